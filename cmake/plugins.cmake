@@ -1,0 +1,80 @@
+# Helpers of the cross build: one plug-in DLL per deliverable, and Windows tests run under Wine.
+
+set(PLUGINS_DIST_DIR ${CMAKE_SOURCE_DIR}/dist CACHE PATH "Where the finished DLLs are copied")
+set(WINE_BED ${CMAKE_SOURCE_DIR}/scripts/wine-bed)
+set(WINE_BED_DIR ${CMAKE_BINARY_DIR}/wine-bed)
+# CTest runs every Windows test executable through the bed's runner.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_BED};run;${WINE_BED_DIR})
+
+# Static runtime: a plug-in imports nothing but Windows system libraries.
+set(PLUGINS_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
+
+# add_plugin(<name> DEF <file.def> SOURCES <files...> [LIBS <libs...>] [FRAME_SOURCES <extra>]
+#            [TEST_ONLY])
+# Compiles the frame into the deliverable (each DLL has its own frame state), exports exactly
+# the names of the .def file and embeds the application manifest.
+function(add_plugin name)
+  cmake_parse_arguments(PLUGIN "TEST_ONLY" "DEF" "SOURCES;LIBS;FRAME_SOURCES" ${ARGN})
+  add_library(${name} SHARED ${PLUGIN_SOURCES} ${FRAME_WIN32_SOURCES} ${PLUGIN_FRAME_SOURCES}
+              ${CMAKE_SOURCE_DIR}/frame/manifest.rc)
+  set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/frame)
+  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${PLUGINS_WARNINGS}>
+                         $<$<COMPILE_LANGUAGE:CXX>:-ffunction-sections -fdata-sections>)
+  target_compile_definitions(${name} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
+                             _WIN32_WINNT=0x0601)
+  target_link_libraries(${name} PRIVATE ${PLUGIN_LIBS} frame_pure)
+  target_link_options(${name} PRIVATE ${PLUGINS_STATIC_RUNTIME} -Wl,--kill-at
+                      -Wl,--gc-sections ${CMAKE_CURRENT_SOURCE_DIR}/${PLUGIN_DEF}
+                      $<$<CONFIG:Release,MinSizeRel>:-s>)
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS
+               ${CMAKE_CURRENT_SOURCE_DIR}/${PLUGIN_DEF})
+  if(NOT PLUGIN_TEST_ONLY)
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${PLUGINS_DIST_DIR}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${name}> ${PLUGINS_DIST_DIR}/)
+  endif()
+endfunction()
+
+# Defaults for code of the Windows tests and tools.
+function(plugins_windows_target target)
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${PLUGINS_WARNINGS}>)
+  target_compile_definitions(${target} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
+                             _WIN32_WINNT=0x0601)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/frame)
+  target_link_options(${target} PRIVATE ${PLUGINS_STATIC_RUNTIME})
+endfunction()
+
+# add_wine_test(<name> SOURCES <files...> [LIBS <libs...>] [PLUGINS <dll targets...>]
+#               [ENVIRONMENT <VAR=value...>] [RESOURCE_LOCK <locks...>] [TIMEOUT <s>])
+# A GoogleTest executable that CTest runs under Wine on the bed's Xvfb display. The plug-in
+# DLLs it loads sit next to it in the build tree.
+function(add_wine_test name)
+  cmake_parse_arguments(WT "" "TIMEOUT" "SOURCES;LIBS;PLUGINS;ENVIRONMENT;RESOURCE_LOCK" ${ARGN})
+  add_executable(${name} ${WT_SOURCES})
+  plugins_windows_target(${name})
+  target_link_libraries(${name} PRIVATE standin_host gtest gtest_main ${WT_LIBS})
+  if(WT_PLUGINS)
+    add_dependencies(${name} ${WT_PLUGINS})
+  endif()
+  if(NOT WT_TIMEOUT)
+    set(WT_TIMEOUT 120)
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    FIXTURES_REQUIRED wine_bed
+    TIMEOUT ${WT_TIMEOUT}
+    ENVIRONMENT "${WT_ENVIRONMENT}")
+  if(WT_RESOURCE_LOCK)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${WT_RESOURCE_LOCK}")
+  endif()
+endfunction()
+
+# All plug-in DLLs land in one folder of the build tree, where the tests load them from.
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/plugins)
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/plugins)
+
+add_test(NAME wine_bed_start COMMAND ${WINE_BED} start ${WINE_BED_DIR})
+set_tests_properties(wine_bed_start PROPERTIES FIXTURES_SETUP wine_bed TIMEOUT 300)
+add_test(NAME wine_bed_stop COMMAND ${WINE_BED} stop ${WINE_BED_DIR})
+set_tests_properties(wine_bed_stop PROPERTIES FIXTURES_CLEANUP wine_bed TIMEOUT 60)

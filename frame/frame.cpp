@@ -1,0 +1,195 @@
+// The entry points every deliverable exports, built from its PluginDescriptor.
+#include "plugin.h"
+
+#include "handles.h"
+
+#include <algorithm>
+
+namespace frame {
+namespace {
+
+struct FrameState {
+    HINSTANCE module = nullptr;
+    HWND hostWindow = nullptr;
+    boundary::AddActionFn addAction = nullptr;
+    boundary::OpaqueCallback secondCallback = nullptr;
+    boundary::GetVariableFn getVariable = nullptr;
+    boundary::SetVariableFn setVariable = nullptr;
+    boundary::ScriptProcessorFn scriptProcessor = nullptr;
+    boundary::OpaqueCallback interfaceAccess = nullptr;
+};
+
+constinit FrameState state;
+
+using unique_host_text = unique_any<HostText, detail::ReleaseGlobal>;
+
+template <typename Row>
+const Row* FindRow(std::span<const Row> rows, int32_t id) noexcept {
+    const auto found = std::find_if(rows.begin(), rows.end(), [id](const Row& row) {
+        if constexpr (requires { row.code; }) {
+            return row.code == id;
+        } else {
+            return row.id == id;
+        }
+    });
+    return found == rows.end() ? nullptr : &*found;
+}
+
+void HandOver(HostText* slot, const wchar_t* text) noexcept {
+    if (slot != nullptr) {
+        *slot = ToHostText(text);
+    }
+}
+
+} // namespace
+
+HWND HostWindow() noexcept { return state.hostWindow; }
+HINSTANCE ModuleHandle() noexcept { return state.module; }
+bool CanSetVariables() noexcept { return state.setVariable != nullptr; }
+
+void SetHostVariable(TextView name, TextView value) noexcept {
+    if (state.setVariable == nullptr) {
+        return;
+    }
+    HostText valueBlock = ToHostText(value);
+    HostText nameBlock = ToHostText(name);
+    state.setVariable(nameBlock, valueBlock);
+}
+
+void ReportStatus(TextView message) noexcept {
+    if (kPlugin.errorVariable != nullptr) {
+        SetHostVariable(kPlugin.errorVariable, message);
+    }
+}
+
+std::optional<Text> LookupVariable(TextView name) {
+    if (state.getVariable == nullptr) {
+        return std::nullopt;
+    }
+    unique_host_text nameBlock(ToHostText(name));
+    if (!nameBlock) {
+        return std::nullopt;
+    }
+    const auto* value = static_cast<const wchar_t*>(state.getVariable(nameBlock.get()));
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    return Text(value);
+}
+
+void RunScriptLine(TextView line) noexcept {
+    if (state.scriptProcessor == nullptr) {
+        return;
+    }
+    unique_host_text block(ToHostText(line));
+    if (block) {
+        state.scriptProcessor(block.get());
+    }
+}
+
+// The rivelle-only registrations live here too, so that one frame state holds every callback.
+void StoreScriptProcessor(boundary::ScriptProcessorFn callback) noexcept {
+    state.scriptProcessor = callback;
+}
+void StoreInterfaceAccess(boundary::OpaqueCallback callback) noexcept {
+    state.interfaceAccess = callback;
+}
+
+} // namespace frame
+
+using namespace frame;
+
+extern "C" {
+
+BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) noexcept {
+    switch (reason) {
+    case DLL_PROCESS_ATTACH:
+        state.module = module;
+        DisableThreadLibraryCalls(module);
+        if (kPlugin.hooks.attach != nullptr) {
+            Guarded(0, [&] {
+                kPlugin.hooks.attach(module);
+                return 0;
+            });
+        }
+        break;
+    case DLL_PROCESS_DETACH:
+        // When the process is terminating (reserved is not null) other threads are already
+        // gone and the system reclaims everything: tearing down windows or libraries there
+        // only risks hangs under the loader lock. Only a real FreeLibrary cleans up.
+        if (reserved == nullptr && kPlugin.hooks.detach != nullptr) {
+            Guarded(0, [&] {
+                kPlugin.hooks.detach(module);
+                return 0;
+            });
+        }
+        break;
+    default:
+        break;
+    }
+    return TRUE;
+}
+
+int32_t __stdcall nbInitPlugIn(HWND hostWindow, HostText* titleSlot, HostText* developerSlot,
+                               HostText* hintSlot) noexcept {
+    return Guarded(0, [&] {
+        state.hostWindow = hostWindow;
+        if (kPlugin.hooks.startup != nullptr) {
+            kPlugin.hooks.startup();
+        }
+        // A block goes only to a slot that is there; no other block is made, so none leaks.
+        HandOver(titleSlot, kPlugin.identity.title);
+        HandOver(developerSlot, kPlugin.identity.developer);
+        HandOver(hintSlot, kPlugin.identity.hint);
+        return 0;
+    });
+}
+
+int32_t __stdcall nbRegisterPlugIn(boundary::AddActionFn addAction,
+                                   boundary::OpaqueCallback second,
+                                   boundary::GetVariableFn getVariable,
+                                   boundary::SetVariableFn setVariable) noexcept {
+    return Guarded(0, [&] {
+        state.addAction = addAction;
+        state.secondCallback = second;
+        state.getVariable = getVariable;
+        state.setVariable = setVariable;
+        if (addAction == nullptr) {
+            return 0;
+        }
+        for (const ActionRow& row : kPlugin.actions) {
+            HostText name = ToHostText(row.name);
+            HostText hint = ToHostText(row.hint);
+            addAction(row.id, name, hint, row.fourthValue, -1, row.parameterCount);
+        }
+        return 0;
+    });
+}
+
+int32_t __stdcall nbExecAction(int32_t id, ParamArray parameters) noexcept {
+    return Guarded(kPlugin.unknownActionResult, [&] {
+        const ActionRow* row = FindRow(kPlugin.actions, id);
+        return row == nullptr ? kPlugin.unknownActionResult : row->run(parameters);
+    });
+}
+
+int32_t __stdcall nbEditAction(int32_t id, ParamArray parameters) noexcept {
+    return Guarded(0, [&] {
+        const EditRow* row = FindRow(kPlugin.edits, id);
+        if (row == nullptr) {
+            return kPlugin.otherEditResult;
+        }
+        return row->edit != nullptr ? row->edit(parameters) : row->result;
+    });
+}
+
+int32_t __stdcall nbMessage(int32_t code, int32_t value) noexcept {
+    return Guarded(0, [&] {
+        if (const MessageRow* row = FindRow(kPlugin.messages, code)) {
+            row->handle(value);
+        }
+        return 0;
+    });
+}
+
+} // extern "C"

@@ -1,0 +1,36 @@
+#pragma once
+// Conversion between internal UTF-16 text and host text, and parameter slot access.
+#include "boundary.h"
+#include "text.h"
+
+#include <optional>
+
+namespace frame {
+
+using boundary::HostText;
+using boundary::ParamArray;
+
+// A fresh host-text block in the ANSI code page, or null when it cannot be allocated.
+// Characters the code page lacks become its best-fit or default character.
+HostText ToHostText(TextView text) noexcept;
+
+// The bytes up to the first zero, converted from the ANSI code page. `text` is not null.
+Text FromHostText(const char* text);
+
+// Slot `index` as internal text; empty when the array or the slot is null.
+Text ReadParam(ParamArray parameters, int index);
+
+// Slot `index` when it is present (array and slot not null), otherwise nothing: lets an
+// action give an absent parameter a default of its own that an empty text does not get.
+std::optional<Text> ReadPresentParam(ParamArray parameters, int index);
+
+// Replaces slot `index` with a fresh block, releasing the block it held before.
+void WriteParam(ParamArray parameters, int index, TextView text) noexcept;
+
+// Replaces slot `index` with a fresh block and leaves the previous block to the host.
+void OverwriteParam(ParamArray parameters, int index, TextView text) noexcept;
+
+// Lower case through the system's CharLowerW.
+Text ToLower(TextView text);
+
+} // namespace frame

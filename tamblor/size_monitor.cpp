@@ -1,0 +1,87 @@
+#include "size_monitor.h"
+
+#include "frame/numbers.h"
+
+namespace tamblor {
+
+bool SizeMonitor::SetOriginalSize(SizeEnvironment& env) {
+    if (!env.HasHostWindow()) {
+        return false;
+    }
+    state_.monitoring = true;
+    const ClientSize size = env.HostClientSize();
+    state_.originalWidth = state_.currentWidth = size.width;
+    state_.originalHeight = state_.currentHeight = size.height;
+    env.Publish(L"[OriginalWidth]", frame::FormatInt(size.width));
+    env.Publish(L"[OriginalHeight]", frame::FormatInt(size.height));
+    return true;
+}
+
+void SizeMonitor::SetBatchMode(bool on, SizeEnvironment& env) {
+    state_.batchMode = on;
+    env.Publish(L"[BatchMode]", on ? L"True" : L"False");
+}
+
+bool SizeMonitor::MessagesOpen() const {
+    return state_.monitoring && (state_.originalWidth != 0 || state_.originalHeight != 0);
+}
+
+void SizeMonitor::ClearBusy() {
+    if (MessagesOpen()) {
+        state_.busy = false;
+    }
+}
+
+void SizeMonitor::UpdateScale(SizeEnvironment& env) {
+    if (!state_.HasOriginalSize()) {
+        return;
+    }
+    state_.scaleX = static_cast<double>(state_.currentWidth) / state_.originalWidth;
+    state_.scaleY = static_cast<double>(state_.currentHeight) / state_.originalHeight;
+    // Copies: a nested message may change the state while the host handles a variable.
+    const double scaleX = state_.scaleX;
+    const double scaleY = state_.scaleY;
+    const int32_t width = state_.currentWidth;
+    const int32_t height = state_.currentHeight;
+    env.Publish(L"[ScaleX]", frame::FormatDecimal(scaleX, 4));
+    env.Publish(L"[ScaleY]", frame::FormatDecimal(scaleY, 4));
+    env.Publish(L"[CurrentWidth]", frame::FormatInt(width));
+    env.Publish(L"[CurrentHeight]", frame::FormatInt(height));
+}
+
+void SizeMonitor::Accept(ClientSize size, SizeEnvironment& env) {
+    state_.currentWidth = size.width;
+    state_.currentHeight = size.height;
+    if (state_.HasOriginalSize()) {
+        UpdateScale(env);
+        env.Publish(L"[WindowResized]", L"True");
+    }
+}
+
+void SizeMonitor::ProcessResize(SizeEnvironment& env) {
+    if (!MessagesOpen() || !env.HasHostWindow()) {
+        return;
+    }
+    const ClientSize size = env.HostClientSize();
+    if (state_.currentWidth == 0 || state_.currentHeight == 0) {
+        // First measurement: neither the time limit nor the busy flag applies.
+        Accept(size, env);
+        return;
+    }
+    if (size.width == state_.currentWidth && size.height == state_.currentHeight) {
+        return;
+    }
+    const int64_t now = env.ElapsedMs();
+    if (state_.lastUpdateTime != 0 && now - state_.lastUpdateTime < kMinimumUpdateIntervalMs) {
+        return; // dropped; a later message picks the change up
+    }
+    state_.lastUpdateTime = now;
+    if (state_.busy) {
+        return;
+    }
+    state_.busy = true;
+    Accept(size, env);
+    state_.busy = false;
+}
+
+} // namespace tamblor

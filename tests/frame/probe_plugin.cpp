@@ -1,0 +1,100 @@
+// A deliverable made only for the tests: it drives every frame service through the same
+// entry points the real plug-ins export, including the script-line ones.
+#include "frame/plugin.h"
+#include "frame/numbers.h"
+
+#include <array>
+#include <stdexcept>
+
+namespace probe {
+namespace {
+
+using frame::ParamArray;
+using frame::ReadParam;
+
+int attachCount = 0;
+int startupCount = 0;
+
+// Sets [Echo<i>] to each of its three parameters, marking absent ones.
+int32_t Echo(ParamArray parameters) {
+    for (int i = 0; i < 3; ++i) {
+        const auto present = frame::ReadPresentParam(parameters, i);
+        frame::SetHostVariable(L"[Echo" + frame::FormatInt(i) + L"]",
+                               present ? *present : frame::Text(L"<absent>"));
+    }
+    return 1;
+}
+
+int32_t Fail(ParamArray parameters) {
+    frame::ReportStatus(ReadParam(parameters, 0));
+    return 0;
+}
+
+int32_t Throw(ParamArray) { throw std::runtime_error("inside an action"); }
+
+// Reads the host variable named by the first parameter and copies it into [Looked].
+int32_t Lookup(ParamArray parameters) {
+    const auto value = frame::LookupVariable(ReadParam(parameters, 0));
+    frame::SetHostVariable(L"[Looked]", value ? *value : frame::Text(L"<none>"));
+    return value ? 1 : 0;
+}
+
+int32_t RunLine(ParamArray parameters) {
+    frame::RunScriptLine(L"GoSub \"" + ReadParam(parameters, 0) + L"\"");
+    return 1;
+}
+
+int32_t Counters(ParamArray) {
+    frame::SetHostVariable(L"[Attach]", frame::FormatInt(attachCount));
+    frame::SetHostVariable(L"[Startup]", frame::FormatInt(startupCount));
+    frame::SetHostVariable(L"[HostWindow]",
+                           frame::FormatInt(reinterpret_cast<intptr_t>(frame::HostWindow())));
+    return 1;
+}
+
+int32_t EditReleasing(ParamArray parameters) {
+    frame::WriteParam(parameters, 0, ReadParam(parameters, 0) + L"!");
+    return 1;
+}
+
+int32_t EditOverwriting(ParamArray parameters) {
+    frame::OverwriteParam(parameters, 1, L"new");
+    return 1;
+}
+
+void OnMessage(int32_t value) { frame::SetHostVariable(L"[Message]", frame::FormatInt(value)); }
+
+constexpr std::array kActions{
+    frame::ActionRow{1, L"Probe_Echo", L"Echo three parameters", 3, 3, &Echo},
+    frame::ActionRow{2, L"Probe_Fail", L"Report a failure", 0, 1, &Fail},
+    frame::ActionRow{3, L"Probe_Throw", L"Throw inside an action", 0, 0, &Throw},
+    frame::ActionRow{4, L"Probe_Lookup", L"Read a host variable", 1, 1, &Lookup},
+    frame::ActionRow{5, L"Probe_RunLine", L"Run a GoSub line", 1, 1, &RunLine},
+    frame::ActionRow{6, L"Probe_Counters", L"Publish hook counters", 0, 0, &Counters},
+};
+
+constexpr std::array kEdits{
+    frame::EditRow{1, &EditReleasing, 0},
+    frame::EditRow{2, &EditOverwriting, 0},
+    frame::EditRow{3, nullptr, 1},
+    frame::EditRow{4, &Throw, 0},
+};
+
+constexpr std::array kMessages{frame::MessageRow{7, &OnMessage}};
+
+} // namespace
+} // namespace probe
+
+const frame::PluginDescriptor frame::kPlugin{
+    .identity = {L"Probe", L"Plugin Developer", L"Exercises the frame"},
+    .actions = probe::kActions,
+    .unknownActionResult = 0,
+    .edits = probe::kEdits,
+    .otherEditResult = 0,
+    .messages = probe::kMessages,
+    .errorVariable = L"[Probe.LastError]",
+    .hooks = {.attach = [](HINSTANCE) { ++probe::attachCount; },
+              .detach = nullptr,
+              .startup = [] { ++probe::startupCount; }},
+    .aboutText = L"Probe about text",
+};

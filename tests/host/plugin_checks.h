@@ -1,0 +1,49 @@
+#pragma once
+// Checks every plug-in's tests make of the built DLL itself.
+#include "host/pe_image.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace standin {
+
+inline const std::vector<std::string> kStandardExports{
+    "_nbEditAction", "_nbExecAction", "_nbInitPlugIn", "_nbMessage", "_nbRegisterPlugIn"};
+
+// Exactly these names, no decorated or undecorated duplicates.
+inline void ExpectExactExports(HMODULE module, std::vector<std::string> expected) {
+    std::vector<std::string> names = ExportedNames(module);
+    std::sort(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+}
+
+// Common Controls 6, DPI awareness and the supported systems from Vista to Windows 10.
+inline void ExpectApplicationManifest(HMODULE module) {
+    const auto manifest = ManifestResource(module, 1);
+    ASSERT_TRUE(manifest.has_value()) << "no RT_MANIFEST resource with id 1";
+    const char* const required[] = {
+        "name=\"Microsoft.Windows.Common-Controls\"",
+        "version=\"6.0.0.0\"",
+        "<dpiAware",
+        "<dpiAwareness",
+        "{e2011457-1546-43c5-a5fe-008deee3d3f0}", // Vista
+        "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", // 7
+        "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}", // 8
+        "{1f676c76-80e1-4239-95bb-83d0f6d0da78}", // 8.1
+        "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", // 10
+    };
+    for (const char* text : required) {
+        EXPECT_NE(manifest->find(text), std::string::npos) << "manifest lacks " << text;
+    }
+}
+
+inline void ExpectOnlySystemImports(HMODULE module) {
+    std::string offender;
+    EXPECT_TRUE(ImportsOnlySystemLibraries(module, &offender)) << "imports " << offender;
+}
+
+} // namespace standin

@@ -1,0 +1,384 @@
+#include "standin_host.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace standin {
+namespace {
+
+Host* current = nullptr; // callbacks carry no context: one host drives one plug-in at a time
+
+constexpr wchar_t kMainWindowClass[] = L"StandInHostMainWindow";
+
+int mainWindowPaints = 0;
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        ++mainWindowPaints;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void RegisterMainWindowClass() {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = MainWindowProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = kMainWindowClass;
+    RegisterClassExW(&wc); // a second registration fails harmlessly
+}
+
+} // namespace
+
+HostText NewHostText(const std::wstring& text) {
+    const int length = text.empty() ? 0
+                                    : WideCharToMultiByte(CP_ACP, 0, text.data(),
+                                                          static_cast<int>(text.size()),
+                                                          nullptr, 0, nullptr, nullptr);
+    auto* block = static_cast<HostText>(
+        GlobalAlloc(frame::boundary::kHostTextBlockFlags, static_cast<SIZE_T>(length) + 1));
+    if (block == nullptr) {
+        throw std::bad_alloc();
+    }
+    if (length > 0) {
+        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), block,
+                            length, nullptr, nullptr);
+    }
+    return block;
+}
+
+std::wstring ReadHostText(const char* text) {
+    const int bytes = static_cast<int>(std::strlen(text));
+    if (bytes == 0) {
+        return {};
+    }
+    const int units = MultiByteToWideChar(CP_ACP, 0, text, bytes, nullptr, 0);
+    std::wstring out(static_cast<size_t>(units), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text, bytes, out.data(), units);
+    return out;
+}
+
+bool IsHostTextBlock(const char* text) {
+    if (text == nullptr || GlobalHandle(text) != static_cast<HGLOBAL>(const_cast<char*>(text))) {
+        return false;
+    }
+    const SIZE_T size = GlobalSize(const_cast<char*>(text));
+    return size >= 1 && std::memchr(text, 0, size) != nullptr;
+}
+
+// ---- ParamBlock ----
+
+ParamBlock::ParamBlock(std::initializer_list<std::optional<std::wstring>> slots)
+    : ParamBlock(std::vector<std::optional<std::wstring>>(slots)) {}
+
+ParamBlock::ParamBlock(const std::vector<std::optional<std::wstring>>& slots) {
+    for (const auto& slot : slots) {
+        slots_.push_back(slot ? NewHostText(*slot) : nullptr);
+    }
+    original_ = slots_;
+    // A few spare null slots, so that a plug-in reading past the array reads null.
+    slots_.insert(slots_.end(), 8, nullptr);
+}
+
+ParamBlock ParamBlock::Null() {
+    ParamBlock block;
+    block.null_ = true;
+    return block;
+}
+
+ParamBlock::ParamBlock(ParamBlock&& other) noexcept
+    : null_(other.null_), slots_(std::move(other.slots_)), original_(std::move(other.original_)) {
+    other.slots_.clear();
+    other.original_.clear();
+}
+
+ParamBlock& ParamBlock::operator=(ParamBlock&& other) noexcept {
+    std::swap(null_, other.null_);
+    std::swap(slots_, other.slots_);
+    std::swap(original_, other.original_);
+    return *this;
+}
+
+ParamBlock::~ParamBlock() {
+    // Blocks in the slots now are the host's; blocks an edit replaced were either released
+    // by the plug-in or left to the host, which cannot tell which, so it keeps them.
+    for (HostText slot : slots_) {
+        if (slot != nullptr) {
+            GlobalFree(slot);
+        }
+    }
+}
+
+ParamArray ParamBlock::get() { return null_ ? nullptr : slots_.data(); }
+
+std::optional<std::wstring> ParamBlock::Slot(size_t index) const {
+    if (null_ || index >= slots_.size() || slots_[index] == nullptr) {
+        return std::nullopt;
+    }
+    return ReadHostText(slots_[index]);
+}
+
+HostText ParamBlock::RawSlot(size_t index) const {
+    return null_ || index >= slots_.size() ? nullptr : slots_[index];
+}
+
+bool ParamBlock::SlotReplaced(size_t index) const {
+    return !null_ && index < original_.size() && slots_[index] != original_[index];
+}
+
+// ---- Host ----
+
+Host::Host() {
+    if (current != nullptr) {
+        throw std::logic_error("one stand-in host at a time");
+    }
+    current = this;
+    RegisterMainWindowClass();
+    mainWindow_ = CreateWindowExW(0, kMainWindowClass, L"Stand-in host",
+                                  WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 40, 40,
+                                  800, 600, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (mainWindow_ == nullptr) {
+        current = nullptr;
+        throw std::runtime_error("cannot create the host main window");
+    }
+    SetClientSize(800, 600);
+    PumpMessages();
+}
+
+Host::~Host() {
+    Unload();
+    if (mainWindow_ != nullptr) {
+        DestroyWindow(mainWindow_);
+    }
+    PumpMessages();
+    current = nullptr;
+}
+
+std::wstring Host::BesideExecutable(const std::wstring& fileName) {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring dir(path);
+    dir.resize(dir.find_last_of(L"\\/") + 1);
+    return dir + fileName;
+}
+
+bool Host::Load(const std::wstring& dll) {
+    Unload();
+    const bool bare = dll.find_first_of(L"\\/") == std::wstring::npos;
+    module_ = LoadLibraryW(bare ? BesideExecutable(dll).c_str() : dll.c_str());
+    return module_ != nullptr;
+}
+
+void Host::Unload() {
+    if (module_ != nullptr) {
+        FreeLibrary(module_);
+        module_ = nullptr;
+    }
+}
+
+void Host::SetClientSize(int width, int height) {
+    RECT rect{0, 0, width, height};
+    const DWORD style = static_cast<DWORD>(GetWindowLongW(mainWindow_, GWL_STYLE));
+    const DWORD exStyle = static_cast<DWORD>(GetWindowLongW(mainWindow_, GWL_EXSTYLE));
+    AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+    SetWindowPos(mainWindow_, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PumpMessages();
+    // Without a window manager the size is honoured, but correct any frame difference.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const SIZE now = ClientSize();
+        if (now.cx == width && now.cy == height) {
+            break;
+        }
+        RECT window{};
+        GetWindowRect(mainWindow_, &window);
+        SetWindowPos(mainWindow_, nullptr, 0, 0, window.right - window.left + width - now.cx,
+                     window.bottom - window.top + height - now.cy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        PumpMessages();
+    }
+}
+
+int Host::MainWindowPaints() const { return mainWindowPaints; }
+
+SIZE Host::ClientSize() const {
+    RECT rect{};
+    GetClientRect(mainWindow_, &rect);
+    return SIZE{rect.right - rect.left, rect.bottom - rect.top};
+}
+
+HWND Host::CreateChild(int x, int y, int width, int height, const wchar_t* className,
+                       const wchar_t* text) {
+    HWND child = CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE, x, y, width, height,
+                                 mainWindow_, nullptr, GetModuleHandleW(nullptr), nullptr);
+    PumpMessages();
+    return child;
+}
+
+void Host::PumpMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+Identity Host::Init() { return Init(mainWindow_); }
+
+Identity Host::Init(HWND window) {
+    HostText title = nullptr;
+    HostText developer = nullptr;
+    HostText hint = nullptr;
+    InitRaw(window, &title, &developer, &hint);
+    Identity identity;
+    if (title != nullptr) {
+        identity.title = TakeHostText(title);
+    }
+    if (developer != nullptr) {
+        identity.developer = TakeHostText(developer);
+    }
+    if (hint != nullptr) {
+        identity.hint = TakeHostText(hint);
+    }
+    return identity;
+}
+
+int32_t Host::InitRaw(HWND window, HostText* title, HostText* developer, HostText* hint) {
+    auto init = Entry<frame::boundary::InitPlugInFn>(frame::boundary::kInitPlugIn);
+    return init ? init(window, title, developer, hint) : -1;
+}
+
+int32_t Host::Register(Callbacks callbacks) {
+    auto registerPlugIn =
+        Entry<frame::boundary::RegisterPlugInFn>(frame::boundary::kRegisterPlugIn);
+    if (!registerPlugIn) {
+        return -1;
+    }
+    return registerPlugIn(callbacks.addAction ? &Host::OnAddAction : nullptr, nullptr,
+                          callbacks.getVariable ? &Host::OnGetVariable : nullptr,
+                          callbacks.setVariable ? &Host::OnSetVariable : nullptr);
+}
+
+int32_t Host::Exec(int32_t id, ParamBlock& parameters) {
+    auto exec = Entry<frame::boundary::ExecActionFn>(frame::boundary::kExecAction);
+    return exec ? exec(id, parameters.get()) : -1;
+}
+
+int32_t Host::ExecNull(int32_t id) {
+    auto exec = Entry<frame::boundary::ExecActionFn>(frame::boundary::kExecAction);
+    return exec ? exec(id, nullptr) : -1;
+}
+
+int32_t Host::Edit(int32_t id, ParamBlock& parameters) {
+    auto edit = Entry<frame::boundary::EditActionFn>(frame::boundary::kEditAction);
+    return edit ? edit(id, parameters.get()) : -1;
+}
+
+int32_t Host::EditNull(int32_t id) {
+    auto edit = Entry<frame::boundary::EditActionFn>(frame::boundary::kEditAction);
+    return edit ? edit(id, nullptr) : -1;
+}
+
+int32_t Host::Message(int32_t code, int32_t value) {
+    auto message = Entry<frame::boundary::MessageFn>(frame::boundary::kMessage);
+    return message ? message(code, value) : -1;
+}
+
+bool Host::HasExport(const char* name) const {
+    return module_ != nullptr && GetProcAddress(module_, name) != nullptr;
+}
+
+int32_t Host::About() {
+    auto about = Entry<frame::boundary::AboutFn>(frame::boundary::kAbout);
+    return about ? about() : -1;
+}
+
+int32_t Host::RegisterScriptProcessor(bool supply) {
+    auto registerProcessor = Entry<frame::boundary::RegisterScriptProcessorFn>(
+        frame::boundary::kRegisterScriptProcessor);
+    return registerProcessor ? registerProcessor(supply ? &Host::OnScriptLine : nullptr) : -1;
+}
+
+int32_t Host::RegisterInterfaceAccess(bool supply) {
+    auto registerAccess = Entry<frame::boundary::RegisterInterfaceAccessFn>(
+        frame::boundary::kRegisterInterfaceAccess);
+    // Any non-null value will do: no plug-in calls it.
+    return registerAccess ? registerAccess(supply ? reinterpret_cast<void*>(&Host::OnScriptLine)
+                                                  : nullptr)
+                          : -1;
+}
+
+std::optional<std::wstring> Host::Variable(const std::wstring& name) const {
+    const auto found = variables_.find(name);
+    if (found == variables_.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+void Host::SetVariable(const std::wstring& name, const std::wstring& value) {
+    variables_[name] = value;
+}
+
+void Host::Subroutine(const std::wstring& name, std::function<void()> body) {
+    subroutines_[name] = std::move(body);
+}
+
+std::wstring Host::TakeHostText(HostText text) {
+    if (!IsHostTextBlock(text)) {
+        ++malformedBlocks_;
+        return text != nullptr ? ReadHostText(text) : std::wstring();
+    }
+    std::wstring value = ReadHostText(text);
+    GlobalFree(text); // the host owns every block it receives
+    return value;
+}
+
+int32_t __stdcall Host::OnAddAction(int32_t id, HostText name, HostText hint, int32_t fourth,
+                                    int32_t fifth, int32_t count) {
+    current->actions_.push_back(RegisteredAction{id, current->TakeHostText(name),
+                                                 current->TakeHostText(hint), fourth, fifth,
+                                                 count});
+    return 0;
+}
+
+void* __stdcall Host::OnGetVariable(HostText name) {
+    // The plug-in frees the name block itself after the call.
+    const std::wstring key = name != nullptr ? ReadHostText(name) : std::wstring();
+    current->getRequests_.push_back(key);
+    const auto found = current->variables_.find(key);
+    if (found == current->variables_.end()) {
+        return nullptr;
+    }
+    return const_cast<wchar_t*>(found->second.c_str());
+}
+
+int32_t __stdcall Host::OnSetVariable(HostText name, HostText value) {
+    VariableWrite write{current->TakeHostText(name), current->TakeHostText(value)};
+    current->variables_[write.name] = write.value;
+    current->log_.push_back(write);
+    if (current->onSetVariable) {
+        current->onSetVariable(write);
+    }
+    return 0;
+}
+
+int32_t __stdcall Host::OnScriptLine(HostText line) {
+    // The plug-in frees the line block itself after the call.
+    const std::wstring text = line != nullptr ? ReadHostText(line) : std::wstring();
+    current->scriptLines_.push_back(text);
+    const std::wstring prefix = L"GoSub \"";
+    if (text.size() > prefix.size() + 1 && text.compare(0, prefix.size(), prefix) == 0 &&
+        text.back() == L'"') {
+        const std::wstring name = text.substr(prefix.size(), text.size() - prefix.size() - 1);
+        const auto found = current->subroutines_.find(name);
+        if (found != current->subroutines_.end()) {
+            found->second();
+        }
+    }
+    return 0;
+}
+
+} // namespace standin

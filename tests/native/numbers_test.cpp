@@ -1,0 +1,179 @@
+#include "frame/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace frame {
+namespace {
+
+struct IntCase {
+    const wchar_t* text;
+    int64_t expected;
+};
+
+TEST(ParseInt, ReadsTheLeadingNumberOfEachForm) {
+    const IntCase cases[] = {
+        {L"12abc", 12},
+        {L"  -7", -7},
+        {L"$1F", 31},
+        {L"$ff", 255},
+        {L"%101", 5},
+        {L"%102", 2},
+        {L"0x1F", 0},
+        {L"3.9", 3},
+        {L"", 0},
+        {L"abc", 0},
+        {L"- 5", 0},
+        {L"+12", 12},
+        {L"$", 0},
+        {L"%", 0},
+        {L"+", 0},
+        {L" \t-$ff", -255},
+        {L"\n5", 0}, // only blanks and tabs are skipped
+        {L"--5", 0},
+        {L"4294967297", 4294967297LL},
+        {L"-2147483648", -2147483648LL},
+        {L"9223372036854775807", std::numeric_limits<int64_t>::max()},
+        {L"9223372036854775808", std::numeric_limits<int64_t>::min()}, // wraps
+        {L"18446744073709551617", 1},                                  // 2^64 + 1 wraps
+        {L"$FFFFFFFFFFFFFFFF", -1},
+        {L"007", 7},
+        {L"12 34", 12},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParseInt(c.text), c.expected) << "text: [" << std::wstring(c.text).c_str();
+    }
+}
+
+TEST(ParseInt, CallersKeepingThirtyTwoBitsSeeTheLowWord) {
+    EXPECT_EQ(Low32(ParseInt(L"4294967297")), 1);
+    EXPECT_EQ(Low32(ParseInt(L"4294967295")), -1);
+    EXPECT_EQ(Low32(ParseInt(L"-1")), -1);
+    EXPECT_EQ(Low32(ParseInt(L"2147483648")), std::numeric_limits<int32_t>::min());
+}
+
+TEST(ParseInt, SurvivesAMegabyteOfDigits) {
+    const std::wstring text(1 << 20, L'9');
+    ParseInt(text); // wraps, must not fault
+    EXPECT_EQ(ParseInt(std::wstring(1 << 20, L' ') + L"42"), 42);
+}
+
+struct DecimalCase {
+    const wchar_t* text;
+    double expected;
+};
+
+TEST(ParseDecimal, ReadsTheLongestNumberWithADot) {
+    const DecimalCase cases[] = {
+        {L"0.5", 0.5},        {L"  -1.25", -1.25}, {L"+2", 2.0},     {L"3.", 3.0},
+        {L".5", 0.5},         {L"1e3", 1000.0},    {L"1E-2", 0.01},  {L"2e", 2.0},
+        {L"2e+", 2.0},        {L"2.5e1x", 25.0},   {L"1,5", 1.0},    {L"abc", 0.0},
+        {L"", 0.0},           {L".", 0.0},         {L"-", 0.0},      {L"inf", 0.0},
+        {L"Infinity", 0.0},   {L"0.1", 0.1},       {L"\t\n 7", 7.0}, {L"1.2.3", 1.2},
+        {L"1e400", std::numeric_limits<double>::infinity()},
+        {L"-1e400", -std::numeric_limits<double>::infinity()},
+        {L"1e-400", 0.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParseDecimal(c.text), c.expected) << std::wstring(c.text).c_str();
+    }
+}
+
+TEST(ParseDecimal, NamesOfSpecialValuesIgnoreCase) {
+    EXPECT_EQ(ParseDecimal(L"+Infinity"), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(ParseDecimal(L"-INFINITY"), -std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(std::isnan(ParseDecimal(L"nan")));
+    EXPECT_TRUE(std::isnan(ParseDecimal(L"NaN")));
+    EXPECT_EQ(ParseDecimal(L" NaN"), 0.0); // the whole text must be the name
+    EXPECT_TRUE(std::signbit(ParseDecimal(L"-0")));
+}
+
+TEST(ParseDecimal, IsCorrectlyRoundedLikeTheCLibrary) {
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 2000; ++i) {
+        const double value = std::ldexp(static_cast<double>(random() >> 11),
+                                        static_cast<int>(random() % 200) - 100);
+        char text[64];
+        std::snprintf(text, sizeof text, "%.17g", value);
+        const std::wstring wide(text, text + std::char_traits<char>::length(text));
+        EXPECT_EQ(ParseDecimal(wide), value) << text;
+    }
+}
+
+struct FormatCase {
+    double value;
+    int decimals;
+    const wchar_t* expected;
+};
+
+TEST(FormatDecimal, WritesFixedPointWithExactRounding) {
+    const FormatCase cases[] = {
+        {1.25, 4, L"1.2500"},
+        {-0.0, 4, L"0.0000"},
+        {2.0 / 3.0, 4, L"0.6667"},
+        {1.5, 4, L"1.5000"},
+        {0.75, 4, L"0.7500"},
+        {1.0, 0, L"1"},
+        {2.5, 0, L"2"},  // tie to even
+        {3.5, 0, L"4"},
+        {0.125, 2, L"0.12"},  // exact tie in binary
+        {0.375, 2, L"0.38"},
+        {0.1, 20, L"0.10000000000000000555"},
+        {-1.005, 2, L"-1.00"}, // 1.005 is slightly below in binary
+        {9.9999, 2, L"10.00"},
+        {-0.4, 0, L"-0"},
+        {123456789.0, 1, L"123456789.0"},
+        {1e21, 0, L"1000000000000000000000"},
+        {std::numeric_limits<double>::infinity(), 4, L"+Infinity"},
+        {-std::numeric_limits<double>::infinity(), 4, L"-Infinity"},
+        {std::numeric_limits<double>::quiet_NaN(), 4, L"NaN"},
+        {1.5, -3, L"2"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatDecimal(c.value, c.decimals), c.expected)
+            << c.value << " with " << c.decimals;
+    }
+}
+
+TEST(FormatDecimal, AgreesWithTheCLibraryAndClampsToFiveHundredTwelve) {
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 3000; ++i) {
+        uint64_t bits = random();
+        double value = 0;
+        static_assert(sizeof value == sizeof bits);
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value) || value == 0.0) {
+            continue;
+        }
+        // Keep the integer part printable in a buffer of reasonable size.
+        int exponent = 0;
+        value = std::ldexp(std::frexp(value, &exponent), static_cast<int>(random() % 120) - 60);
+        const int decimals = static_cast<int>(random() % 40);
+        char expected[512];
+        std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
+        const std::wstring wide(expected, expected + std::char_traits<char>::length(expected));
+        EXPECT_EQ(FormatDecimal(value, decimals), wide) << expected;
+    }
+    const std::wstring tiny = FormatDecimal(std::numeric_limits<double>::denorm_min(), 600);
+    EXPECT_EQ(tiny.size(), 2u + 512u);
+    const std::wstring huge = FormatDecimal(std::numeric_limits<double>::max(), 0);
+    char expected[400];
+    std::snprintf(expected, sizeof expected, "%.0f", std::numeric_limits<double>::max());
+    EXPECT_EQ(huge, std::wstring(expected, expected + std::char_traits<char>::length(expected)));
+}
+
+TEST(FormatInt, WritesPlainSignedDecimal) {
+    EXPECT_EQ(FormatInt(0), L"0");
+    EXPECT_EQ(FormatInt(-2147483648LL), L"-2147483648");
+    EXPECT_EQ(FormatInt(std::numeric_limits<int64_t>::min()), L"-9223372036854775808");
+    EXPECT_EQ(FormatInt(800), L"800");
+}
+
+} // namespace
+} // namespace frame

@@ -1,0 +1,338 @@
+// tamblor through its exports, with the stand-in host's real main window and child objects.
+#include "host/plugin_checks.h"
+#include "host/standin_host.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+namespace {
+
+using standin::Host;
+using standin::ParamBlock;
+using standin::VariableWrite;
+using Log = std::vector<VariableWrite>;
+
+class TamblorTest : public ::testing::Test {
+protected:
+    Host host;
+
+    void SetUp() override {
+        ASSERT_TRUE(host.Load(L"tamblor.dll"));
+        host.SetClientSize(800, 600);
+    }
+    void Start() {
+        host.Init();
+        host.Register();
+    }
+    void StartMonitoring() {
+        Start();
+        ASSERT_EQ(host.ExecNull(1), 1);
+        host.ClearLog();
+    }
+    void ResizeAndReport(int width, int height) {
+        host.SetClientSize(width, height);
+        ASSERT_EQ(host.ClientSize().cx, width);
+        ASSERT_EQ(host.ClientSize().cy, height);
+        EXPECT_EQ(host.Message(5), 0);
+    }
+    // Position in the main window's client area and size of an object.
+    RECT Placement(HWND object) {
+        RECT rect{};
+        GetWindowRect(object, &rect);
+        MapWindowPoints(HWND_DESKTOP, host.MainWindow(), reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    }
+    std::wstring Handle(HWND window) {
+        return std::to_wstring(static_cast<int32_t>(reinterpret_cast<intptr_t>(window)));
+    }
+};
+
+void ExpectPlacement(const RECT& rect, int x, int y, int width, int height) {
+    EXPECT_EQ(rect.left, x);
+    EXPECT_EQ(rect.top, y);
+    EXPECT_EQ(rect.right - rect.left, width);
+    EXPECT_EQ(rect.bottom - rect.top, height);
+}
+
+TEST_F(TamblorTest, TheDllExportsExactlyTheFiveEntryPointsAndCarriesTheManifest) {
+    standin::ExpectExactExports(host.Module(), standin::kStandardExports);
+    standin::ExpectApplicationManifest(host.Module());
+    standin::ExpectOnlySystemImports(host.Module());
+}
+
+TEST_F(TamblorTest, AnnouncesItselfAndRegistersTheFiveActions) {
+    const standin::Identity identity = host.Init();
+    EXPECT_EQ(identity.title, L"Tamblor");
+    EXPECT_EQ(identity.developer, L"Plugin Developer");
+    EXPECT_EQ(identity.hint, L"Monitors window size and helps resize & anchor objects.");
+    host.Register();
+    struct Row {
+        const wchar_t* name;
+        const wchar_t* hint;
+        int32_t fourth;
+        int32_t count;
+    };
+    const Row expected[] = {
+        {L"Tamblor_SetOriginalSize", L"Store the window's original size and reset scale.", 0, 0},
+        {L"Tamblor_GetObjectBounds", L"Store an object's position and size into variables.", 2,
+         2},
+        {L"Tamblor_ScaleObject", L"Scale and move an object using stored original bounds.", 6,
+         6},
+        {L"Tamblor_RepositionObject", L"Reposition object but keep original size (no scaling).",
+         6, 6},
+        {L"Tamblor_SetBatchMode",
+         L"Enable/disable batch mode (skip individual redraws for smoother multi-object "
+         L"operations).",
+         2, 1},
+    };
+    ASSERT_EQ(host.Actions().size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const auto& action = host.Actions()[i];
+        EXPECT_EQ(action.id, static_cast<int32_t>(i + 1));
+        EXPECT_EQ(action.name, expected[i].name);
+        EXPECT_EQ(action.hint, expected[i].hint);
+        EXPECT_EQ(action.fourthValue, expected[i].fourth);
+        EXPECT_EQ(action.fifthValue, -1);
+        EXPECT_EQ(action.parameterCount, expected[i].count);
+    }
+    EXPECT_EQ(host.MalformedBlocks(), 0);
+}
+
+TEST_F(TamblorTest, TheOriginalSizeNeedsTheHostWindow) {
+    host.Register();
+    EXPECT_EQ(host.ExecNull(1), 0);
+    EXPECT_EQ(host.VariableLog(), (Log{{L"[LastError]", L"Window handle not initialized"}}));
+    ResizeAndReport(1000, 450);
+    EXPECT_EQ(host.VariableLog().size(), 1u);
+}
+
+TEST_F(TamblorTest, FollowsARealResizeOfTheMainWindow) {
+    Start();
+    ResizeAndReport(900, 500); // before the original size: nothing happens
+    host.SetClientSize(800, 600);
+    EXPECT_TRUE(host.VariableLog().empty());
+
+    EXPECT_EQ(host.ExecNull(1), 1);
+    EXPECT_EQ(host.VariableLog(), (Log{{L"[OriginalWidth]", L"800"}, {L"[OriginalHeight]", L"600"}}));
+    host.ClearLog();
+
+    ResizeAndReport(800, 600); // unchanged
+    EXPECT_TRUE(host.VariableLog().empty());
+
+    ResizeAndReport(1000, 450);
+    EXPECT_EQ(host.VariableLog(),
+              (Log{{L"[ScaleX]", L"1.2500"},
+                   {L"[ScaleY]", L"0.7500"},
+                   {L"[CurrentWidth]", L"1000"},
+                   {L"[CurrentHeight]", L"450"},
+                   {L"[WindowResized]", L"True"}}));
+    EXPECT_FALSE(host.Variable(L"[LastError]").has_value());
+}
+
+TEST_F(TamblorTest, ANestedSizeMessageWhileBusyIsDroppedUntilMessageEight) {
+    StartMonitoring();
+    int nested = 0;
+    host.onSetVariable = [&](const VariableWrite& write) {
+        if (write.name == L"[ScaleX]" && nested++ == 0) {
+            host.SetClientSize(640, 480);
+            host.Message(5); // busy: dropped
+        }
+    };
+    ResizeAndReport(1000, 450);
+    EXPECT_EQ(host.Variable(L"[CurrentWidth]"), L"1000");
+    EXPECT_EQ(host.VariableLog().size(), 5u);
+}
+
+TEST_F(TamblorTest, BatchModeWords) {
+    Start();
+    struct Case {
+        std::optional<std::wstring> word;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {{L"ON", L"True"},   {L"True", L"True"},    {L"1", L"True"},
+                          {L"yes", L"False"}, {L"2", L"False"},      {L"", L"False"},
+                          {std::nullopt, L"False"}, {L" on", L"False"}};
+    for (const auto& c : cases) {
+        ParamBlock parameters{c.word};
+        EXPECT_EQ(host.Exec(5, parameters), 1);
+        EXPECT_EQ(host.Variable(L"[BatchMode]"), c.expected);
+    }
+    EXPECT_EQ(host.ExecNull(5), 1);
+    EXPECT_EQ(host.Variable(L"[BatchMode]"), L"False");
+}
+
+TEST_F(TamblorTest, EditAnswersOneAndMessagesZeroForEveryId) {
+    Start();
+    for (int32_t id : {0, 1, 3, 5, 6, 99, -1, INT_MAX}) {
+        ParamBlock parameters{L"keep"};
+        EXPECT_EQ(host.Edit(id, parameters), 1) << id;
+        EXPECT_FALSE(parameters.SlotReplaced(0));
+        EXPECT_EQ(host.EditNull(id), 1);
+        EXPECT_EQ(host.Message(id, id), 0);
+    }
+}
+
+TEST_F(TamblorTest, UnregisteredIdsReturnZeroAndWriteNothing) {
+    Start();
+    for (int32_t id : {0, -1, 6, INT_MAX}) {
+        EXPECT_EQ(host.ExecNull(id), 0) << id;
+    }
+    EXPECT_TRUE(host.VariableLog().empty());
+}
+
+TEST_F(TamblorTest, GetObjectBoundsPublishesClientPositionAndSize) {
+    Start();
+    HWND button = host.CreateChild(15, 10, 100, 50);
+    ParamBlock named{Handle(button), L"Btn"};
+    EXPECT_EQ(host.Exec(2, named), 1);
+    EXPECT_EQ(host.VariableLog(), (Log{{L"[Btn_X]", L"15"},
+                                       {L"[Btn_Y]", L"10"},
+                                       {L"[Btn_Width]", L"100"},
+                                       {L"[Btn_Height]", L"50"}}));
+    host.ClearLog();
+    ParamBlock unnamed{Handle(button), std::nullopt};
+    EXPECT_EQ(host.Exec(2, unnamed), 1);
+    EXPECT_EQ(host.VariableLog()[0].name, L"[_X]");
+    EXPECT_EQ(host.VariableLog()[3].name, L"[_Height]");
+}
+
+TEST_F(TamblorTest, GetObjectBoundsWithoutTheHostWindowReportsScreenPosition) {
+    host.Register();
+    HWND button = host.CreateChild(15, 10, 100, 50);
+    RECT screen{};
+    GetWindowRect(button, &screen);
+    ParamBlock parameters{Handle(button), L"B"};
+    EXPECT_EQ(host.Exec(2, parameters), 1);
+    EXPECT_EQ(host.Variable(L"[B_X]"), std::to_wstring(screen.left));
+    EXPECT_EQ(host.Variable(L"[B_Y]"), std::to_wstring(screen.top));
+
+    // Without SetVariable nothing is written, and the action still succeeds.
+    host.Register({.setVariable = false});
+    host.ClearLog();
+    EXPECT_EQ(host.Exec(2, parameters), 1);
+    EXPECT_TRUE(host.VariableLog().empty());
+}
+
+TEST_F(TamblorTest, GetObjectBoundsFailures) {
+    Start();
+    HWND gone = host.CreateChild(0, 0, 10, 10);
+    const std::wstring goneHandle = Handle(gone);
+    DestroyWindow(gone);
+    struct Case {
+        std::optional<std::wstring> handle;
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {L"", L"Handle parameter is empty"},
+        {std::nullopt, L"Handle parameter is empty"},
+        {L"abc", L"Handle parameter is not a valid integer"},
+        {L"0", L"Handle parameter is not a valid integer"},
+        {L"4294967296", L"Handle parameter is not a valid integer"}, // low 32 bits are 0
+        {goneHandle, L"Invalid handle"},
+        {L"123456789", L"Invalid handle"},
+        {std::wstring(1 << 20, L'7'), L"Invalid handle"},
+    };
+    for (const auto& c : cases) {
+        ParamBlock parameters{c.handle, L"P"};
+        EXPECT_EQ(host.Exec(2, parameters), 0);
+        EXPECT_EQ(host.Variable(L"[LastError]"), c.message);
+    }
+    EXPECT_EQ(host.ExecNull(2), 0);
+    EXPECT_EQ(host.Variable(L"[LastError]"), L"Handle parameter is empty");
+    EXPECT_FALSE(host.Variable(L"[P_X]").has_value());
+}
+
+TEST_F(TamblorTest, ScaleAndRepositionFollowTheAnchorTable) {
+    StartMonitoring();
+    ResizeAndReport(1200, 900);
+    ASSERT_EQ(host.Variable(L"[ScaleX]"), L"1.5000");
+    HWND object = host.CreateChild(0, 0, 80, 30);
+    const std::wstring handle = Handle(object);
+
+    ParamBlock topLeft{handle, L"15", L"10", L"100", L"50", L""};
+    EXPECT_EQ(host.Exec(3, topLeft), 1);
+    ExpectPlacement(Placement(object), 22, 15, 150, 75);
+
+    ParamBlock corner{handle, L"15", L"10", L"100", L"50", L"bottomright"};
+    SetWindowPos(object, nullptr, 0, 0, 80, 30, SWP_NOZORDER);
+    EXPECT_EQ(host.Exec(3, corner), 1);
+    ExpectPlacement(Placement(object), 22, 15, 150, 75);
+
+    SetWindowPos(object, nullptr, 0, 0, 80, 30, SWP_NOZORDER);
+    ParamBlock topRight{handle, L"700", L"10", L"80", L"30", L"TOPRIGHT"};
+    EXPECT_EQ(host.Exec(4, topRight), 1);
+    ExpectPlacement(Placement(object), 1090, 15, 80, 30);
+
+    ParamBlock bottom{handle, L"100", L"500", L"100", L"50", L"Bottom"};
+    EXPECT_EQ(host.Exec(3, bottom), 1);
+    ExpectPlacement(Placement(object), 150, 750, 150, 75);
+    EXPECT_FALSE(host.Variable(L"[LastError]").has_value());
+}
+
+TEST_F(TamblorTest, ObjectsStayPutUntilAnOriginalSizeIsRecorded) {
+    Start();
+    HWND object = host.CreateChild(5, 6, 70, 20);
+    ParamBlock parameters{Handle(object), L"15", L"10", L"100", L"50", L"top"};
+    EXPECT_EQ(host.Exec(3, parameters), 1);
+    EXPECT_EQ(host.Exec(4, parameters), 1);
+    ExpectPlacement(Placement(object), 5, 6, 70, 20);
+
+    // With the scale factors still at 1.0 the object goes to the bounds it is given.
+    ASSERT_EQ(host.ExecNull(1), 1);
+    EXPECT_EQ(host.Exec(3, parameters), 1);
+    ExpectPlacement(Placement(object), 15, 10, 100, 50);
+    EXPECT_TRUE(host.VariableLog().size() == 2u); // only the original size
+}
+
+TEST_F(TamblorTest, ScaleAndRepositionRejectHandlesThatAreNotWindows) {
+    StartMonitoring();
+    HWND gone = host.CreateChild(0, 0, 10, 10);
+    const std::wstring goneHandle = Handle(gone);
+    DestroyWindow(gone);
+    for (int id : {3, 4}) {
+        for (const std::optional<std::wstring>& handle :
+             {std::optional<std::wstring>(goneHandle), std::optional<std::wstring>(L"abc"),
+              std::optional<std::wstring>()}) {
+            host.ClearLog();
+            ParamBlock parameters{handle, L"1", L"2", L"3", L"4", L"top"};
+            EXPECT_EQ(host.Exec(id, parameters), 0);
+            EXPECT_EQ(host.VariableLog(), (Log{{L"[LastError]", L"Invalid handle"}}));
+        }
+        EXPECT_EQ(host.ExecNull(id), 0);
+    }
+}
+
+TEST_F(TamblorTest, OutsideBatchModeEveryMoveRedrawsTheHostAtOnce) {
+    StartMonitoring();
+    HWND object = host.CreateChild(0, 0, 10, 10);
+    host.PumpMessages();
+    ParamBlock parameters{Handle(object), L"10", L"10", L"40", L"40", L""};
+
+    int before = host.MainWindowPaints();
+    EXPECT_EQ(host.Exec(3, parameters), 1);
+    EXPECT_GT(host.MainWindowPaints(), before); // painted before Exec returned
+
+    ParamBlock on{L"on"};
+    host.Exec(5, on);
+    host.PumpMessages();
+    before = host.MainWindowPaints();
+    ParamBlock elsewhere{Handle(object), L"50", L"50", L"40", L"40", L""};
+    EXPECT_EQ(host.Exec(4, elsewhere), 1);
+    EXPECT_EQ(host.MainWindowPaints(), before); // no redraw of its own in batch mode
+    ExpectPlacement(Placement(object), 50, 50, 40, 40);
+}
+
+TEST_F(TamblorTest, UnloadingAndReloadingStartsAfresh) {
+    StartMonitoring();
+    ResizeAndReport(1000, 450);
+    host.Unload();
+    ASSERT_TRUE(host.Load(L"tamblor.dll"));
+    host.Register();
+    host.ClearLog();
+    host.Message(5);
+    EXPECT_TRUE(host.VariableLog().empty()); // monitoring is off in the new instance
+}
+
+} // namespace
