@@ -31,8 +31,7 @@ using ScriptProcessorFn = int32_t(__stdcall*)(HostText line);
 using InitPlugInFn = int32_t(__stdcall*)(HWND hostWindow, HostText* titleSlot,
                                          HostText* developerSlot, HostText* hintSlot);
 using RegisterPlugInFn = int32_t(__stdcall*)(AddActionFn addAction, OpaqueCallback second,
-                                             GetVariableFn getVariable,
-                                             SetVariableFn setVariable);
+                                             GetVariableFn getVariable, SetVariableFn setVariable);
 using ExecActionFn = int32_t(__stdcall*)(int32_t id, ParamArray parameters);
 using EditActionFn = int32_t(__stdcall*)(int32_t id, ParamArray parameters);
 using MessageFn = int32_t(__stdcall*)(int32_t code, int32_t value);

@@ -43,9 +43,15 @@ void HandOver(HostText* slot, const wchar_t* text) noexcept {
 
 } // namespace
 
-HWND HostWindow() noexcept { return state.hostWindow; }
-HINSTANCE ModuleHandle() noexcept { return state.module; }
-bool CanSetVariables() noexcept { return state.setVariable != nullptr; }
+HWND HostWindow() noexcept {
+    return state.hostWindow;
+}
+HINSTANCE ModuleHandle() noexcept {
+    return state.module;
+}
+bool CanSetVariables() noexcept {
+    return state.setVariable != nullptr;
+}
 
 void SetHostVariable(TextView name, TextView value) noexcept {
     if (state.setVariable == nullptr) {
@@ -145,8 +151,7 @@ int32_t __stdcall nbInitPlugIn(HWND hostWindow, HostText* titleSlot, HostText* d
     });
 }
 
-int32_t __stdcall nbRegisterPlugIn(boundary::AddActionFn addAction,
-                                   boundary::OpaqueCallback second,
+int32_t __stdcall nbRegisterPlugIn(boundary::AddActionFn addAction, boundary::OpaqueCallback second,
                                    boundary::GetVariableFn getVariable,
                                    boundary::SetVariableFn setVariable) noexcept {
     return Guarded(0, [&] {

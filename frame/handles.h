@@ -43,11 +43,21 @@ private:
 };
 
 namespace detail {
-inline void DeleteGdiObject(HGDIOBJ object) noexcept { DeleteObject(object); }
-inline void ReleaseModule(HMODULE module) noexcept { FreeLibrary(module); }
-inline void ReleaseGlobal(void* block) noexcept { GlobalFree(block); }
-inline void Destroy(HWND window) noexcept { DestroyWindow(window); }
-inline void DeleteMemoryDc(HDC dc) noexcept { DeleteDC(dc); }
+inline void DeleteGdiObject(HGDIOBJ object) noexcept {
+    DeleteObject(object);
+}
+inline void ReleaseModule(HMODULE module) noexcept {
+    FreeLibrary(module);
+}
+inline void ReleaseGlobal(void* block) noexcept {
+    GlobalFree(block);
+}
+inline void Destroy(HWND window) noexcept {
+    DestroyWindow(window);
+}
+inline void DeleteMemoryDc(HDC dc) noexcept {
+    DeleteDC(dc);
+}
 } // namespace detail
 
 using unique_hfont = unique_any<HFONT, detail::DeleteGdiObject>;

@@ -5,18 +5,18 @@
 namespace frame {
 
 HostText ToHostText(TextView text) noexcept {
-    const int length = text.empty() ? 0
-                                    : WideCharToMultiByte(CP_ACP, 0, text.data(),
-                                                          static_cast<int>(text.size()),
-                                                          nullptr, 0, nullptr, nullptr);
+    const int length =
+        text.empty() ? 0
+                     : WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                           nullptr, 0, nullptr, nullptr);
     auto* block =
         static_cast<HostText>(GlobalAlloc(boundary::kHostTextBlockFlags, SIZE_T(length) + 1));
     if (block == nullptr) {
         return nullptr;
     }
     if (length > 0) {
-        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), block,
-                            length, nullptr, nullptr);
+        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), block, length,
+                            nullptr, nullptr);
     }
     block[length] = '\0';
     return block;
@@ -27,8 +27,7 @@ Text FromHostText(const char* text) {
     if (bytes == 0) {
         return {};
     }
-    const int units =
-        MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(bytes), nullptr, 0);
+    const int units = MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(bytes), nullptr, 0);
     Text out(static_cast<size_t>(units > 0 ? units : 0), L'\0');
     if (units > 0) {
         MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(bytes), out.data(), units);

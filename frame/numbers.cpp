@@ -22,7 +22,9 @@ int DigitValue(wchar_t c, unsigned base) noexcept {
     return value >= 0 && static_cast<unsigned>(value) < base ? value : -1;
 }
 
-bool IsDecimalDigit(wchar_t c) noexcept { return c >= L'0' && c <= L'9'; }
+bool IsDecimalDigit(wchar_t c) noexcept {
+    return c >= L'0' && c <= L'9';
+}
 
 bool IsCSpace(wchar_t c) noexcept {
     return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r';
@@ -123,7 +125,9 @@ void IncrementDigits(std::string& digits) {
     digits.insert(digits.begin(), '1');
 }
 
-Text Widen(const std::string& narrow) { return Text(narrow.begin(), narrow.end()); }
+Text Widen(const std::string& narrow) {
+    return Text(narrow.begin(), narrow.end());
+}
 
 } // namespace
 
@@ -229,8 +233,7 @@ double ParseDecimal(TextView text) noexcept {
             }
         }
         double value = 0.0;
-        const auto result =
-            std::from_chars(number.data(), number.data() + number.size(), value);
+        const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
         if (result.ec == std::errc::result_out_of_range) {
             const bool negative = !number.empty() && number[0] == '-';
             const double limit = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
@@ -242,7 +245,9 @@ double ParseDecimal(TextView text) noexcept {
     }
 }
 
-Text FormatInt(int64_t value) { return Widen(std::to_string(value)); }
+Text FormatInt(int64_t value) {
+    return Widen(std::to_string(value));
+}
 
 Text FormatDecimal(double value, int decimals) {
     if (decimals < 0) {

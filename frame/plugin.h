@@ -43,9 +43,9 @@ struct MessageRow {
 };
 
 struct Hooks {
-    void (*attach)(HINSTANCE module) = nullptr;  // process attach, under the loader lock
-    void (*detach)(HINSTANCE module) = nullptr;  // FreeLibrary only, not process exit
-    void (*startup)() = nullptr;                 // every nbInitPlugIn, before the identity
+    void (*attach)(HINSTANCE module) = nullptr; // process attach, under the loader lock
+    void (*detach)(HINSTANCE module) = nullptr; // FreeLibrary only, not process exit
+    void (*startup)() = nullptr;                // every nbInitPlugIn, before the identity
 };
 
 struct PluginDescriptor {

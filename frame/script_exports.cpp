@@ -8,8 +8,8 @@ extern "C" {
 
 int32_t __stdcall nbAbout() noexcept {
     return Guarded(0, [] {
-        MessageBoxW(HostWindow(), kPlugin.aboutText != nullptr ? kPlugin.aboutText : L"",
-                    L"About", MB_OK | MB_ICONINFORMATION);
+        MessageBoxW(HostWindow(), kPlugin.aboutText != nullptr ? kPlugin.aboutText : L"", L"About",
+                    MB_OK | MB_ICONINFORMATION);
         return 0;
     });
 }

@@ -9,10 +9,10 @@ namespace {
 
 // How one axis keeps its place when the page changes size.
 enum class Edge {
-    Near,       // scaled distance to the left or top edge
-    Centre,     // the object's centre at its scaled place
-    FarEdge,    // scaled distance from the object's far edge to the page's far edge
-    FarOrigin,  // scaled distance from the object's near edge to the page's far edge
+    Near,      // scaled distance to the left or top edge
+    Centre,    // the object's centre at its scaled place
+    FarEdge,   // scaled distance from the object's far edge to the page's far edge
+    FarOrigin, // scaled distance from the object's near edge to the page's far edge
 };
 
 struct AnchorRow {
@@ -89,10 +89,12 @@ Bounds PlaceObject(Fit fit, frame::TextView anchor, const Bounds& original, cons
         placed.height = RoundHalfEven(original.height * page.scaleY);
     }
     const AnchorRow& row = FindAnchor(anchor);
-    const Axis horizontal{double(original.x), double(original.width),  double(placed.width),
-                          double(page.originalWidth), double(page.currentWidth), page.scaleX};
-    const Axis vertical{double(original.y), double(original.height), double(placed.height),
-                        double(page.originalHeight), double(page.currentHeight), page.scaleY};
+    const Axis horizontal{double(original.x),        double(original.width),
+                          double(placed.width),      double(page.originalWidth),
+                          double(page.currentWidth), page.scaleX};
+    const Axis vertical{double(original.y),         double(original.height),
+                        double(placed.height),      double(page.originalHeight),
+                        double(page.currentHeight), page.scaleY};
     placed.x = RoundHalfEven(PlaceAxis(fit, row.horizontal, horizontal));
     placed.y = RoundHalfEven(PlaceAxis(fit, row.vertical, vertical));
     return placed;

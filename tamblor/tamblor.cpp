@@ -29,7 +29,9 @@ int64_t PerformanceCounter() {
     return counter.QuadPart;
 }
 
-int64_t TickCount() { return GetTickCount(); }
+int64_t TickCount() {
+    return GetTickCount();
+}
 
 ElapsedClock elapsedClock({&PerformanceFrequency, &PerformanceCounter, &TickCount});
 SizeMonitor monitor;
@@ -117,8 +119,8 @@ int32_t GetObjectBounds(ParamArray parameters) {
 
 int32_t MoveObject(Fit fit, ParamArray parameters) {
     HWND object = HandleFromInt(ParamInt(parameters, 0));
-    const Bounds original{ParamInt(parameters, 1), ParamInt(parameters, 2),
-                          ParamInt(parameters, 3), ParamInt(parameters, 4)};
+    const Bounds original{ParamInt(parameters, 1), ParamInt(parameters, 2), ParamInt(parameters, 3),
+                          ParamInt(parameters, 4)};
     Text anchor = ReadParam(parameters, 5);
     if (anchor.empty()) {
         anchor = L"TopLeft";
@@ -132,7 +134,7 @@ int32_t MoveObject(Fit fit, ParamArray parameters) {
         return 1; // no original size recorded yet
     }
     const Page page{state.originalWidth, state.originalHeight, state.currentWidth,
-                    state.currentHeight, state.scaleX,        state.scaleY};
+                    state.currentHeight, state.scaleX,         state.scaleY};
     const Bounds placed = PlaceObject(fit, frame::ToLower(anchor), original, page);
     const bool keepSize = fit == Fit::Reposition;
     const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (keepSize ? SWP_NOSIZE : 0);
@@ -147,24 +149,28 @@ int32_t MoveObject(Fit fit, ParamArray parameters) {
     return 1;
 }
 
-int32_t ScaleObject(ParamArray parameters) { return MoveObject(Fit::Scale, parameters); }
+int32_t ScaleObject(ParamArray parameters) {
+    return MoveObject(Fit::Scale, parameters);
+}
 int32_t RepositionObject(ParamArray parameters) {
     return MoveObject(Fit::Reposition, parameters);
 }
 
-void OnSizeMessage(int32_t) { monitor.ProcessResize(environment); }
-void OnBusyMessage(int32_t) { monitor.ClearBusy(); }
+void OnSizeMessage(int32_t) {
+    monitor.ProcessResize(environment);
+}
+void OnBusyMessage(int32_t) {
+    monitor.ClearBusy();
+}
 
 constexpr std::array kActions{
     frame::ActionRow{1, L"Tamblor_SetOriginalSize",
-                     L"Store the window's original size and reset scale.", 0, 0,
-                     &SetOriginalSize},
+                     L"Store the window's original size and reset scale.", 0, 0, &SetOriginalSize},
     frame::ActionRow{2, L"Tamblor_GetObjectBounds",
                      L"Store an object's position and size into variables.", 2, 2,
                      &GetObjectBounds},
     frame::ActionRow{3, L"Tamblor_ScaleObject",
-                     L"Scale and move an object using stored original bounds.", 6, 6,
-                     &ScaleObject},
+                     L"Scale and move an object using stored original bounds.", 6, 6, &ScaleObject},
     frame::ActionRow{4, L"Tamblor_RepositionObject",
                      L"Reposition object but keep original size (no scaling).", 6, 6,
                      &RepositionObject},

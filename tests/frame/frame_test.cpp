@@ -11,8 +11,8 @@ namespace {
 
 using standin::Callbacks;
 using standin::Host;
-using standin::ParamBlock;
 using standin::HostText;
+using standin::ParamBlock;
 using standin::VariableWrite;
 
 class FrameTest : public ::testing::Test {

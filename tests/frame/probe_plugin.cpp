@@ -30,7 +30,9 @@ int32_t Fail(ParamArray parameters) {
     return 0;
 }
 
-int32_t Throw(ParamArray) { throw std::runtime_error("inside an action"); }
+int32_t Throw(ParamArray) {
+    throw std::runtime_error("inside an action");
+}
 
 // Reads the host variable named by the first parameter and copies it into [Looked].
 int32_t Lookup(ParamArray parameters) {
@@ -62,7 +64,9 @@ int32_t EditOverwriting(ParamArray parameters) {
     return 1;
 }
 
-void OnMessage(int32_t value) { frame::SetHostVariable(L"[Message]", frame::FormatInt(value)); }
+void OnMessage(int32_t value) {
+    frame::SetHostVariable(L"[Message]", frame::FormatInt(value));
+}
 
 constexpr std::array kActions{
     frame::ActionRow{1, L"Probe_Echo", L"Echo three parameters", 3, 3, &Echo},

@@ -71,7 +71,7 @@ std::optional<std::string> ManifestResource(HMODULE module, int id) {
 
 bool ImportsOnlySystemLibraries(HMODULE module, std::string* offender) {
     static const char* const kSystem[] = {
-        "kernel32.dll", "user32.dll",   "gdi32.dll",    "msvcrt.dll",  "ole32.dll",
+        "kernel32.dll", "user32.dll",   "gdi32.dll",    "msvcrt.dll",   "ole32.dll",
         "oleaut32.dll", "comdlg32.dll", "comctl32.dll", "advapi32.dll", "shell32.dll",
         "uxtheme.dll",  "msimg32.dll",  "ntdll.dll",    "shlwapi.dll",
     };

@@ -33,18 +33,18 @@ void RegisterMainWindowClass() {
 } // namespace
 
 HostText NewHostText(const std::wstring& text) {
-    const int length = text.empty() ? 0
-                                    : WideCharToMultiByte(CP_ACP, 0, text.data(),
-                                                          static_cast<int>(text.size()),
-                                                          nullptr, 0, nullptr, nullptr);
+    const int length =
+        text.empty() ? 0
+                     : WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                           nullptr, 0, nullptr, nullptr);
     auto* block = static_cast<HostText>(
         GlobalAlloc(frame::boundary::kHostTextBlockFlags, static_cast<SIZE_T>(length) + 1));
     if (block == nullptr) {
         throw std::bad_alloc();
     }
     if (length > 0) {
-        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), block,
-                            length, nullptr, nullptr);
+        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), block, length,
+                            nullptr, nullptr);
     }
     return block;
 }
@@ -111,7 +111,9 @@ ParamBlock::~ParamBlock() {
     }
 }
 
-ParamArray ParamBlock::get() { return null_ ? nullptr : slots_.data(); }
+ParamArray ParamBlock::get() {
+    return null_ ? nullptr : slots_.data();
+}
 
 std::optional<std::wstring> ParamBlock::Slot(size_t index) const {
     if (null_ || index >= slots_.size() || slots_[index] == nullptr) {
@@ -137,8 +139,8 @@ Host::Host() {
     current = this;
     RegisterMainWindowClass();
     mainWindow_ = CreateWindowExW(0, kMainWindowClass, L"Stand-in host",
-                                  WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 40, 40,
-                                  800, 600, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+                                  WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 40, 40, 800,
+                                  600, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (mainWindow_ == nullptr) {
         current = nullptr;
         throw std::runtime_error("cannot create the host main window");
@@ -201,7 +203,9 @@ void Host::SetClientSize(int width, int height) {
     }
 }
 
-int Host::MainWindowPaints() const { return mainWindowPaints; }
+int Host::MainWindowPaints() const {
+    return mainWindowPaints;
+}
 
 SIZE Host::ClientSize() const {
     RECT rect{};
@@ -225,7 +229,9 @@ void Host::PumpMessages() {
     }
 }
 
-Identity Host::Init() { return Init(mainWindow_); }
+Identity Host::Init() {
+    return Init(mainWindow_);
+}
 
 Identity Host::Init(HWND window) {
     HostText title = nullptr;
@@ -305,9 +311,9 @@ int32_t Host::RegisterInterfaceAccess(bool supply) {
     auto registerAccess = Entry<frame::boundary::RegisterInterfaceAccessFn>(
         frame::boundary::kRegisterInterfaceAccess);
     // Any non-null value will do: no plug-in calls it.
-    return registerAccess ? registerAccess(supply ? reinterpret_cast<void*>(&Host::OnScriptLine)
-                                                  : nullptr)
-                          : -1;
+    return registerAccess
+               ? registerAccess(supply ? reinterpret_cast<void*>(&Host::OnScriptLine) : nullptr)
+               : -1;
 }
 
 std::optional<std::wstring> Host::Variable(const std::wstring& name) const {
@@ -338,9 +344,8 @@ std::wstring Host::TakeHostText(HostText text) {
 
 int32_t __stdcall Host::OnAddAction(int32_t id, HostText name, HostText hint, int32_t fourth,
                                     int32_t fifth, int32_t count) {
-    current->actions_.push_back(RegisteredAction{id, current->TakeHostText(name),
-                                                 current->TakeHostText(hint), fourth, fifth,
-                                                 count});
+    current->actions_.push_back(RegisteredAction{
+        id, current->TakeHostText(name), current->TakeHostText(hint), fourth, fifth, count});
     return 0;
 }
 

@@ -144,13 +144,14 @@ private:
     template <typename Fn>
     Fn Entry(const char* name) const {
         // Through void*: FARPROC has no parameters, so a direct cast warns.
-        return module_ ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module_, name)))
-                       : nullptr;
+        return module_
+                   ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module_, name)))
+                   : nullptr;
     }
     std::wstring TakeHostText(HostText text);
 
-    static int32_t __stdcall OnAddAction(int32_t id, HostText name, HostText hint,
-                                         int32_t fourth, int32_t fifth, int32_t count);
+    static int32_t __stdcall OnAddAction(int32_t id, HostText name, HostText hint, int32_t fourth,
+                                         int32_t fifth, int32_t count);
     static void* __stdcall OnGetVariable(HostText name);
     static int32_t __stdcall OnSetVariable(HostText name, HostText value);
     static int32_t __stdcall OnScriptLine(HostText line);

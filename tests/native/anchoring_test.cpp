@@ -29,7 +29,10 @@ TEST(PlaceObject, FollowsEveryAnchorOfTheTable) {
         {Fit::Scale, L"topright", {700, 10, 80, 30}, {1200 - 150, 15, 120, 45}},
         {Fit::Scale, L"bottomleft", {15, 500, 100, 50}, {22, 900 - 150, 150, 75}},
         // Centred horizontally: (x + w/2)*sx - nw/2.
-        {Fit::Scale, L"top", {101, 10, 51, 50}, {RoundHalfEven((101 + 25.5) * 1.5 - 76 / 2.0), 15, 76, 75}},
+        {Fit::Scale,
+         L"top",
+         {101, 10, 51, 50},
+         {RoundHalfEven((101 + 25.5) * 1.5 - 76 / 2.0), 15, 76, 75}},
         // "bottom" measures from the object's bottom edge and subtracts the new height.
         {Fit::Scale, L"bottom", {100, 500, 100, 50}, {150, 900 - 75 - 75, 150, 75}},
         // Repositioning keeps the size.
@@ -48,8 +51,8 @@ TEST(PlaceObject, FollowsEveryAnchorOfTheTable) {
 
 TEST(PlaceObject, UnitScaleLeavesBoundsAsGiven) {
     const Page unit{800, 600, 800, 600, 1.0, 1.0};
-    for (const wchar_t* anchor : {L"topleft", L"top", L"bottom", L"topright", L"bottomleft",
-                                  L"bottomright"}) {
+    for (const wchar_t* anchor :
+         {L"topleft", L"top", L"bottom", L"topright", L"bottomleft", L"bottomright"}) {
         EXPECT_EQ(PlaceObject(Fit::Scale, anchor, {33, 44, 55, 66}, unit), (Bounds{33, 44, 55, 66}))
             << std::wstring(anchor).c_str();
     }

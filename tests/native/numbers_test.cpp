@@ -71,11 +71,26 @@ struct DecimalCase {
 
 TEST(ParseDecimal, ReadsTheLongestNumberWithADot) {
     const DecimalCase cases[] = {
-        {L"0.5", 0.5},        {L"  -1.25", -1.25}, {L"+2", 2.0},     {L"3.", 3.0},
-        {L".5", 0.5},         {L"1e3", 1000.0},    {L"1E-2", 0.01},  {L"2e", 2.0},
-        {L"2e+", 2.0},        {L"2.5e1x", 25.0},   {L"1,5", 1.0},    {L"abc", 0.0},
-        {L"", 0.0},           {L".", 0.0},         {L"-", 0.0},      {L"inf", 0.0},
-        {L"Infinity", 0.0},   {L"0.1", 0.1},       {L"\t\n 7", 7.0}, {L"1.2.3", 1.2},
+        {L"0.5", 0.5},
+        {L"  -1.25", -1.25},
+        {L"+2", 2.0},
+        {L"3.", 3.0},
+        {L".5", 0.5},
+        {L"1e3", 1000.0},
+        {L"1E-2", 0.01},
+        {L"2e", 2.0},
+        {L"2e+", 2.0},
+        {L"2.5e1x", 25.0},
+        {L"1,5", 1.0},
+        {L"abc", 0.0},
+        {L"", 0.0},
+        {L".", 0.0},
+        {L"-", 0.0},
+        {L"inf", 0.0},
+        {L"Infinity", 0.0},
+        {L"0.1", 0.1},
+        {L"\t\n 7", 7.0},
+        {L"1.2.3", 1.2},
         {L"1e400", std::numeric_limits<double>::infinity()},
         {L"-1e400", -std::numeric_limits<double>::infinity()},
         {L"1e-400", 0.0},
@@ -97,8 +112,8 @@ TEST(ParseDecimal, NamesOfSpecialValuesIgnoreCase) {
 TEST(ParseDecimal, IsCorrectlyRoundedLikeTheCLibrary) {
     std::mt19937_64 random(7);
     for (int i = 0; i < 2000; ++i) {
-        const double value = std::ldexp(static_cast<double>(random() >> 11),
-                                        static_cast<int>(random() % 200) - 100);
+        const double value =
+            std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 200) - 100);
         char text[64];
         std::snprintf(text, sizeof text, "%.17g", value);
         const std::wstring wide(text, text + std::char_traits<char>::length(text));
@@ -120,9 +135,9 @@ TEST(FormatDecimal, WritesFixedPointWithExactRounding) {
         {1.5, 4, L"1.5000"},
         {0.75, 4, L"0.7500"},
         {1.0, 0, L"1"},
-        {2.5, 0, L"2"},  // tie to even
+        {2.5, 0, L"2"}, // tie to even
         {3.5, 0, L"4"},
-        {0.125, 2, L"0.12"},  // exact tie in binary
+        {0.125, 2, L"0.12"}, // exact tie in binary
         {0.375, 2, L"0.38"},
         {0.1, 20, L"0.10000000000000000555"},
         {-1.005, 2, L"-1.00"}, // 1.005 is slightly below in binary

@@ -33,8 +33,10 @@ public:
     Writes Take() { return std::exchange(writes, {}); }
 };
 
-const Writes kResizedTo1000x450{{L"[ScaleX]", L"1.2500"},     {L"[ScaleY]", L"0.7500"},
-                                {L"[CurrentWidth]", L"1000"}, {L"[CurrentHeight]", L"450"},
+const Writes kResizedTo1000x450{{L"[ScaleX]", L"1.2500"},
+                                {L"[ScaleY]", L"0.7500"},
+                                {L"[CurrentWidth]", L"1000"},
+                                {L"[CurrentHeight]", L"450"},
                                 {L"[WindowResized]", L"True"}};
 
 class SizeMonitorTest : public ::testing::Test {
@@ -44,7 +46,8 @@ protected:
 
     void StartAt800x600() {
         ASSERT_TRUE(monitor.SetOriginalSize(env));
-        EXPECT_EQ(env.Take(), (Writes{{L"[OriginalWidth]", L"800"}, {L"[OriginalHeight]", L"600"}}));
+        EXPECT_EQ(env.Take(),
+                  (Writes{{L"[OriginalWidth]", L"800"}, {L"[OriginalHeight]", L"600"}}));
     }
     void ResizeTo(int32_t width, int32_t height, int64_t atMs) {
         env.client = {width, height};
@@ -76,7 +79,7 @@ TEST_F(SizeMonitorTest, AnAcceptedChangePublishesFiveVariablesInOrder) {
 
 TEST_F(SizeMonitorTest, TheTimeGateDropsChangesWithinFifteenMilliseconds) {
     StartAt800x600();
-    ResizeTo(900, 600, 0); // the clock's first reading is 0: no previous update
+    ResizeTo(900, 600, 0);  // the clock's first reading is 0: no previous update
     ResizeTo(1000, 600, 5); // still none stored, so accepted; stores 5
     EXPECT_EQ(monitor.State().currentWidth, 1000);
     EXPECT_EQ(monitor.State().lastUpdateTime, 5);
@@ -140,10 +143,11 @@ TEST_F(SizeMonitorTest, MessageEightClearsBusyOnlyOnceMonitoring) {
 TEST_F(SizeMonitorTest, AZeroClientSizeIsAcceptedAndTheNextMessageMeasuresAfresh) {
     StartAt800x600();
     ResizeTo(0, 0, 0); // minimised: scales become 0 and are published
-    EXPECT_EQ(env.Take(),
-              (Writes{{L"[ScaleX]", L"0.0000"}, {L"[ScaleY]", L"0.0000"},
-                      {L"[CurrentWidth]", L"0"}, {L"[CurrentHeight]", L"0"},
-                      {L"[WindowResized]", L"True"}}));
+    EXPECT_EQ(env.Take(), (Writes{{L"[ScaleX]", L"0.0000"},
+                                  {L"[ScaleY]", L"0.0000"},
+                                  {L"[CurrentWidth]", L"0"},
+                                  {L"[CurrentHeight]", L"0"},
+                                  {L"[WindowResized]", L"True"}}));
     ResizeTo(1000, 450, 1); // first measurement again: no gate
     EXPECT_EQ(env.Take(), kResizedTo1000x450);
 }
@@ -210,7 +214,8 @@ TEST(ElapsedClock, CountsMillisecondsFromTheFirstReading) {
 }
 
 TEST(ElapsedClock, FallsBackToTheTickCountWithoutACounter) {
-    for (std::optional<int64_t> frequency : {std::optional<int64_t>{}, std::optional<int64_t>{999}}) {
+    for (std::optional<int64_t> frequency :
+         {std::optional<int64_t>{}, std::optional<int64_t>{999}}) {
         FakeCounter::frequency = frequency;
         FakeCounter::ticks = 5000;
         ElapsedClock clock(FakeCounter::Source());

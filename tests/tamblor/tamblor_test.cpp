@@ -76,12 +76,10 @@ TEST_F(TamblorTest, AnnouncesItselfAndRegistersTheFiveActions) {
     };
     const Row expected[] = {
         {L"Tamblor_SetOriginalSize", L"Store the window's original size and reset scale.", 0, 0},
-        {L"Tamblor_GetObjectBounds", L"Store an object's position and size into variables.", 2,
-         2},
-        {L"Tamblor_ScaleObject", L"Scale and move an object using stored original bounds.", 6,
+        {L"Tamblor_GetObjectBounds", L"Store an object's position and size into variables.", 2, 2},
+        {L"Tamblor_ScaleObject", L"Scale and move an object using stored original bounds.", 6, 6},
+        {L"Tamblor_RepositionObject", L"Reposition object but keep original size (no scaling).", 6,
          6},
-        {L"Tamblor_RepositionObject", L"Reposition object but keep original size (no scaling).",
-         6, 6},
         {L"Tamblor_SetBatchMode",
          L"Enable/disable batch mode (skip individual redraws for smoother multi-object "
          L"operations).",
@@ -115,19 +113,19 @@ TEST_F(TamblorTest, FollowsARealResizeOfTheMainWindow) {
     EXPECT_TRUE(host.VariableLog().empty());
 
     EXPECT_EQ(host.ExecNull(1), 1);
-    EXPECT_EQ(host.VariableLog(), (Log{{L"[OriginalWidth]", L"800"}, {L"[OriginalHeight]", L"600"}}));
+    EXPECT_EQ(host.VariableLog(),
+              (Log{{L"[OriginalWidth]", L"800"}, {L"[OriginalHeight]", L"600"}}));
     host.ClearLog();
 
     ResizeAndReport(800, 600); // unchanged
     EXPECT_TRUE(host.VariableLog().empty());
 
     ResizeAndReport(1000, 450);
-    EXPECT_EQ(host.VariableLog(),
-              (Log{{L"[ScaleX]", L"1.2500"},
-                   {L"[ScaleY]", L"0.7500"},
-                   {L"[CurrentWidth]", L"1000"},
-                   {L"[CurrentHeight]", L"450"},
-                   {L"[WindowResized]", L"True"}}));
+    EXPECT_EQ(host.VariableLog(), (Log{{L"[ScaleX]", L"1.2500"},
+                                       {L"[ScaleY]", L"0.7500"},
+                                       {L"[CurrentWidth]", L"1000"},
+                                       {L"[CurrentHeight]", L"450"},
+                                       {L"[WindowResized]", L"True"}}));
     EXPECT_FALSE(host.Variable(L"[LastError]").has_value());
 }
 
@@ -151,8 +149,8 @@ TEST_F(TamblorTest, BatchModeWords) {
         std::optional<std::wstring> word;
         const wchar_t* expected;
     };
-    const Case cases[] = {{L"ON", L"True"},   {L"True", L"True"},    {L"1", L"True"},
-                          {L"yes", L"False"}, {L"2", L"False"},      {L"", L"False"},
+    const Case cases[] = {{L"ON", L"True"},         {L"True", L"True"}, {L"1", L"True"},
+                          {L"yes", L"False"},       {L"2", L"False"},   {L"", L"False"},
                           {std::nullopt, L"False"}, {L" on", L"False"}};
     for (const auto& c : cases) {
         ParamBlock parameters{c.word};
