@@ -5,6 +5,7 @@ set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cross_dir=$repo/build/win
 native_dir=$repo/build/native
+fuzz_dir=$repo/build/fuzz
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -12,7 +13,8 @@ as_root() {
 
 # Packages the build needs; the i386 ones come from the i386 architecture.
 build_packages=(cmake ninja-build googletest g++ g++-mingw-w64-i686 mingw-w64-i686-dev)
-test_packages=(wine wine32:i386 wine64 xvfb xauth fonts-liberation clang clang-format)
+test_packages=(wine wine32:i386 wine64 xvfb xauth fonts-liberation clang libclang-rt-14-dev
+  clang-format)
 
 missing_packages() {
   local package
@@ -45,6 +47,11 @@ configure_cross() {
 
 configure_native() {
   cmake -S "$repo" -B "$native_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+}
+
+configure_fuzz() {
+  CC=clang CXX=clang++ cmake -S "$repo" -B "$fuzz_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DPLUGINS_FUZZ=ON >/dev/null
 }
 
 jobs() { nproc 2>/dev/null || echo 2; }
