@@ -1,0 +1,193 @@
+// kestova: colours the title bars of host windows through the Desktop Window Manager.
+#include "frame/numbers.h"
+#include "frame/plugin.h"
+#include "kestova/animation.h"
+#include "kestova/caption.h"
+#include "kestova/color_picker.h"
+#include "kestova/dwm_binding.h"
+#include "kestova/theme_chooser.h"
+#include "kestova/themes.h"
+
+#include <ole2.h>
+
+#include <algorithm>
+#include <array>
+
+namespace kestova {
+namespace {
+
+using frame::ParamArray;
+using frame::Text;
+
+HWND WindowFromId(WindowId window) {
+    return reinterpret_cast<HWND>(static_cast<uintptr_t>(window));
+}
+
+WindowId IdFromWindow(HWND window) {
+    return static_cast<WindowId>(reinterpret_cast<uintptr_t>(window));
+}
+
+class HostCaptionEnvironment final : public CaptionEnvironment {
+public:
+    bool LoadDwmFunction() override { return kestova::LoadDwmFunction(); }
+    WindowId HostWindow() override { return IdFromWindow(frame::HostWindow()); }
+    int32_t SetWindowAttribute(WindowId window, uint32_t attribute, uint32_t value) override {
+        return CallDwmSetWindowAttribute(WindowFromId(window), attribute, value);
+    }
+    void SetHostVariable(frame::TextView name, frame::TextView value) override {
+        frame::SetHostVariable(name, value);
+    }
+    void ReportStatus(frame::TextView message) override { frame::ReportStatus(message); }
+};
+
+HostCaptionEnvironment environment;
+ThemeTable themes;
+Animation animation;
+bool oleInitialized = false;
+
+// An integer parameter; an absent slot (not an empty one) takes the action's own default.
+int32_t IntParam(ParamArray parameters, int index, int32_t absent = 0) {
+    const auto text = frame::ReadPresentParam(parameters, index);
+    return text ? frame::Low32(frame::ParseInt(*text)) : absent;
+}
+
+WindowId WindowParam(ParamArray parameters, int index) {
+    return static_cast<WindowId>(IntParam(parameters, index));
+}
+
+Rgb ColourParams(ParamArray parameters) {
+    return {IntParam(parameters, 0), IntParam(parameters, 1), IntParam(parameters, 2)};
+}
+
+int32_t SetColor(ParamArray parameters) {
+    return SetCaptionColor(environment, ColourParams(parameters), WindowParam(parameters, 3));
+}
+
+int32_t SetTextColor(ParamArray parameters) {
+    return SetCaptionTextColor(environment, ColourParams(parameters), WindowParam(parameters, 3));
+}
+
+int32_t ApplyThemeAction(ParamArray parameters) {
+    return ApplyTheme(environment, themes, IntParam(parameters, 0, 1), WindowParam(parameters, 1));
+}
+
+int32_t GetActiveWindowInfo(ParamArray) {
+    HWND window = GetForegroundWindow();
+    if (window == nullptr) {
+        frame::ReportStatus(L"No active window found");
+        return 0;
+    }
+    std::array<wchar_t, 512> title{};
+    const int length = GetWindowTextW(window, title.data(), static_cast<int>(title.size()));
+    const size_t kept = length > 0 ? std::min<size_t>(size_t(length), title.size() - 1) : 0;
+    frame::SetHostVariable(L"[ActiveWindowTitle]", Text(title.data(), kept));
+    frame::SetHostVariable(L"[ActiveWindowHandle]",
+                           frame::FormatInt(static_cast<int32_t>(IdFromWindow(window))));
+    frame::ReportStatus(L"OK");
+    return 1;
+}
+
+int32_t RemoveStyle(ParamArray parameters) {
+    return ResetCaption(environment, WindowParam(parameters, 0));
+}
+
+int32_t SetBlur(ParamArray parameters) {
+    return SetCaptionBlur(environment, IntParam(parameters, 0) != 0, WindowParam(parameters, 1));
+}
+
+int32_t AnimConfig(ParamArray parameters) {
+    using frame::ReadParam;
+    animation.Configure(environment, ReadParam(parameters, 0), ReadParam(parameters, 1),
+                        ReadParam(parameters, 2), ReadParam(parameters, 3), &frame::ToLower);
+    return 1;
+}
+
+int32_t AnimTick(ParamArray) {
+    animation.Tick(environment);
+    return 1;
+}
+
+int32_t StopAnimation(ParamArray) {
+    animation.Stop(environment);
+    return 1;
+}
+
+int32_t AnimApplyStyle(ParamArray parameters) {
+    animation.Mirror(environment, frame::ReadParam(parameters, 0));
+    return 1;
+}
+
+int32_t EditCaptionColour(ParamArray parameters) {
+    return PickColor(parameters, L"Choose Title Bar Color");
+}
+
+int32_t EditTextColour(ParamArray parameters) {
+    return PickColor(parameters, L"Choose Title Bar Text Color");
+}
+
+int32_t EditTheme(ParamArray parameters) {
+    return ChooseTheme(parameters, themes);
+}
+
+void Startup() {
+    themes.Fill();
+    // On the host's thread, never in DllMain; once, as there is no safe place to undo it.
+    if (!oleInitialized) {
+        oleInitialized = SUCCEEDED(OleInitialize(nullptr));
+    }
+}
+
+void Detach(HINSTANCE) {
+    ReleaseDwmLibrary();
+}
+
+constexpr std::array kActions{
+    frame::ActionRow{1, L"Kestova_SetColor", L"Set title bar background color using color picker",
+                     2, 4, &SetColor},
+    frame::ActionRow{2, L"Kestova_SetTextColor", L"Set title bar text color using color picker", 2,
+                     4, &SetTextColor},
+    frame::ActionRow{3, L"Kestova_ApplyTheme", L"Apply a predefined theme to title bar", 2, 2,
+                     &ApplyThemeAction},
+    frame::ActionRow{4, L"Kestova_GetActiveWindow", L"Get active window title and handle", 0, 0,
+                     &GetActiveWindowInfo},
+    frame::ActionRow{5, L"Kestova_RemoveStyle", L"Reset title bar to Windows default appearance", 0,
+                     1, &RemoveStyle},
+    frame::ActionRow{6, L"Kestova_SetBlur", L"Enable/disable titlebar blur effect (1=on, 0=off)", 0,
+                     2, &SetBlur},
+    frame::ActionRow{7, L"Kestova_AnimConfig", L"Configure no-thread title bar color animation", 2,
+                     4, &AnimConfig},
+    frame::ActionRow{8, L"Kestova_AnimTick", L"Advance no-thread title bar animation one step", 0,
+                     0, &AnimTick},
+    frame::ActionRow{9, L"Kestova_StopAnimation", L"Stop title bar animation (for no-thread mode)",
+                     0, 0, &StopAnimation},
+    frame::ActionRow{10, L"Kestova_AnimApplyStyle",
+                     L"Apply current animated title bar style to another window (mirrored)", 1, 4,
+                     &AnimApplyStyle},
+};
+
+constexpr std::array kEdits{
+    frame::EditRow{1, &EditCaptionColour, 0},
+    frame::EditRow{2, &EditTextColour, 0},
+    frame::EditRow{3, &EditTheme, 0},
+    frame::EditRow{5, nullptr, 1},
+    frame::EditRow{6, nullptr, 1},
+    frame::EditRow{7, nullptr, 1},
+    frame::EditRow{8, nullptr, 1},
+    frame::EditRow{9, nullptr, 1},
+    frame::EditRow{10, nullptr, 1},
+};
+
+} // namespace
+} // namespace kestova
+
+const frame::PluginDescriptor frame::kPlugin{
+    .identity = {L"Kestova Plugin", L"Plugin Developer",
+                 L"Customize Windows title bar colors with 20 alphabetical themes"},
+    .actions = kestova::kActions,
+    .unknownActionResult = 0,
+    .edits = kestova::kEdits,
+    .otherEditResult = 0,
+    .messages = {},
+    .errorVariable = L"[Kestova.LastError]",
+    .hooks = {.attach = nullptr, .detach = &kestova::Detach, .startup = &kestova::Startup},
+};

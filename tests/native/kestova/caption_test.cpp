@@ -1,0 +1,132 @@
+#include "fake_caption_environment.h"
+#include "kestova/caption.h"
+#include "kestova/colour.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace kestova {
+namespace {
+
+TEST(Colour, ChannelsAreClampedWhenPackedAndWritten) {
+    struct Case {
+        Rgb channels;
+        uint32_t packed;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {{54, 69, 79}, 0x4F4536, L"54,69,79"},         {{300, -5, 128}, 0x8000FF, L"255,0,128"},
+        {{INT_MIN, INT_MAX, 0}, 0x00FF00, L"0,255,0"}, {{0, 0, 0}, 0, L"0,0,0"},
+        {{256, 255, -1}, 0x00FFFF, L"255,255,0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PackColour(c.channels), c.packed);
+        EXPECT_EQ(ColourText(c.channels), c.text);
+    }
+    EXPECT_EQ(SplitColour(0xAB8000FF), (Rgb{255, 0, 128})); // the top byte is not a channel
+}
+
+TEST(Colour, FieldsAreReadLenientlyOnePerComma) {
+    struct Case {
+        const wchar_t* text;
+        Rgb expected;
+    };
+    const Case cases[] = {
+        {L"0,0,0", {0, 0, 0}},
+        {L"255,0,0", {255, 0, 0}},
+        {L"10,20", {10, 20, 0}},
+        {L" 1, 2,  3", {1, 2, 3}},
+        {L"1,2,3,4", {1, 2, 3}},
+        {L"abc", {0, 0, 0}},
+        {L",,7", {0, 0, 7}},
+        {L"300,-5,$10", {300, -5, 16}}, // kept as read; clamped only when used
+        {L"4294967297,0,0", {1, 0, 0}},
+        {L"", {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParseColourFields(c.text), c.expected) << c.text;
+    }
+}
+
+class CaptionTest : public ::testing::Test {
+protected:
+    FakeCaptionEnvironment env;
+};
+
+TEST_F(CaptionTest, ColourAndTextColourWriteTheClampedColourAndPublishIt) {
+    EXPECT_EQ(SetCaptionColor(env, {300, -5, 128}, 0), 1);
+    EXPECT_EQ(SetCaptionTextColor(env, {1, 2, 3}, 0x2222), 1);
+    EXPECT_EQ(env.calls,
+              (std::vector<AttributeCall>{{0x1000, 35, 0x8000FF}, {0x2222, 36, 0x030201}}));
+    EXPECT_EQ(env.writes, (Writes{{L"[SelectedTitlebarColor]", L"255,0,128"},
+                                  {L"status", L"OK"},
+                                  {L"[SelectedTitlebarTextColor]", L"1,2,3"},
+                                  {L"status", L"OK"}}));
+}
+
+TEST_F(CaptionTest, AFailedCallReportsItsResultAsASignedNumberAndPublishesNoColour) {
+    env.results[{0, 35}] = kFailed;
+    env.results[{0, 36}] = 1; // S_FALSE is not success either
+    EXPECT_EQ(SetCaptionColor(env, {1, 2, 3}, 0), 0);
+    EXPECT_EQ(env.Status(), L"DwmSetWindowAttribute failed: -2147467259");
+    EXPECT_EQ(SetCaptionTextColor(env, {1, 2, 3}, 0), 0);
+    EXPECT_EQ(env.Status(), L"DwmSetWindowAttribute failed: 1");
+    env.results[{0, 38}] = kFailed;
+    EXPECT_EQ(SetCaptionBlur(env, true, 0), 0);
+    EXPECT_EQ(env.Status(),
+              L"DwmSetWindowAttribute failed: -2147467259 (Windows 11 22H2+ required)");
+    EXPECT_EQ(env.writes.size(), 3u); // statuses only
+}
+
+TEST_F(CaptionTest, BlurSwitchesTheBackdrop) {
+    EXPECT_EQ(SetCaptionBlur(env, true, 7), 1);
+    EXPECT_EQ(env.Status(), L"OK - Blur effect enabled on titlebar");
+    EXPECT_EQ(SetCaptionBlur(env, false, 7), 1);
+    EXPECT_EQ(env.Status(), L"OK - Blur effect disabled");
+    EXPECT_EQ(env.calls, (std::vector<AttributeCall>{{7, 38, 3}, {7, 38, 1}}));
+    EXPECT_EQ(env.writes.size(), 2u);
+}
+
+TEST_F(CaptionTest, ResetWritesAllThreeAttributesWhateverFails) {
+    const std::vector<AttributeCall> resetCalls{
+        {0x1000, 35, 0xFFFFFFFF}, {0x1000, 36, 0xFFFFFFFF}, {0x1000, 38, 1}};
+
+    env.results[{0, 38}] = kFailed; // no backdrop support: the reset still succeeds
+    EXPECT_EQ(ResetCaption(env, 0), 1);
+    EXPECT_EQ(env.calls, resetCalls);
+    EXPECT_EQ(env.writes, (Writes{{L"[SelectedTitlebarColor]", L""},
+                                  {L"[SelectedTitlebarTextColor]", L""},
+                                  {L"status", L"OK - Title bar reset to system defaults"}}));
+
+    env.Forget();
+    env.results[{0, 35}] = kFailed;
+    EXPECT_EQ(ResetCaption(env, 0), 0);
+    EXPECT_EQ(env.calls, resetCalls);
+    EXPECT_EQ(env.writes, (Writes{{L"status", L"Failed to reset title bar: -2147467259, 0"}}));
+}
+
+TEST_F(CaptionTest, EveryOperationNeedsDwmAndAWindow) {
+    const auto runAll = [&] {
+        return SetCaptionColor(env, {}, 0) + SetCaptionTextColor(env, {}, 0) +
+               SetCaptionBlur(env, true, 0) + ResetCaption(env, 0);
+    };
+    env.dwmAvailable = false;
+    EXPECT_EQ(runAll(), 0);
+    EXPECT_EQ(env.loadAttempts, 4); // asked again each time
+    EXPECT_EQ(env.writes, Writes(4, {L"status", L"DWM API not available"}));
+
+    env.Forget();
+    env.dwmAvailable = true;
+    env.hostWindow = 0;
+    EXPECT_EQ(runAll(), 0);
+    EXPECT_EQ(env.writes, Writes(4, {L"status", L"No window handle available"}));
+    EXPECT_TRUE(env.calls.empty());
+
+    EXPECT_EQ(SetCaptionColor(env, {}, 0x99), 1); // an explicit window needs no host window
+    EXPECT_EQ(ResolveTargetWindow(0, 5), 5u);
+    EXPECT_EQ(ResolveTargetWindow(0xFFFFFFFF, 5), 0xFFFFFFFFu);
+}
+
+} // namespace
+} // namespace kestova

@@ -1,0 +1,105 @@
+#include "fake_caption_environment.h"
+#include "kestova/themes.h"
+
+#include <gtest/gtest.h>
+
+namespace kestova {
+namespace {
+
+class ThemesTest : public ::testing::Test {
+protected:
+    FakeCaptionEnvironment env;
+    ThemeTable themes;
+    void SetUp() override { themes.Fill(); }
+};
+
+TEST_F(ThemesTest, TheTableHoldsTheTwentyThemesInAlphabeticalOrder) {
+    struct Row {
+        const wchar_t* name;
+        Rgb caption;
+        Rgb text;
+    };
+    const Row expected[] = {
+        {L"Charcoal", {54, 69, 79}, {255, 255, 255}},
+        {L"Clean White", {255, 255, 255}, {32, 32, 32}},
+        {L"Crimson Red", {220, 20, 60}, {255, 255, 255}},
+        {L"Cyber Purple", {75, 0, 130}, {186, 85, 211}},
+        {L"Dark Gray", {64, 64, 64}, {240, 240, 240}},
+        {L"Dark Mode", {32, 32, 32}, {255, 255, 255}},
+        {L"Deep Teal", {0, 128, 128}, {255, 255, 255}},
+        {L"Electric Blue", {0, 191, 255}, {0, 0, 0}},
+        {L"Forest Green", {34, 139, 34}, {255, 255, 255}},
+        {L"Gold", {255, 215, 0}, {0, 0, 0}},
+        {L"Hot Pink", {255, 20, 147}, {255, 255, 255}},
+        {L"Light Mode", {240, 240, 240}, {0, 0, 0}},
+        {L"Lime Green", {50, 205, 50}, {0, 0, 0}},
+        {L"Matrix Green", {0, 100, 0}, {0, 255, 0}},
+        {L"Midnight Blue", {25, 25, 112}, {255, 255, 255}},
+        {L"Office Blue", {0, 120, 215}, {255, 255, 255}},
+        {L"Royal Purple", {102, 51, 153}, {255, 255, 255}},
+        {L"Steel Blue", {70, 130, 180}, {255, 255, 255}},
+        {L"Sunset Orange", {255, 140, 0}, {255, 255, 255}},
+        {L"Warm Gray", {128, 128, 118}, {255, 255, 255}},
+    };
+    for (int32_t number = 1; number <= 20; ++number) {
+        const auto theme = themes.Find(number);
+        ASSERT_TRUE(theme.has_value());
+        const Row& row = expected[number - 1];
+        EXPECT_STREQ(theme->name, row.name);
+        EXPECT_EQ(SplitColour(theme->captionColour), row.caption) << row.name;
+        EXPECT_EQ(SplitColour(theme->textColour), row.text) << row.name;
+    }
+    for (int32_t number : {0, 21, -1, INT32_MIN}) {
+        EXPECT_FALSE(themes.Find(number).has_value());
+    }
+}
+
+TEST_F(ThemesTest, BeforeTheFirstFillEveryThemeIsBlackAndNameless) {
+    const ThemeTable empty;
+    ASSERT_TRUE(empty.Find(8).has_value());
+    EXPECT_STREQ(empty.Find(8)->name, L"");
+    EXPECT_EQ(empty.Find(8)->captionColour, 0u);
+    EXPECT_EQ(ApplyTheme(env, empty, 8, 0), 1);
+    EXPECT_EQ(env.Status(), L"Theme '' applied successfully");
+}
+
+TEST_F(ThemesTest, ATheme8IsAppliedAsCaptionThenTextColour) {
+    EXPECT_EQ(ApplyTheme(env, themes, 8, 0x42), 1);
+    EXPECT_EQ(env.calls, (std::vector<AttributeCall>{{0x42, 35, 0xFFBF00}, {0x42, 36, 0}}));
+    EXPECT_EQ(env.writes, (Writes{{L"[SelectedTitlebarColor]", L"0,191,255"},
+                                  {L"status", L"OK"},
+                                  {L"[SelectedTitlebarTextColor]", L"0,0,0"},
+                                  {L"status", L"OK"},
+                                  {L"[SelectedColorTheme]", L"Electric Blue"},
+                                  {L"status", L"Theme 'Electric Blue' applied successfully"}}));
+}
+
+TEST_F(ThemesTest, NumbersOutsideTheTableChangeNothing) {
+    for (int32_t number : {0, 21, -1}) {
+        EXPECT_EQ(ApplyTheme(env, themes, number, 0), 0);
+        EXPECT_EQ(env.writes.back(),
+                  (std::pair<std::wstring, std::wstring>{L"status", L"Invalid theme index"}));
+    }
+    EXPECT_EQ(env.writes.size(), 3u);
+    EXPECT_TRUE(env.calls.empty());
+}
+
+TEST_F(ThemesTest, AFailedCaptionColourStopsTheTheme) {
+    env.results[{0, 35}] = kFailed;
+    EXPECT_EQ(ApplyTheme(env, themes, 12, 0), 0);
+    EXPECT_EQ(env.calls.size(), 1u); // the text colour is not attempted
+    EXPECT_EQ(env.writes, (Writes{{L"status", L"DwmSetWindowAttribute failed: -2147467259"},
+                                  {L"status", L"Failed to apply theme"}}));
+}
+
+TEST_F(ThemesTest, AFailedTextColourKeepsTheCaptionColourVariable) {
+    env.results[{0, 36}] = kFailed;
+    EXPECT_EQ(ApplyTheme(env, themes, 12, 0), 0);
+    EXPECT_EQ(env.writes, (Writes{{L"[SelectedTitlebarColor]", L"240,240,240"},
+                                  {L"status", L"OK"},
+                                  {L"status", L"DwmSetWindowAttribute failed: -2147467259"},
+                                  {L"status", L"Failed to apply theme"}}));
+}
+
+} // namespace
+} // namespace kestova
