@@ -183,11 +183,13 @@ TEST_F(AnimationTest, CallbacksMayReenterDuringAStep) {
 }
 
 TEST_F(AnimationTest, AnInfiniteSpeedNeverTruncatesANonNumber) {
-    Configure(L"0,0,0", L"255,255,255", L"+Infinity");
+    Configure(L"10,20,30", L"255,255,255", L"+Infinity");
     for (int i = 0; i < 3; ++i) {
         animation.Tick(env);
     }
-    EXPECT_EQ(CaptionValues(env.calls), (std::vector<uint32_t>{PackColour({127, 127, 127}), 0, 0}));
+    const uint32_t start = PackColour({10, 20, 30});
+    EXPECT_EQ(CaptionValues(env.calls),
+              (std::vector<uint32_t>{PackColour({132, 137, 142}), start, start}));
 }
 
 } // namespace

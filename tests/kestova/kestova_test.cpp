@@ -1,0 +1,580 @@
+// kestova through its exports in the stand-in host, with the recording stand-in dwmapi.dll
+// in the system directory.
+#include "host/plugin_checks.h"
+#include "host/standin_host.h"
+#include "kestova_support.h"
+
+#include <gtest/gtest.h>
+#include <ole2.h>
+
+#include <climits>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace {
+
+using kestova_test::FakeDwmLibrary;
+using kestova_test::HandleText;
+using standin::Host;
+using standin::ParamBlock;
+using standin::VariableWrite;
+using Log = std::vector<VariableWrite>;
+
+const auto* const desktop =
+    ::testing::AddGlobalTestEnvironment(new kestova_test::PrivateDesktopEnvironment);
+
+constexpr HRESULT kFailed = E_FAIL; // written as -2147467259
+constexpr DWORD kDefaultColour = 0xFFFFFFFF;
+
+struct Sent {
+    HWND window;
+    DWORD attribute;
+    DWORD value;
+    bool operator==(const Sent&) const = default;
+};
+
+void PrintTo(const Sent& sent, std::ostream* out) {
+    *out << "{" << sent.window << ", " << sent.attribute << ", 0x" << std::hex << sent.value
+         << std::dec << "}";
+}
+
+class KestovaTest : public ::testing::Test {
+protected:
+    FakeDwmLibrary dwm; // outlives the host, so its records survive an unload
+    Host host;
+
+    void SetUp() override {
+        ASSERT_TRUE(dwm.IsStandIn()) << "the system dwmapi.dll is not the recording stand-in";
+        ASSERT_TRUE(host.Load(L"kestova.dll"));
+    }
+    void Start() {
+        host.Init();
+        host.Register();
+    }
+    HWND Main() const { return host.MainWindow(); }
+    std::optional<std::wstring> Status() const { return host.Variable(L"[Kestova.LastError]"); }
+    // Every attribute the plug-in sent since the last check, each with a 4-byte value.
+    std::vector<Sent> TakeSent() {
+        std::vector<Sent> sent;
+        for (const fake_dwm::Call& call : dwm.Calls()) {
+            EXPECT_EQ(call.size, 4u);
+            sent.push_back({call.window, call.attribute, call.value});
+        }
+        dwm.Reset();
+        return sent;
+    }
+    // A further top-level window of the host.
+    HWND NewWindow(const wchar_t* title = L"object") {
+        HWND window = CreateWindowExW(0, L"STATIC", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
+                                      200, 100, nullptr, nullptr, nullptr, nullptr);
+        windows_.emplace_back(window);
+        host.PumpMessages();
+        return window;
+    }
+
+private:
+    struct Destroyer {
+        explicit Destroyer(HWND w) : window(w) {}
+        Destroyer(Destroyer&& other) noexcept : window(std::exchange(other.window, nullptr)) {}
+        ~Destroyer() {
+            if (window != nullptr) {
+                DestroyWindow(window);
+            }
+        }
+        HWND window;
+    };
+    std::vector<Destroyer> windows_;
+};
+
+TEST_F(KestovaTest, TheDllExportsExactlyTheFiveEntryPointsAndCarriesTheManifest) {
+    standin::ExpectExactExports(host.Module(), standin::kStandardExports);
+    standin::ExpectApplicationManifest(host.Module());
+    standin::ExpectOnlySystemImports(host.Module());
+}
+
+TEST_F(KestovaTest, AnnouncesItselfAndRegistersTheTenActions) {
+    const standin::Identity identity = host.Init();
+    EXPECT_EQ(identity.title, L"Kestova Plugin");
+    EXPECT_EQ(identity.developer, L"Plugin Developer");
+    EXPECT_EQ(identity.hint, L"Customize Windows title bar colors with 20 alphabetical themes");
+    host.Register();
+    struct Row {
+        const wchar_t* name;
+        const wchar_t* hint;
+        int32_t fourth;
+        int32_t count;
+    };
+    const Row expected[] = {
+        {L"Kestova_SetColor", L"Set title bar background color using color picker", 2, 4},
+        {L"Kestova_SetTextColor", L"Set title bar text color using color picker", 2, 4},
+        {L"Kestova_ApplyTheme", L"Apply a predefined theme to title bar", 2, 2},
+        {L"Kestova_GetActiveWindow", L"Get active window title and handle", 0, 0},
+        {L"Kestova_RemoveStyle", L"Reset title bar to Windows default appearance", 0, 1},
+        {L"Kestova_SetBlur", L"Enable/disable titlebar blur effect (1=on, 0=off)", 0, 2},
+        {L"Kestova_AnimConfig", L"Configure no-thread title bar color animation", 2, 4},
+        {L"Kestova_AnimTick", L"Advance no-thread title bar animation one step", 0, 0},
+        {L"Kestova_StopAnimation", L"Stop title bar animation (for no-thread mode)", 0, 0},
+        {L"Kestova_AnimApplyStyle",
+         L"Apply current animated title bar style to another window (mirrored)", 1, 4},
+    };
+    ASSERT_EQ(host.Actions().size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const auto& action = host.Actions()[i];
+        EXPECT_EQ(action.id, static_cast<int32_t>(i + 1));
+        EXPECT_EQ(action.name, expected[i].name);
+        EXPECT_EQ(action.hint, expected[i].hint);
+        EXPECT_EQ(action.fourthValue, expected[i].fourth);
+        EXPECT_EQ(action.fifthValue, -1);
+        EXPECT_EQ(action.parameterCount, expected[i].count);
+    }
+    EXPECT_EQ(host.MalformedBlocks(), 0);
+    EXPECT_TRUE(TakeSent().empty());
+}
+
+TEST_F(KestovaTest, ColourActionsClampTheChannelsAndPublishTheColourText) {
+    Start();
+    HWND other = NewWindow();
+    struct Case {
+        int32_t id;
+        DWORD attribute;
+        const wchar_t* variable;
+    };
+    for (const Case c :
+         {Case{1, 35, L"[SelectedTitlebarColor]"}, Case{2, 36, L"[SelectedTitlebarTextColor]"}}) {
+        ParamBlock clamped{L"300", L"-5", L"128", L""};
+        EXPECT_EQ(host.Exec(c.id, clamped), 1);
+        EXPECT_EQ(host.Variable(c.variable), L"255,0,128");
+        EXPECT_EQ(Status(), L"OK");
+
+        ParamBlock office{L"0", L"120", L"215", HandleText(other)};
+        EXPECT_EQ(host.Exec(c.id, office), 1);
+        EXPECT_EQ(host.Variable(c.variable), L"0,120,215");
+
+        ParamBlock wrapped{L"4294967297", L"$10", L" 7x",
+                           L"4294967296"}; // low 32 bits: 1, window 0
+        EXPECT_EQ(host.Exec(c.id, wrapped), 1);
+        EXPECT_EQ(host.Variable(c.variable), L"1,16,7");
+
+        EXPECT_EQ(host.ExecNull(c.id), 1); // every parameter absent: black on the host window
+        EXPECT_EQ(host.Variable(c.variable), L"0,0,0");
+
+        EXPECT_EQ(TakeSent(), (std::vector<Sent>{{Main(), c.attribute, 0x8000FF},
+                                                 {other, c.attribute, 0xD77800},
+                                                 {Main(), c.attribute, 0x071001},
+                                                 {Main(), c.attribute, 0}}));
+    }
+    EXPECT_EQ(host.MalformedBlocks(), 0);
+}
+
+TEST_F(KestovaTest, WithoutAHostWindowEveryOperationReportsIt) {
+    host.Register(); // nbInitPlugIn has not supplied a main window
+    for (int32_t id : {1, 2, 5, 6}) {
+        host.ClearLog();
+        EXPECT_EQ(host.ExecNull(id), 0) << id;
+        EXPECT_EQ(host.VariableLog(),
+                  (Log{{L"[Kestova.LastError]", L"No window handle available"}}));
+    }
+    host.ClearLog();
+    EXPECT_EQ(host.ExecNull(3), 0);
+    EXPECT_EQ(host.VariableLog(), (Log{{L"[Kestova.LastError]", L"No window handle available"},
+                                       {L"[Kestova.LastError]", L"Failed to apply theme"}}));
+    EXPECT_TRUE(TakeSent().empty());
+
+    host.Init(nullptr); // a null main window changes nothing
+    EXPECT_EQ(host.ExecNull(1), 0);
+    EXPECT_EQ(Status(), L"No window handle available");
+}
+
+TEST_F(KestovaTest, FailedCallsReportTheResultAsASignedNumberAndKeepTheVariables) {
+    Start();
+    ParamBlock colour{L"1", L"2", L"3", L""};
+    ASSERT_EQ(host.Exec(1, colour), 1);
+    ASSERT_EQ(host.Exec(2, colour), 1);
+
+    dwm.Answer(nullptr, 35, kFailed);
+    dwm.Answer(nullptr, 36, S_FALSE); // a success code other than S_OK fails too
+    ParamBlock next{L"9", L"9", L"9", L""};
+    EXPECT_EQ(host.Exec(1, next), 0);
+    EXPECT_EQ(Status(), L"DwmSetWindowAttribute failed: -2147467259");
+    EXPECT_EQ(host.Exec(2, next), 0);
+    EXPECT_EQ(Status(), L"DwmSetWindowAttribute failed: 1");
+    EXPECT_EQ(host.Variable(L"[SelectedTitlebarColor]"), L"1,2,3");
+    EXPECT_EQ(host.Variable(L"[SelectedTitlebarTextColor]"), L"1,2,3");
+}
+
+TEST_F(KestovaTest, BlurSwitchesTheBackdropAndNamesTheSystemItNeeds) {
+    Start();
+    struct Case {
+        std::optional<std::wstring> blurSwitch;
+        DWORD value;
+        const wchar_t* status;
+    };
+    const Case cases[] = {
+        {L"1", 3, L"OK - Blur effect enabled on titlebar"},
+        {L"-7", 3, L"OK - Blur effect enabled on titlebar"},
+        {L"0", 1, L"OK - Blur effect disabled"},
+        {L"on", 1, L"OK - Blur effect disabled"}, // not a number: 0
+        {std::nullopt, 1, L"OK - Blur effect disabled"},
+    };
+    for (const Case& c : cases) {
+        ParamBlock parameters{c.blurSwitch, L"0"};
+        host.ClearLog();
+        EXPECT_EQ(host.Exec(6, parameters), 1);
+        EXPECT_EQ(host.VariableLog(), (Log{{L"[Kestova.LastError]", c.status}}));
+        EXPECT_EQ(TakeSent(), (std::vector<Sent>{{Main(), 38, c.value}}));
+    }
+    dwm.Answer(nullptr, 38, kFailed);
+    ParamBlock on{L"1"};
+    EXPECT_EQ(host.Exec(6, on), 0);
+    EXPECT_EQ(Status(), L"DwmSetWindowAttribute failed: -2147467259 (Windows 11 22H2+ required)");
+}
+
+TEST_F(KestovaTest, ResetSucceedsWithoutBackdropSupportAndFailsOnAColourFailure) {
+    Start();
+    ParamBlock colour{L"10", L"20", L"30"};
+    host.Exec(1, colour);
+    host.Exec(2, colour);
+    TakeSent();
+
+    dwm.Answer(nullptr, 38, kFailed);
+    ParamBlock reset{L""};
+    host.ClearLog();
+    EXPECT_EQ(host.Exec(5, reset), 1);
+    const std::vector<Sent> resetCalls{
+        {Main(), 35, kDefaultColour}, {Main(), 36, kDefaultColour}, {Main(), 38, 1}};
+    EXPECT_EQ(TakeSent(), resetCalls);
+    EXPECT_EQ(host.VariableLog(),
+              (Log{{L"[SelectedTitlebarColor]", L""},
+                   {L"[SelectedTitlebarTextColor]", L""},
+                   {L"[Kestova.LastError]", L"OK - Title bar reset to system defaults"}}));
+
+    host.Exec(1, colour);
+    TakeSent();
+    dwm.Answer(nullptr, 36, kFailed);
+    host.ClearLog();
+    EXPECT_EQ(host.ExecNull(5), 0);
+    EXPECT_EQ(TakeSent(), resetCalls); // all three are written whatever fails
+    EXPECT_EQ(host.VariableLog(),
+              (Log{{L"[Kestova.LastError]", L"Failed to reset title bar: 0, -2147467259"}}));
+    EXPECT_EQ(host.Variable(L"[SelectedTitlebarColor]"), L"10,20,30");
+}
+
+TEST_F(KestovaTest, ThemesColourCaptionAndTextAndNameTheTheme) {
+    Start();
+    HWND other = NewWindow();
+    ParamBlock electric{L"8", L""};
+    host.ClearLog();
+    EXPECT_EQ(host.Exec(3, electric), 1);
+    EXPECT_EQ(TakeSent(), (std::vector<Sent>{{Main(), 35, 0xFFBF00}, {Main(), 36, 0}}));
+    EXPECT_EQ(host.VariableLog(),
+              (Log{{L"[SelectedTitlebarColor]", L"0,191,255"},
+                   {L"[Kestova.LastError]", L"OK"},
+                   {L"[SelectedTitlebarTextColor]", L"0,0,0"},
+                   {L"[Kestova.LastError]", L"OK"},
+                   {L"[SelectedColorTheme]", L"Electric Blue"},
+                   {L"[Kestova.LastError]", L"Theme 'Electric Blue' applied successfully"}}));
+
+    ParamBlock light{L"12", HandleText(other)};
+    EXPECT_EQ(host.Exec(3, light), 1);
+    EXPECT_EQ(TakeSent(), (std::vector<Sent>{{other, 35, 0xF0F0F0}, {other, 36, 0}}));
+    EXPECT_EQ(host.Variable(L"[SelectedColorTheme]"), L"Light Mode");
+
+    EXPECT_EQ(host.ExecNull(3), 1); // no parameters at all: theme 1 on the host window
+    EXPECT_EQ(TakeSent(), (std::vector<Sent>{{Main(), 35, 0x4F4536}, {Main(), 36, 0xFFFFFF}}));
+    EXPECT_EQ(Status(), L"Theme 'Charcoal' applied successfully");
+
+    for (const wchar_t* invalid : {L"", L"0", L"21", L"-1"}) {
+        ParamBlock parameters{invalid};
+        host.ClearLog();
+        EXPECT_EQ(host.Exec(3, parameters), 0) << invalid;
+        EXPECT_EQ(host.VariableLog(), (Log{{L"[Kestova.LastError]", L"Invalid theme index"}}));
+    }
+    EXPECT_TRUE(TakeSent().empty());
+    EXPECT_EQ(host.Variable(L"[SelectedColorTheme]"), L"Charcoal");
+}
+
+TEST_F(KestovaTest, ACaptionFailureStopsTheTheme) {
+    Start();
+    ParamBlock first{L"1"};
+    ASSERT_EQ(host.Exec(3, first), 1);
+    TakeSent();
+    dwm.Answer(nullptr, 35, kFailed);
+    ParamBlock gold{L"10"};
+    host.ClearLog();
+    EXPECT_EQ(host.Exec(3, gold), 0);
+    EXPECT_EQ(TakeSent(), (std::vector<Sent>{{Main(), 35, 0x00D7FF}})); // no text colour
+    EXPECT_EQ(host.VariableLog(),
+              (Log{{L"[Kestova.LastError]", L"DwmSetWindowAttribute failed: -2147467259"},
+                   {L"[Kestova.LastError]", L"Failed to apply theme"}}));
+    EXPECT_EQ(host.Variable(L"[SelectedColorTheme]"), L"Charcoal");
+}
+
+TEST_F(KestovaTest, TheAnimationStepsFromTheMidpointTowardTheEnd) {
+    Start();
+    ParamBlock toRed{L"0,0,0", L"255,0,0", L"fast", L""};
+    host.ClearLog();
+    EXPECT_EQ(host.Exec(7, toRed), 1);
+    EXPECT_EQ(host.VariableLog(), (Log{{L"[Kestova.LastError]", L"OK - AnimConfig set"}}));
+    EXPECT_TRUE(TakeSent().empty()); // configuring colours nothing
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(host.ExecNull(8), 1);
+    }
+    EXPECT_EQ(TakeSent(),
+              (std::vector<Sent>{
+                  {Main(), 35, 127}, {Main(), 35, 142}, {Main(), 35, 157}, {Main(), 35, 172}}));
+    EXPECT_EQ(host.Variable(L"[SelectedTitlebarColor]"), L"172,0,0");
+    EXPECT_EQ(Status(), L"OK");
+
+    ParamBlock toBlack{L"255,255,255", L"0,0,0", L" PULSE ", L"0"};
+    host.Exec(7, toBlack);
+    host.ExecNull(8);
+    EXPECT_EQ(TakeSent(), (std::vector<Sent>{{Main(), 35, 0x808080}}));
+
+    ParamBlock partial{L"10,20", L"", L"abc", std::nullopt};
+    host.Exec(7, partial);
+    host.ExecNull(8); // end 255,255,255: (10+122, 20+117, 0+127)
+    host.ExecNull(8);
+    EXPECT_EQ(TakeSent()[0], (Sent{Main(), 35, 0x7F8984}));
+
+    EXPECT_EQ(host.ExecNull(7), 1); // nothing at all: black to white at 0.08
+    host.ExecNull(8);
+    EXPECT_EQ(TakeSent(), (std::vector<Sent>{{Main(), 35, 0x7F7F7F}}));
+}
+
+TEST_F(KestovaTest, TicksBeforeAConfigurationAndAfterStopDoNothing) {
+    Start();
+    host.ClearLog();
+    EXPECT_EQ(host.ExecNull(8), 1);
+    EXPECT_TRUE(host.VariableLog().empty());
+
+    ParamBlock config{L"0,0,0", L"255,0,0", L"fast", L""};
+    host.Exec(7, config);
+    host.ExecNull(8);
+    host.ClearLog();
+    EXPECT_EQ(host.ExecNull(9), 1);
+    EXPECT_EQ(host.VariableLog(), (Log{{L"[Kestova.LastError]", L"OK - Animation disabled"}}));
+    TakeSent();
+    host.ClearLog();
+    EXPECT_EQ(host.ExecNull(8), 1);
+    EXPECT_TRUE(host.VariableLog().empty());
+    EXPECT_TRUE(TakeSent().empty());
+
+    host.Exec(7, config); // a new configuration starts from the midpoint again
+    host.ExecNull(8);
+    EXPECT_EQ(TakeSent(), (std::vector<Sent>{{Main(), 35, 127}}));
+}
+
+TEST_F(KestovaTest, MirroredWindowsReceiveEveryStepInTheOrderTheyWereAdded) {
+    Start();
+    HWND target = NewWindow(L"target");
+    HWND first = NewWindow(L"first");
+    HWND second = NewWindow(L"second");
+    const auto mirror = [&](std::optional<std::wstring> handle) {
+        ParamBlock parameters{std::move(handle), L"ignored", L"ignored", L"ignored"};
+        host.ClearLog();
+        EXPECT_EQ(host.Exec(10, parameters), 1);
+        return host.VariableLog();
+    };
+    EXPECT_EQ(mirror(HandleText(first)),
+              (Log{{L"[Kestova.LastError]",
+                    L"OK - Anim style mirrored to handle " + HandleText(first)}}));
+    mirror(HandleText(second));
+    EXPECT_EQ(mirror(HandleText(first)),
+              (Log{{L"[Kestova.LastError]",
+                    L"OK - Anim style mirrored to handle " + HandleText(first)}}));
+    for (const auto& invalid :
+         {std::optional<std::wstring>(L"0"), std::optional<std::wstring>(L""),
+          std::optional<std::wstring>(L"none"), std::optional<std::wstring>()}) {
+        EXPECT_EQ(mirror(invalid),
+                  (Log{{L"[Kestova.LastError]", L"No valid window handle for AnimApplyStyle"}}));
+    }
+    EXPECT_EQ(host.ExecNull(10), 1);
+    EXPECT_TRUE(TakeSent().empty()); // mirroring colours nothing at once
+
+    ParamBlock config{L"0,0,0", L"0,0,200", L"slow", HandleText(target)};
+    host.Exec(7, config);
+    dwm.Answer(first, 35, kFailed); // one failing window does not stop the others
+    host.ExecNull(8);
+    EXPECT_EQ(
+        TakeSent(),
+        (std::vector<Sent>{{target, 35, 0x640000}, {first, 35, 0x640000}, {second, 35, 0x640000}}));
+    EXPECT_EQ(Status(), L"OK"); // the outcome for the last window of the step
+
+    dwm.Answer(second, 35, kFailed);
+    host.ExecNull(8);
+    EXPECT_EQ(Status(), L"DwmSetWindowAttribute failed: -2147467259");
+    EXPECT_EQ(TakeSent().size(), 3u);
+
+    host.ExecNull(9); // the list outlives a stop
+    host.Exec(7, config);
+    host.ExecNull(8);
+    EXPECT_EQ(TakeSent().size(), 3u);
+}
+
+TEST_F(KestovaTest, TheHostMayCallBackInDuringAStep) {
+    Start();
+    ParamBlock config{L"0,0,0", L"255,0,0", L"fast", L""};
+    host.Exec(7, config);
+    int nested = 0;
+    host.onSetVariable = [&](const VariableWrite& write) {
+        if (write.name == L"[SelectedTitlebarColor]" && nested++ == 0) {
+            for (int i = 0; i < 40; ++i) {
+                ParamBlock handle{std::to_wstring(5000 + i)};
+                host.Exec(10, handle);
+            }
+            host.ExecNull(8);
+        }
+    };
+    EXPECT_EQ(host.ExecNull(8), 1);
+    host.onSetVariable = nullptr;
+    const std::vector<Sent> sent = TakeSent();
+    ASSERT_EQ(sent.size(), 1u + 41u); // outer step: host window; nested step: host and the 40
+    EXPECT_EQ(sent[0], (Sent{Main(), 35, 127}));
+    EXPECT_EQ(sent[1], (Sent{Main(), 35, 142}));
+    host.ExecNull(8);
+    EXPECT_EQ(TakeSent().size(), 41u);
+    EXPECT_EQ(host.MalformedBlocks(), 0);
+}
+
+TEST_F(KestovaTest, TheForegroundWindowsTitleIsCutAt511Characters) {
+    Start();
+    const std::wstring longTitle = L"Kestova " + std::wstring(600, L'x');
+    SetWindowTextW(Main(), longTitle.c_str());
+    SetForegroundWindow(Main());
+    ASSERT_EQ(GetForegroundWindow(), Main());
+    host.ClearLog();
+    EXPECT_EQ(host.ExecNull(4), 1);
+    EXPECT_EQ(host.VariableLog(), (Log{{L"[ActiveWindowTitle]", longTitle.substr(0, 511)},
+                                       {L"[ActiveWindowHandle]", HandleText(Main())},
+                                       {L"[Kestova.LastError]", L"OK"}}));
+
+    HWND untitled = NewWindow(L"");
+    SetForegroundWindow(untitled);
+    ASSERT_EQ(GetForegroundWindow(), untitled);
+    ParamBlock ignored{L"1"};
+    EXPECT_EQ(host.Exec(4, ignored), 1);
+    EXPECT_EQ(host.Variable(L"[ActiveWindowTitle]"), L"");
+    EXPECT_EQ(host.Variable(L"[ActiveWindowHandle]"), HandleText(untitled));
+    EXPECT_EQ(Status(), L"OK");
+}
+
+TEST_F(KestovaTest, WithoutAForegroundWindowTheQueryFails) {
+    Start();
+    host.ClearLog();
+    int32_t result = -1;
+    bool isolated = false;
+    // A thread on an empty desktop of its own sees no foreground window at all.
+    std::thread caller([&] {
+        isolated =
+            kestova_test::UsePrivateDesktop(L"kestova-empty") && GetForegroundWindow() == nullptr;
+        if (isolated) {
+            result = host.ExecNull(4);
+        }
+    });
+    caller.join();
+    ASSERT_TRUE(isolated);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(host.VariableLog(), (Log{{L"[Kestova.LastError]", L"No active window found"}}));
+}
+
+TEST_F(KestovaTest, EditsWithoutADialogAndMessagesChangeNothing) {
+    Start();
+    host.ClearLog();
+    for (int32_t id : {5, 6, 7, 8, 9, 10}) {
+        ParamBlock parameters{L"1", L"2", L"3", L"4"};
+        EXPECT_EQ(host.Edit(id, parameters), 1) << id;
+        EXPECT_EQ(host.EditNull(id), 1) << id;
+        for (size_t slot = 0; slot < 4; ++slot) {
+            EXPECT_FALSE(parameters.SlotReplaced(slot));
+        }
+    }
+    for (int32_t id : {4, 0, 11, -1, INT_MAX}) {
+        ParamBlock parameters{L"1"};
+        EXPECT_EQ(host.Edit(id, parameters), 0) << id;
+        EXPECT_FALSE(parameters.SlotReplaced(0));
+    }
+    for (int32_t code : {0, 1, 2, 5, 8, -1, INT_MAX}) {
+        EXPECT_EQ(host.Message(code, code), 0);
+    }
+    for (int32_t id : {0, 11, -1, INT_MIN}) {
+        EXPECT_EQ(host.ExecNull(id), 0) << id;
+    }
+    EXPECT_TRUE(host.VariableLog().empty());
+    EXPECT_TRUE(TakeSent().empty());
+}
+
+TEST_F(KestovaTest, WithoutSetVariableTheCaptionStillChanges) {
+    host.Init();
+    host.Register({.setVariable = false});
+    ParamBlock colour{L"1", L"2", L"3", L""};
+    EXPECT_EQ(host.Exec(1, colour), 1);
+    EXPECT_EQ(host.ExecNull(5), 1);
+    EXPECT_EQ(TakeSent().size(), 4u);
+    EXPECT_TRUE(host.VariableLog().empty());
+}
+
+TEST_F(KestovaTest, ALibraryWithoutTheFunctionIsAskedAgainOnEveryUse) {
+    ASSERT_TRUE(dwm.HideExport(true));
+    ASSERT_EQ(GetProcAddress(GetModuleHandleW(kestova_test::SystemDwmPath().c_str()),
+                             "DwmSetWindowAttribute"),
+              nullptr);
+    Start();
+    ParamBlock colour{L"1", L"2", L"3", L""};
+    for (int32_t id : {1, 2, 3, 5, 6}) {
+        host.ClearLog();
+        EXPECT_EQ(host.Exec(id, colour), 0) << id;
+        EXPECT_EQ(host.VariableLog().front(),
+                  (VariableWrite{L"[Kestova.LastError]", L"DWM API not available"}));
+    }
+    EXPECT_TRUE(TakeSent().empty());
+
+    ASSERT_TRUE(dwm.HideExport(false));
+    EXPECT_EQ(host.Exec(1, colour), 1);
+    EXPECT_EQ(Status(), L"OK");
+    EXPECT_EQ(TakeSent(), (std::vector<Sent>{{Main(), 35, 0x030201}}));
+}
+
+TEST_F(KestovaTest, TheLibraryIsLoadedOnFirstUseAndFreedWithThePlugIn) {
+    dwm.Release();
+    const std::wstring path = kestova_test::SystemDwmPath();
+    ASSERT_EQ(GetModuleHandleW(path.c_str()), nullptr);
+    Start();
+    EXPECT_EQ(GetModuleHandleW(path.c_str()), nullptr); // not before an operation needs it
+    ParamBlock colour{L"1", L"2", L"3", L""};
+    EXPECT_EQ(host.Exec(1, colour), 1);
+    EXPECT_NE(GetModuleHandleW(path.c_str()), nullptr);
+    host.Unload();
+    EXPECT_EQ(GetModuleHandleW(path.c_str()), nullptr);
+
+    ASSERT_TRUE(host.Load(L"kestova.dll")); // a new instance binds again
+    Start();
+    EXPECT_EQ(host.Exec(1, colour), 1);
+    EXPECT_EQ(Status(), L"OK");
+}
+
+// OLE belongs to the host's thread: started by nbInitPlugIn there, never by DllMain.
+TEST(KestovaOle, OleIsStartedAtTheFirstStartUpAndNotWhenTheDllLoads) {
+    HRESULT afterLoad = E_FAIL;
+    HRESULT afterInit = E_FAIL;
+    std::thread hostThread([&] {
+        Host host;
+        if (!host.Load(L"kestova.dll")) {
+            return;
+        }
+        afterLoad = OleInitialize(nullptr); // S_OK: the thread had no OLE yet
+        if (SUCCEEDED(afterLoad)) {
+            OleUninitialize();
+        }
+        host.Init();
+        afterInit = OleInitialize(nullptr); // S_FALSE: the plug-in started it
+        if (SUCCEEDED(afterInit)) {
+            OleUninitialize();
+        }
+    });
+    hostThread.join();
+    EXPECT_EQ(afterLoad, S_OK);
+    EXPECT_EQ(afterInit, S_FALSE);
+}
+
+} // namespace
