@@ -130,6 +130,9 @@ public:
     void ClearLog() { log_.clear(); }
     std::vector<std::wstring> GetVariableRequests() const { return getRequests_; }
 
+    // The SetVariable callback that Register hands over, for measuring its cost directly.
+    static frame::boundary::SetVariableFn SetVariableCallback() { return &Host::OnSetVariable; }
+
     // Runs after each SetVariable has been recorded; may call back into the plug-in.
     std::function<void(const VariableWrite&)> onSetVariable;
 
