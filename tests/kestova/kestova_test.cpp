@@ -99,13 +99,7 @@ TEST_F(KestovaTest, AnnouncesItselfAndRegistersTheTenActions) {
     EXPECT_EQ(identity.developer, L"Plugin Developer");
     EXPECT_EQ(identity.hint, L"Customize Windows title bar colors with 20 alphabetical themes");
     host.Register();
-    struct Row {
-        const wchar_t* name;
-        const wchar_t* hint;
-        int32_t fourth;
-        int32_t count;
-    };
-    const Row expected[] = {
+    const standin::ExpectedAction expected[] = {
         {L"Kestova_SetColor", L"Set title bar background color using color picker", 2, 4},
         {L"Kestova_SetTextColor", L"Set title bar text color using color picker", 2, 4},
         {L"Kestova_ApplyTheme", L"Apply a predefined theme to title bar", 2, 2},
@@ -118,16 +112,7 @@ TEST_F(KestovaTest, AnnouncesItselfAndRegistersTheTenActions) {
         {L"Kestova_AnimApplyStyle",
          L"Apply current animated title bar style to another window (mirrored)", 1, 4},
     };
-    ASSERT_EQ(host.Actions().size(), std::size(expected));
-    for (size_t i = 0; i < std::size(expected); ++i) {
-        const auto& action = host.Actions()[i];
-        EXPECT_EQ(action.id, static_cast<int32_t>(i + 1));
-        EXPECT_EQ(action.name, expected[i].name);
-        EXPECT_EQ(action.hint, expected[i].hint);
-        EXPECT_EQ(action.fourthValue, expected[i].fourth);
-        EXPECT_EQ(action.fifthValue, -1);
-        EXPECT_EQ(action.parameterCount, expected[i].count);
-    }
+    standin::ExpectRegisteredActions(host.Actions(), expected);
     EXPECT_EQ(host.MalformedBlocks(), 0);
     EXPECT_TRUE(TakeSent().empty());
 }
@@ -279,6 +264,10 @@ TEST_F(KestovaTest, ThemesColourCaptionAndTextAndNameTheTheme) {
     EXPECT_EQ(host.Exec(3, light), 1);
     EXPECT_EQ(TakeSent(), (std::vector<Sent>{{other, 35, 0xF0F0F0}, {other, 36, 0}}));
     EXPECT_EQ(host.Variable(L"[SelectedColorTheme]"), L"Light Mode");
+
+    ParamBlock absentTheme{std::nullopt, HandleText(other)}; // an absent number is theme 1
+    EXPECT_EQ(host.Exec(3, absentTheme), 1);
+    EXPECT_EQ(TakeSent(), (std::vector<Sent>{{other, 35, 0x4F4536}, {other, 36, 0xFFFFFF}}));
 
     EXPECT_EQ(host.ExecNull(3), 1); // no parameters at all: theme 1 on the host window
     EXPECT_EQ(TakeSent(), (std::vector<Sent>{{Main(), 35, 0x4F4536}, {Main(), 36, 0xFFFFFF}}));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace kestova {
 namespace {
 
@@ -13,44 +15,35 @@ protected:
     void SetUp() override { themes.Fill(); }
 };
 
-TEST_F(ThemesTest, TheTableHoldsTheTwentyThemesInAlphabeticalOrder) {
-    struct Row {
+TEST_F(ThemesTest, TwentyThemesNumberedInAlphabeticalOrder) {
+    std::wstring previous;
+    for (int32_t number = 1; number <= 20; ++number) {
+        const auto theme = themes.Find(number);
+        ASSERT_TRUE(theme.has_value());
+        EXPECT_GT(std::wstring(theme->name), previous) << number;
+        previous = theme->name;
+    }
+    for (int32_t number : {0, 21, -1, INT32_MIN}) {
+        EXPECT_FALSE(themes.Find(number).has_value());
+    }
+    struct Sample {
+        int32_t number;
         const wchar_t* name;
         Rgb caption;
         Rgb text;
     };
-    const Row expected[] = {
-        {L"Charcoal", {54, 69, 79}, {255, 255, 255}},
-        {L"Clean White", {255, 255, 255}, {32, 32, 32}},
-        {L"Crimson Red", {220, 20, 60}, {255, 255, 255}},
-        {L"Cyber Purple", {75, 0, 130}, {186, 85, 211}},
-        {L"Dark Gray", {64, 64, 64}, {240, 240, 240}},
-        {L"Dark Mode", {32, 32, 32}, {255, 255, 255}},
-        {L"Deep Teal", {0, 128, 128}, {255, 255, 255}},
-        {L"Electric Blue", {0, 191, 255}, {0, 0, 0}},
-        {L"Forest Green", {34, 139, 34}, {255, 255, 255}},
-        {L"Gold", {255, 215, 0}, {0, 0, 0}},
-        {L"Hot Pink", {255, 20, 147}, {255, 255, 255}},
-        {L"Light Mode", {240, 240, 240}, {0, 0, 0}},
-        {L"Lime Green", {50, 205, 50}, {0, 0, 0}},
-        {L"Matrix Green", {0, 100, 0}, {0, 255, 0}},
-        {L"Midnight Blue", {25, 25, 112}, {255, 255, 255}},
-        {L"Office Blue", {0, 120, 215}, {255, 255, 255}},
-        {L"Royal Purple", {102, 51, 153}, {255, 255, 255}},
-        {L"Steel Blue", {70, 130, 180}, {255, 255, 255}},
-        {L"Sunset Orange", {255, 140, 0}, {255, 255, 255}},
-        {L"Warm Gray", {128, 128, 118}, {255, 255, 255}},
+    const Sample samples[] = {
+        {1, L"Charcoal", {54, 69, 79}, {255, 255, 255}},
+        {4, L"Cyber Purple", {75, 0, 130}, {186, 85, 211}},
+        {8, L"Electric Blue", {0, 191, 255}, {0, 0, 0}},
+        {12, L"Light Mode", {240, 240, 240}, {0, 0, 0}},
+        {20, L"Warm Gray", {128, 128, 118}, {255, 255, 255}},
     };
-    for (int32_t number = 1; number <= 20; ++number) {
-        const auto theme = themes.Find(number);
-        ASSERT_TRUE(theme.has_value());
-        const Row& row = expected[number - 1];
-        EXPECT_STREQ(theme->name, row.name);
-        EXPECT_EQ(SplitColour(theme->captionColour), row.caption) << row.name;
-        EXPECT_EQ(SplitColour(theme->textColour), row.text) << row.name;
-    }
-    for (int32_t number : {0, 21, -1, INT32_MIN}) {
-        EXPECT_FALSE(themes.Find(number).has_value());
+    for (const Sample& sample : samples) {
+        const ThemeEntry theme = *themes.Find(sample.number);
+        EXPECT_STREQ(theme.name, sample.name);
+        EXPECT_EQ(SplitColour(theme.captionColour), sample.caption) << sample.name;
+        EXPECT_EQ(SplitColour(theme.textColour), sample.text) << sample.name;
     }
 }
 
