@@ -1,10 +1,12 @@
 #pragma once
 // Checks every plug-in's tests make of the built DLL itself.
 #include "host/pe_image.h"
+#include "host/standin_host.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,29 @@ inline void ExpectApplicationManifest(HMODULE module) {
 inline void ExpectOnlySystemImports(HMODULE module) {
     std::string offender;
     EXPECT_TRUE(ImportsOnlySystemLibraries(module, &offender)) << "imports " << offender;
+}
+
+// One AddAction call as a deliverable's action table gives it; ids run from 1.
+struct ExpectedAction {
+    const wchar_t* name;
+    const wchar_t* hint;
+    int32_t fourthValue;
+    int32_t parameterCount;
+};
+
+// The AddAction calls of one registration, in id order, each with the fifth value -1.
+inline void ExpectRegisteredActions(const std::vector<RegisteredAction>& actions,
+                                    std::span<const ExpectedAction> expected) {
+    ASSERT_EQ(actions.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const RegisteredAction& action = actions[i];
+        EXPECT_EQ(action.id, static_cast<int32_t>(i + 1));
+        EXPECT_EQ(action.name, expected[i].name);
+        EXPECT_EQ(action.hint, expected[i].hint);
+        EXPECT_EQ(action.fourthValue, expected[i].fourthValue) << expected[i].name;
+        EXPECT_EQ(action.fifthValue, -1);
+        EXPECT_EQ(action.parameterCount, expected[i].parameterCount) << expected[i].name;
+    }
 }
 
 } // namespace standin
