@@ -23,7 +23,14 @@ struct ChooserState {
     std::optional<int> chosenRow;
 };
 
-// Sizes are pixels at 96 DPI.
+// Where a control goes, in pixels at 96 DPI.
+struct Placement {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
 int Scaled(int value, double scale) {
     return static_cast<int>(std::lround(value * scale));
 }
@@ -48,19 +55,17 @@ ChooserState* StateOf(HWND window) {
 }
 
 HWND AddControl(HWND parent, const ChooserState& state, DWORD exStyle, const wchar_t* className,
-                const wchar_t* text, DWORD style, RECT bounds, int id) {
+                const wchar_t* text, DWORD style, Placement at, int id) {
     HWND control = CreateWindowExW(
-        exStyle, className, text, WS_CHILD | WS_VISIBLE | style, Scaled(bounds.left, state.scale),
-        Scaled(bounds.top, state.scale), Scaled(bounds.right, state.scale),
-        Scaled(bounds.bottom, state.scale), parent, reinterpret_cast<HMENU>(INT_PTR(id)),
-        frame::ModuleHandle(), nullptr);
+        exStyle, className, text, WS_CHILD | WS_VISIBLE | style, Scaled(at.x, state.scale),
+        Scaled(at.y, state.scale), Scaled(at.width, state.scale), Scaled(at.height, state.scale),
+        parent, reinterpret_cast<HMENU>(INT_PTR(id)), frame::ModuleHandle(), nullptr);
     if (control != nullptr && state.font != nullptr) {
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
     }
     return control;
 }
 
-// Bounds below are x, y, width, height.
 bool OnCreate(HWND window, ChooserState& state) {
     AddControl(window, state, 0, L"STATIC", L"Select a predefined theme:", SS_LEFT,
                {20, 20, 360, 20}, -1);
