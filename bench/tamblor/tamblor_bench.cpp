@@ -35,8 +35,8 @@ void MeasureScaleObject(Host& host) {
         [&](int i) { host.Exec(3, *alternate[i & 1]); });
     ParamBlock off{L"off"};
     host.Exec(5, off);
-    const double redrawn = bench::SecondsPerIteration(
-        5, 200, [&](int i) { host.Exec(3, *alternate[i & 1]); });
+    const double redrawn =
+        bench::SecondsPerIteration(5, 200, [&](int i) { host.Exec(3, *alternate[i & 1]); });
 
     std::printf("Tamblor_ScaleObject on a real child window\n");
     bench::Report("bare SetWindowPos of the same window", direct);
@@ -51,8 +51,8 @@ void MeasureBatch(Host& host) {
     for (int i = 0; i < 100; ++i) {
         objects.push_back(host.CreateChild((i % 10) * 60, (i / 10) * 40, 50, 30));
         calls.emplace_back(std::vector<std::optional<std::wstring>>{
-            Handle(objects.back()), std::to_wstring((i % 10) * 60),
-            std::to_wstring((i / 10) * 40), L"50", L"30", i % 2 ? L"top" : L"bottomleft"});
+            Handle(objects.back()), std::to_wstring((i % 10) * 60), std::to_wstring((i / 10) * 40),
+            L"50", L"30", i % 2 ? L"top" : L"bottomleft"});
     }
     ParamBlock on{L"on"};
     host.Exec(5, on);
