@@ -1,0 +1,81 @@
+#include "orvisa/outline_geometry.h"
+
+#include <cmath>
+
+namespace orvisa {
+namespace {
+
+// Sizes wrap like the 32-bit arithmetic they stand for instead of overflowing.
+int32_t Wrap(int64_t value) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+}
+
+struct CornerRow {
+    bool right;
+    bool bottom;
+    float startAngle;
+};
+
+constexpr std::array<CornerRow, 4> kCorners{{
+    {false, false, 180.0f},
+    {true, false, 270.0f},
+    {true, true, 0.0f},
+    {false, true, 90.0f},
+}};
+
+constexpr float kQuarterTurn = 90.0f;
+
+} // namespace
+
+std::array<CornerArc, 4> CornerArcs(const RoundedOutline& outline) {
+    std::array<CornerArc, 4> arcs{};
+    for (size_t i = 0; i < kCorners.size(); ++i) {
+        const CornerRow& corner = kCorners[i];
+        arcs[i] = {{corner.right ? outline.rightArcX : outline.left,
+                    corner.bottom ? outline.bottomArcY : outline.top, outline.size},
+                   corner.startAngle,
+                   kQuarterTurn};
+    }
+    return arcs;
+}
+
+RoundedOutline RegionOutline(int32_t width, int32_t height, int32_t radius) {
+    const int32_t diameter = Wrap(int64_t{radius} * 2);
+    return {0, 0, diameter, Wrap(int64_t{width} - diameter), Wrap(int64_t{height} - diameter)};
+}
+
+RoundedOutline BorderOutline(int32_t width, int32_t height, int32_t radius, int32_t borderWidth) {
+    const int32_t diameter = Wrap(int64_t{radius} * 2);
+    // One operation per statement, each rounded to single precision.
+    const float e = -(static_cast<float>(borderWidth) * 0.05f);
+    const float twoE = 2.0f * e;
+    const float grownWidth = static_cast<float>(width) - twoE;
+    const float grownHeight = static_cast<float>(height) - twoE;
+    const float grownDiameter = static_cast<float>(diameter) - twoE;
+    const float rightLessArc = grownWidth - grownDiameter;
+    const float bottomLessArc = grownHeight - grownDiameter;
+    const float rightArcX = rightLessArc + e;
+    const float bottomArcY = bottomLessArc + e;
+    const int32_t offset = RoundHalfEven(e);
+    return {offset, offset, RoundHalfEven(grownDiameter), RoundHalfEven(rightArcX),
+            RoundHalfEven(bottomArcY)};
+}
+
+int32_t RoundHalfEven(float value) {
+    // The default rounding mode rounds ties to even.
+    const float rounded = std::nearbyint(value);
+    // Checked before converting: out of range would raise an invalid-operation exception
+    // where the host has unmasked it.
+    if (!(rounded >= -2147483648.0f && rounded < 2147483648.0f)) {
+        return INT32_MIN;
+    }
+    return static_cast<int32_t>(rounded);
+}
+
+uint32_t BorderArgb(const BorderParameters& border) {
+    const auto channel = [](int32_t value) { return static_cast<uint32_t>(value) & 0xFFu; };
+    return 0xFF000000u | channel(border.red) << 16 | channel(border.green) << 8 |
+           channel(border.blue);
+}
+
+} // namespace orvisa

@@ -1,0 +1,60 @@
+#pragma once
+// The rounded outline of an object: four corner arcs joined by straight edges, once for the
+// window region and once, slightly enlarged, for the border stroke. Pure logic.
+#include <array>
+#include <cstdint>
+
+namespace orvisa {
+
+// The integer bounding square of one corner arc (width = height = size).
+struct ArcSquare {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t size = 0;
+    bool operator==(const ArcSquare&) const = default;
+};
+
+// Angles in degrees, 0 on the positive x axis, clockwise on screen.
+struct CornerArc {
+    ArcSquare square;
+    float startAngle = 0;
+    float sweepAngle = 0;
+    bool operator==(const CornerArc&) const = default;
+};
+
+struct RoundedOutline {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t size = 0; // of every arc square
+    int32_t rightArcX = 0;
+    int32_t bottomArcY = 0;
+    bool operator==(const RoundedOutline&) const = default;
+};
+
+// Top left, top right, bottom right, bottom left: the order in which the path takes them.
+std::array<CornerArc, 4> CornerArcs(const RoundedOutline& outline);
+
+// The region of a client area `width` by `height` (its right and bottom edges).
+RoundedOutline RegionOutline(int32_t width, int32_t height, int32_t radius);
+
+// The border stroke: the outline lies 5 % of the border width outside the client area on
+// every side, computed in single precision and rounded half to even.
+RoundedOutline BorderOutline(int32_t width, int32_t height, int32_t radius, int32_t borderWidth);
+
+// Nearest integer with halves to the even neighbour. Values outside the int32 range (and
+// NaN) give INT32_MIN, the processor's "integer indefinite".
+int32_t RoundHalfEven(float value);
+
+struct BorderParameters {
+    int32_t radius = 0;
+    int32_t borderWidth = 0;
+    int32_t red = 0;
+    int32_t green = 0;
+    int32_t blue = 0;
+    bool operator==(const BorderParameters&) const = default;
+};
+
+// Opaque GDI+ ARGB colour of the border: 0xFF000000 | red << 16 | green << 8 | blue.
+uint32_t BorderArgb(const BorderParameters& border);
+
+} // namespace orvisa

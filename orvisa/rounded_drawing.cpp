@@ -1,0 +1,99 @@
+#include "orvisa/rounded_drawing.h"
+
+#include "orvisa/gdiplus_api.h"
+
+namespace orvisa {
+namespace {
+
+using namespace gdiplus;
+
+// The four corner arcs joined by straight edges, closed; empty when no path can be made.
+unique_path RoundedRectPath(const RoundedOutline& outline) noexcept {
+    GpPath* raw = nullptr;
+    if (Gdip().createPath(kFillModeAlternate, &raw) != kOk || raw == nullptr) {
+        return {};
+    }
+    unique_path path(raw);
+    for (const CornerArc& arc : CornerArcs(outline)) {
+        Gdip().addPathArcI(path.get(), arc.square.x, arc.square.y, arc.square.size, arc.square.size,
+                           arc.startAngle, arc.sweepAngle);
+    }
+    Gdip().closePathFigure(path.get());
+    return path;
+}
+
+// The outline as a Win32 region for `graphics`, or null.
+frame::unique_hrgn RegionFromPath(GpPath* path, GpGraphics* graphics) noexcept {
+    GpRegion* raw = nullptr;
+    if (Gdip().createRegionPath(path, &raw) != kOk || raw == nullptr) {
+        return {};
+    }
+    const unique_region region(raw);
+    HRGN handle = nullptr;
+    if (Gdip().getRegionHrgn(region.get(), graphics, &handle) != kOk) {
+        return {};
+    }
+    return frame::unique_hrgn(handle);
+}
+
+} // namespace
+
+RegionOutcome ApplyRoundedRegion(HWND window, int32_t radius, void (*whenInstalled)()) noexcept {
+    if (!InitGdiplus()) {
+        return RegionOutcome::NoGdiplus;
+    }
+    RECT client{};
+    if (!GetClientRect(window, &client)) {
+        return RegionOutcome::NoClientRect;
+    }
+    const frame::unique_hdc_window dc(window);
+    if (!dc) {
+        return RegionOutcome::NoDc;
+    }
+    const unique_graphics graphics = CreateGraphics(dc.get(), Quality::Region);
+    if (!graphics) {
+        return RegionOutcome::NoGraphics;
+    }
+    const unique_path path = RoundedRectPath(RegionOutline(client.right, client.bottom, radius));
+    if (!path) {
+        return RegionOutcome::NoRegion;
+    }
+    frame::unique_hrgn region = RegionFromPath(path.get(), graphics.get());
+    if (!region) {
+        return RegionOutcome::NoRegion;
+    }
+    // The window owns the region once it took it; one it refused is still ours to delete.
+    if (SetWindowRgn(window, region.get(), TRUE) != 0) {
+        region.release();
+    }
+    if (whenInstalled != nullptr) {
+        whenInstalled();
+    }
+    return RegionOutcome::Installed;
+}
+
+void DrawRoundedBorder(HDC dc, const BorderParameters& border, int32_t width,
+                       int32_t height) noexcept {
+    if (!InitGdiplus()) {
+        return;
+    }
+    const unique_graphics graphics = CreateGraphics(dc, Quality::Border);
+    if (!graphics) {
+        return;
+    }
+    GpPen* rawPen = nullptr;
+    if (Gdip().createPen1(BorderArgb(border), static_cast<REAL>(border.borderWidth), kUnitPixel,
+                          &rawPen) != kOk ||
+        rawPen == nullptr) {
+        return;
+    }
+    const unique_pen pen(rawPen);
+    const unique_path path =
+        RoundedRectPath(BorderOutline(width, height, border.radius, border.borderWidth));
+    if (!path) {
+        return;
+    }
+    Gdip().drawPath(graphics.get(), pen.get(), path.get());
+}
+
+} // namespace orvisa

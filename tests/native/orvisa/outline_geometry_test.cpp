@@ -1,0 +1,113 @@
+#include "orvisa/outline_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <limits>
+
+namespace orvisa {
+namespace {
+
+std::array<ArcSquare, 4> Squares(const RoundedOutline& outline) {
+    std::array<ArcSquare, 4> squares{};
+    const auto arcs = CornerArcs(outline);
+    for (size_t i = 0; i < arcs.size(); ++i) {
+        squares[i] = arcs[i].square;
+    }
+    return squares;
+}
+
+std::array<ArcSquare, 4> SquaresAt(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                   int32_t size) {
+    return {{{left, top, size}, {right, top, size}, {right, bottom, size}, {left, bottom, size}}};
+}
+
+TEST(CornerArcs, RunClockwiseFromTheTopLeftInQuarterTurns) {
+    const auto arcs = CornerArcs({1, 2, 3, 40, 50});
+    const std::array<CornerArc, 4> expected{{{{1, 2, 3}, 180.0f, 90.0f},
+                                             {{40, 2, 3}, 270.0f, 90.0f},
+                                             {{40, 50, 3}, 0.0f, 90.0f},
+                                             {{1, 50, 3}, 90.0f, 90.0f}}};
+    EXPECT_EQ(arcs, expected);
+}
+
+TEST(RegionOutline, PlacesTheCornerSquaresInsideTheClientArea) {
+    EXPECT_EQ(Squares(RegionOutline(200, 100, 20)), SquaresAt(0, 0, 160, 60, 40));
+    // Radius 0: degenerate arcs at the four corners, a plain rectangle.
+    EXPECT_EQ(Squares(RegionOutline(200, 100, 0)), SquaresAt(0, 0, 200, 100, 0));
+    // Radius larger than half the area: not limited.
+    EXPECT_EQ(RegionOutline(30, 20, 25), (RoundedOutline{0, 0, 50, -20, -30}));
+}
+
+struct BorderCase {
+    int32_t borderWidth;
+    std::array<ArcSquare, 4> squares;
+};
+
+TEST(BorderOutline, GrowsByATenthOfTheBorderWidthAndRoundsHalvesToEven) {
+    const BorderCase cases[] = {
+        {0, SquaresAt(0, 0, 160, 60, 40)},    // outline of the region itself
+        {10, SquaresAt(0, 0, 160, 60, 41)},   // e = -0.5 -> 0; 159.5 -> 160; 59.5 -> 60
+        {20, SquaresAt(-1, -1, 159, 59, 42)}, // e = -1
+        {30, SquaresAt(-2, -2, 158, 58, 43)}, // e = -1.5 -> -2; 158.5 -> 158
+        {50, SquaresAt(-2, -2, 158, 58, 45)}, // e = -2.5 -> -2; D = 45; 157.5 -> 158
+        {70, SquaresAt(-4, -4, 156, 56, 47)}, // e = -3.5 -> -4; 156.5 -> 156
+        {-10, SquaresAt(0, 0, 160, 60, 39)},  // e = +0.5 -> 0; D = 39; 160.5 -> 160
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Squares(BorderOutline(200, 100, 20, c.borderWidth)), c.squares)
+            << "border width " << c.borderWidth;
+    }
+}
+
+TEST(BorderOutline, UsesSinglePrecision) {
+    // In double precision 10 * 0.05 is a little above 0.5 and e would round to -1.
+    EXPECT_EQ(BorderOutline(200, 100, 20, 10).left, 0);
+    EXPECT_EQ(BorderOutline(200, 100, 20, 30).left, -2);
+    // Radius 0 with a border: only the pen's growth remains.
+    EXPECT_EQ(BorderOutline(200, 100, 0, 20), (RoundedOutline{-1, -1, 2, 199, 99}));
+}
+
+TEST(Outlines, WrapLikeThirtyTwoBitArithmeticForHugeRadii) {
+    const int32_t big = std::numeric_limits<int32_t>::max();
+    EXPECT_EQ(RegionOutline(200, 100, big), (RoundedOutline{0, 0, -2, 202, 102}));
+    EXPECT_EQ(RegionOutline(std::numeric_limits<int32_t>::min(), 0, 1).rightArcX,
+              std::numeric_limits<int32_t>::max() - 1);
+    // The grown diameter lies beyond the int32 range.
+    EXPECT_EQ(BorderOutline(big, big, big / 2, big).size, std::numeric_limits<int32_t>::min());
+}
+
+TEST(RoundHalfEven, TiesGoToTheEvenNeighbour) {
+    const std::pair<float, int32_t> cases[] = {
+        {0.5f, 0},
+        {1.5f, 2},
+        {2.5f, 2},
+        {-0.5f, 0},
+        {-1.5f, -2},
+        {-2.5f, -2},
+        {0.49f, 0},
+        {0.51f, 1},
+        {-0.51f, -1},
+        {159.5f, 160},
+        {158.5f, 158},
+        {1e9f, 1000000000},
+        {-2147483648.0f, std::numeric_limits<int32_t>::min()},
+    };
+    for (const auto& [value, expected] : cases) {
+        EXPECT_EQ(RoundHalfEven(value), expected) << value;
+    }
+    EXPECT_EQ(RoundHalfEven(2147483648.0f), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(RoundHalfEven(std::numeric_limits<float>::quiet_NaN()),
+              std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(RoundHalfEven(-std::numeric_limits<float>::infinity()),
+              std::numeric_limits<int32_t>::min());
+}
+
+TEST(BorderArgb, IsOpaqueRedGreenBlue) {
+    EXPECT_EQ(BorderArgb({0, 0, 0, 0, 0}), 0xFF000000u);
+    EXPECT_EQ(BorderArgb({5, 6, 255, 0, 0}), 0xFFFF0000u);
+    EXPECT_EQ(BorderArgb({5, 6, 0x12, 0x34, 0x56}), 0xFF123456u);
+}
+
+} // namespace
+} // namespace orvisa
