@@ -1,0 +1,430 @@
+// orvisa through its exports, with the stand-in host's real main window and child objects.
+#include "host/plugin_checks.h"
+#include "host/standin_host.h"
+#include "orvisa/window_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <string>
+
+namespace {
+
+using orvisa_test::HandleText;
+using orvisa_test::InRegion;
+using orvisa_test::PaintedPixel;
+using orvisa_test::PixelNow;
+using orvisa_test::Procedure;
+using orvisa_test::WindowRegion;
+using standin::Host;
+using standin::ParamBlock;
+using standin::VariableWrite;
+using Log = std::vector<VariableWrite>;
+
+constexpr wchar_t kStatus[] = L"[Orvisa.LastError]";
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+// Inside the straight edges of a 10-pixel border on a 200 by 100 client area: fully covered
+// by the part of the pen that falls inside the window.
+constexpr POINT kBorderPixels[] = {{100, 2}, {100, 97}, {2, 50}, {197, 50}};
+
+class OrvisaTest : public ::testing::Test {
+protected:
+    Host host;
+
+    void SetUp() override {
+        ASSERT_TRUE(host.Load(L"orvisa.dll"));
+        host.Init();
+        host.Register();
+    }
+    HWND Button() { return host.CreateChild(20, 20, 200, 100, L"BUTTON", L"Object"); }
+    int32_t Smooth(HWND window, const wchar_t* radius) {
+        ParamBlock parameters{HandleText(window), radius};
+        return host.Exec(1, parameters);
+    }
+    int32_t Border(HWND window, const wchar_t* radius, const wchar_t* width,
+                   std::optional<std::wstring> colour) {
+        ParamBlock parameters{HandleText(window), radius, width, colour};
+        return host.Exec(2, parameters);
+    }
+    int32_t Undo(HWND window) {
+        ParamBlock parameters{HandleText(window)};
+        return host.Exec(3, parameters);
+    }
+    std::optional<std::wstring> Status() const { return host.Variable(kStatus); }
+};
+
+void ExpectBorderColour(HWND window, COLORREF colour) {
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+    for (const POINT& at : kBorderPixels) {
+        EXPECT_EQ(PixelNow(window, at.x, at.y), colour) << "at " << at.x << "," << at.y;
+    }
+}
+
+void ExpectNoBorder(HWND window, COLORREF colour) {
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+    for (const POINT& at : kBorderPixels) {
+        EXPECT_NE(PixelNow(window, at.x, at.y), colour) << "at " << at.x << "," << at.y;
+    }
+}
+
+TEST_F(OrvisaTest, TheDllExportsExactlyTheFiveEntryPointsAndCarriesTheManifest) {
+    standin::ExpectExactExports(host.Module(), standin::kStandardExports);
+    standin::ExpectApplicationManifest(host.Module());
+    standin::ExpectOnlySystemImports(host.Module());
+    // GDI+ is looked up at run time only.
+    for (std::string library : standin::ImportedLibraries(host.Module())) {
+        std::transform(library.begin(), library.end(), library.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        EXPECT_NE(library, "gdiplus.dll");
+    }
+}
+
+TEST_F(OrvisaTest, AnnouncesItselfAndRegistersTheThreeActions) {
+    const standin::Identity identity = host.Init();
+    EXPECT_EQ(identity.title, L"Orvisa Plugin");
+    EXPECT_EQ(identity.developer, L"Plugin Developer");
+    EXPECT_EQ(identity.hint, L"Smooth rounded corners for VisualNEO Win objects");
+    const standin::ExpectedAction expected[] = {
+        {L"uiRoundCornersSmooth", L"Round corners with anti-aliased smooth edges", 2, 2},
+        {L"uiRoundCornersWithBorder",
+         L"Round corners with smooth border (use thicker borders for layered objects)", 2, 4},
+        {L"uiUndoRoundCorners", L"Restore object to default rectangular appearance", 2, 1},
+    };
+    standin::ExpectRegisteredActions(host.Actions(), expected);
+    EXPECT_EQ(host.MalformedBlocks(), 0);
+}
+
+TEST_F(OrvisaTest, EditAnswersWithoutADialogAndUnknownIdsDoNothing) {
+    for (int32_t id : {1, 2, 3}) {
+        ParamBlock parameters{L"12", L"3", L"4", L"5,6,7"};
+        EXPECT_EQ(host.Edit(id, parameters), 1) << id;
+        for (size_t slot = 0; slot < parameters.size(); ++slot) {
+            EXPECT_FALSE(parameters.SlotReplaced(slot));
+        }
+        EXPECT_EQ(host.EditNull(id), 1);
+    }
+    for (int32_t id : {0, 4, -1, INT_MAX}) {
+        EXPECT_EQ(host.EditNull(id), 0) << id;
+        EXPECT_EQ(host.ExecNull(id), 0) << id;
+        EXPECT_EQ(host.Message(id, id), 0);
+    }
+    EXPECT_EQ(host.Message(2, 0), 0);
+    EXPECT_TRUE(host.VariableLog().empty());
+}
+
+TEST_F(OrvisaTest, EveryActionRejectsWindowZero) {
+    const std::optional<std::wstring> zeroHandles[] = {L"0", L"", std::nullopt, L"abc",
+                                                       L"4294967296"}; // low 32 bits are 0
+    for (int32_t id : {1, 2, 3}) {
+        for (const auto& handle : zeroHandles) {
+            host.ClearLog();
+            ParamBlock parameters{handle, L"20", L"10", L"255,0,0"};
+            EXPECT_EQ(host.Exec(id, parameters), 0) << id;
+            EXPECT_EQ(host.VariableLog(), (Log{{kStatus, L"Invalid window handle"}})) << id;
+        }
+        host.ClearLog();
+        EXPECT_EQ(host.ExecNull(id), 0);
+        EXPECT_EQ(host.VariableLog(), (Log{{kStatus, L"Invalid window handle"}}));
+    }
+}
+
+TEST_F(OrvisaTest, SmoothCornersCutTheRegionToARoundedRectangle) {
+    HWND button = Button();
+    host.ClearLog();
+    EXPECT_EQ(Smooth(button, L"20"), 1);
+    EXPECT_EQ(host.VariableLog(), (Log{{kStatus, L"OK"}}));
+
+    const frame::unique_hrgn region = WindowRegion(button);
+    ASSERT_TRUE(region);
+    const POINT outside[] = {{1, 1},  {4, 4},  {198, 1},  {195, 4},
+                             {1, 98}, {4, 95}, {198, 98}, {195, 95}};
+    for (const POINT& at : outside) {
+        EXPECT_FALSE(InRegion(region, at.x, at.y)) << at.x << "," << at.y;
+    }
+    const POINT inside[] = {{100, 50}, {12, 12}, {188, 12}, {12, 88}, {188, 88},
+                            {100, 1},  {1, 50},  {198, 50}, {100, 98}};
+    for (const POINT& at : inside) {
+        EXPECT_TRUE(InRegion(region, at.x, at.y)) << at.x << "," << at.y;
+    }
+    RECT box{};
+    GetRgnBox(region.get(), &box);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.top, 0);
+    EXPECT_EQ(box.right, 200);
+    EXPECT_EQ(box.bottom, 100);
+    // Smoothing alone installs no window procedure.
+    EXPECT_EQ(Procedure(button), Procedure(Button()));
+}
+
+TEST_F(OrvisaTest, RadiusZeroGivesTheWholeRectangle) {
+    HWND button = Button();
+    EXPECT_EQ(Smooth(button, L"0"), 1);
+    frame::unique_hrgn region(CreateRectRgn(0, 0, 0, 0));
+    EXPECT_EQ(GetWindowRgn(button, region.get()), SIMPLEREGION);
+    RECT box{};
+    GetRgnBox(region.get(), &box);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.top, 0);
+    EXPECT_EQ(box.right, 200);
+    EXPECT_EQ(box.bottom, 100);
+    EXPECT_TRUE(InRegion(region, 0, 0));
+    EXPECT_TRUE(InRegion(region, 199, 99));
+
+    // The radius of the smooth action may be absent as well.
+    ParamBlock noRadius{HandleText(button)};
+    EXPECT_EQ(host.Exec(1, noRadius), 1);
+    EXPECT_EQ(GetWindowRgn(button, region.get()), SIMPLEREGION);
+}
+
+TEST_F(OrvisaTest, HandlesThatAreNotWindowsFailAtTheClientRectangle) {
+    HWND gone = Button();
+    DestroyWindow(gone);
+    for (const std::wstring& handle : {HandleText(gone), std::wstring(L"123456789")}) {
+        ParamBlock smooth{handle, L"20"};
+        EXPECT_EQ(host.Exec(1, smooth), 0);
+        EXPECT_EQ(Status(), L"Failed to get client rect");
+        ParamBlock border{handle, L"20", L"10", L"1,2,3"};
+        EXPECT_EQ(host.Exec(2, border), 0);
+        EXPECT_EQ(Status(), L"Failed to get client rect");
+        ParamBlock undo{handle};
+        host.ClearLog();
+        EXPECT_EQ(host.Exec(3, undo), 1);
+        EXPECT_EQ(host.VariableLog(), (Log{{kStatus, L"OK"}}));
+    }
+}
+
+TEST_F(OrvisaTest, TheBorderIsPaintedOverTheObjectInItsColour) {
+    HWND button = Button();
+    const LONG_PTR original = Procedure(button);
+    host.ClearLog();
+    EXPECT_EQ(Border(button, L"20", L"10", L"255,0,0"), 1);
+    EXPECT_EQ(host.VariableLog(), (Log{{kStatus, L"OK"}}));
+    EXPECT_NE(Procedure(button), original);
+    ExpectBorderColour(button, kRed);
+    EXPECT_NE(PixelNow(button, 100, 50), kRed);
+    const frame::unique_hrgn region = WindowRegion(button);
+    ASSERT_TRUE(region);
+    EXPECT_FALSE(InRegion(region, 1, 1));
+    EXPECT_TRUE(InRegion(region, 12, 12));
+    // The procedure hands every other message on.
+    SetWindowTextW(button, L"Renamed");
+    wchar_t text[16] = {};
+    GetWindowTextW(button, text, 16);
+    EXPECT_STREQ(text, L"Renamed");
+}
+
+TEST_F(OrvisaTest, WithoutAColourTheBorderIsBlack) {
+    HWND button = Button();
+    ParamBlock parameters{HandleText(button), L"20", L"10"};
+    EXPECT_EQ(host.Exec(2, parameters), 1);
+    ExpectBorderColour(button, RGB(0, 0, 0));
+}
+
+TEST_F(OrvisaTest, ColourTextsAreReadLeniently) {
+    HWND button = Button();
+    const std::pair<const wchar_t*, COLORREF> cases[] = {
+        {L"255,0,0", RGB(255, 0, 0)},     {L"  10 , 20 ,  30 ", RGB(10, 20, 30)},
+        {L"300,-5,abc", RGB(255, 0, 0)},  {L"1,2,3,4", RGB(1, 2, 3)},
+        {L"0,128,255", RGB(0, 128, 255)},
+    };
+    for (const auto& [text, colour] : cases) {
+        EXPECT_EQ(Border(button, L"20", L"10", text), 1);
+        ExpectBorderColour(button, colour);
+    }
+}
+
+TEST_F(OrvisaTest, AMalformedColourIsRejectedBeforeAnythingElse) {
+    HWND button = Button();
+    const LONG_PTR original = Procedure(button);
+    for (const std::wstring& handle : {HandleText(button), std::wstring(L"0")}) {
+        for (const wchar_t* colour : {L"1,2", L"", L"255 0 0"}) {
+            host.ClearLog();
+            ParamBlock parameters{handle, L"20", L"10", colour};
+            EXPECT_EQ(host.Exec(2, parameters), 0);
+            EXPECT_EQ(host.VariableLog(), (Log{{kStatus, L"Invalid RGB format. Use: R,G,B"}}));
+        }
+    }
+    EXPECT_FALSE(WindowRegion(button));
+    EXPECT_EQ(Procedure(button), original);
+}
+
+TEST_F(OrvisaTest, ASecondBorderUpdatesTheRecordWithoutInstallingAgain) {
+    HWND button = Button();
+    const LONG_PTR original = Procedure(button);
+    ASSERT_EQ(Border(button, L"20", L"10", L"255,0,0"), 1);
+    const LONG_PTR bordered = Procedure(button);
+    ASSERT_EQ(Border(button, L"10", L"10", L"0,0,255"), 1);
+    EXPECT_EQ(Procedure(button), bordered);
+    ExpectBorderColour(button, kBlue);
+
+    // Had it been installed twice, undo would put the border procedure back on itself.
+    EXPECT_EQ(Undo(button), 1);
+    EXPECT_EQ(Procedure(button), original);
+    EXPECT_FALSE(WindowRegion(button));
+    ExpectNoBorder(button, kBlue);
+    SetWindowTextW(button, L"Still alive");
+}
+
+TEST_F(OrvisaTest, SmoothingABorderedObjectKeepsTheBorderRadius) {
+    HWND button = Button();
+    ASSERT_EQ(Border(button, L"20", L"10", L"255,0,0"), 1);
+    ASSERT_EQ(Smooth(button, L"0"), 1);
+    const frame::unique_hrgn region = WindowRegion(button);
+    ASSERT_TRUE(region);
+    EXPECT_TRUE(InRegion(region, 0, 0)); // the corner is back in the region
+    // The border still follows the record's radius 20: the corner pixel is not on it.
+    EXPECT_NE(PaintedPixel(button, 1, 1), kRed);
+    EXPECT_EQ(PixelNow(button, 100, 2), kRed);
+}
+
+TEST_F(OrvisaTest, UndoRestoresProcedureAndShapeAtOnce) {
+    HWND button = Button();
+    const LONG_PTR original = Procedure(button);
+    ASSERT_EQ(Border(button, L"20", L"10", L"255,0,0"), 1);
+    ExpectBorderColour(button, kRed);
+    host.ClearLog();
+    EXPECT_EQ(Undo(button), 1);
+    EXPECT_EQ(host.VariableLog(), (Log{{kStatus, L"OK"}}));
+    EXPECT_EQ(Procedure(button), original);
+    EXPECT_FALSE(WindowRegion(button));
+    EXPECT_NE(PixelNow(button, 100, 2), kRed); // repainted before the action returned
+
+    // No longer bordered: message 2 leaves its new smooth region alone.
+    ASSERT_EQ(Smooth(button, L"20"), 1);
+    host.Message(2);
+    EXPECT_TRUE(WindowRegion(button));
+
+    // A window that was never rounded loses whatever region it has.
+    HWND plain = Button();
+    SetWindowRgn(plain, CreateRectRgn(0, 0, 50, 50), TRUE);
+    EXPECT_EQ(Undo(plain), 1);
+    EXPECT_FALSE(WindowRegion(plain));
+    EXPECT_EQ(Status(), L"OK");
+}
+
+TEST_F(OrvisaTest, MessageTwoRestoresEveryBorderedObjectButNotSmoothOnes) {
+    HWND first = Button();
+    HWND second = host.CreateChild(240, 20, 200, 100, L"BUTTON", L"Second");
+    HWND smooth = host.CreateChild(20, 140, 200, 100, L"STATIC", L"Smooth");
+    const LONG_PTR firstProcedure = Procedure(first);
+    const LONG_PTR secondProcedure = Procedure(second);
+    const LONG_PTR smoothProcedure = Procedure(smooth);
+    ASSERT_EQ(Border(first, L"20", L"10", L"255,0,0"), 1);
+    ASSERT_EQ(Border(second, L"5", L"10", L"0,0,255"), 1);
+    ASSERT_EQ(Smooth(smooth, L"20"), 1);
+    ExpectBorderColour(second, kBlue);
+    host.ClearLog();
+
+    EXPECT_EQ(host.Message(2), 0);
+    EXPECT_TRUE(host.VariableLog().empty());
+    EXPECT_EQ(Procedure(first), firstProcedure);
+    EXPECT_EQ(Procedure(second), secondProcedure);
+    EXPECT_FALSE(WindowRegion(first));
+    EXPECT_FALSE(WindowRegion(second));
+    EXPECT_NE(PixelNow(first, 100, 2), kRed);
+    EXPECT_NE(PixelNow(second, 100, 2), kBlue);
+    EXPECT_EQ(Procedure(smooth), smoothProcedure);
+    const frame::unique_hrgn kept = WindowRegion(smooth);
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(InRegion(kept, 1, 1));
+
+    // The records are gone: a new border installs again, and undo restores it again.
+    ASSERT_EQ(Border(first, L"20", L"10", L"0,0,255"), 1);
+    EXPECT_NE(Procedure(first), firstProcedure);
+    ExpectBorderColour(first, kBlue);
+    EXPECT_EQ(Undo(first), 1);
+    EXPECT_EQ(Procedure(first), firstProcedure);
+}
+
+TEST_F(OrvisaTest, ActionsWorkBeforeTheHostSuppliesSetVariable) {
+    host.Register({.setVariable = false});
+    HWND button = Button();
+    EXPECT_EQ(Border(button, L"20", L"10", L"255,0,0"), 1);
+    ExpectBorderColour(button, kRed);
+    EXPECT_EQ(Undo(button), 1);
+    EXPECT_TRUE(host.VariableLog().empty());
+}
+
+// Wine keeps windows and menus in one table of user handles, reuses freed slots last-freed
+// first and counts a 16-bit generation per slot into the handle. Cycling cheap menus through
+// the slot of a destroyed window brings its generation round until the next window created
+// gets exactly the destroyed window's handle.
+HWND CreateWindowWithHandle(Host& host, HWND wanted, const wchar_t* className) {
+    const auto value = reinterpret_cast<uintptr_t>(wanted);
+    const WORD generation = HIWORD(value);
+    const WORD previous = generation == 1 ? WORD{0xfffe} : static_cast<WORD>(generation - 1);
+    const uintptr_t justBefore = uintptr_t{previous} << 16 | LOWORD(value);
+    for (int round = 0; round < 70'000; ++round) {
+        HMENU menu = CreateMenu();
+        const bool last = reinterpret_cast<uintptr_t>(menu) == justBefore;
+        DestroyMenu(menu);
+        if (last) {
+            break;
+        }
+    }
+    return CreateWindowExW(0, className, L"", WS_CHILD | WS_VISIBLE, 20, 20, 200, 100,
+                           host.MainWindow(), nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+TEST_F(OrvisaTest, AWindowThatGetsTheHandleOfADestroyedBorderedOneIsANewWindow) {
+    HWND button = Button();
+    const LONG_PTR buttonProcedure = Procedure(button);
+    ASSERT_EQ(Border(button, L"20", L"10", L"255,0,0"), 1);
+    DestroyWindow(button);
+    host.PumpMessages();
+
+    HWND label = CreateWindowWithHandle(host, button, L"STATIC");
+    ASSERT_EQ(label, button) << "the handle was not handed out again";
+    const LONG_PTR labelProcedure = Procedure(label);
+    ASSERT_NE(labelProcedure, buttonProcedure);
+
+    // Message 2 must not take the label for the bordered button.
+    ASSERT_EQ(Smooth(label, L"20"), 1);
+    host.Message(2);
+    EXPECT_EQ(Procedure(label), labelProcedure);
+    EXPECT_TRUE(WindowRegion(label));
+
+    EXPECT_EQ(Border(label, L"20", L"10", L"0,0,255"), 1);
+    EXPECT_NE(Procedure(label), labelProcedure); // installed on the new window
+    ExpectBorderColour(label, kBlue);
+    EXPECT_EQ(Undo(label), 1);
+    EXPECT_EQ(Procedure(label), labelProcedure); // not the dead button's procedure
+    DestroyWindow(label);
+}
+
+TEST_F(OrvisaTest, UnloadingPutsTheProceduresOfBorderedObjectsBack) {
+    HWND first = Button();
+    HWND second = host.CreateChild(240, 20, 200, 100, L"BUTTON", L"Second");
+    const LONG_PTR firstProcedure = Procedure(first);
+    const LONG_PTR secondProcedure = Procedure(second);
+    ASSERT_EQ(Border(first, L"20", L"10", L"255,0,0"), 1);
+    ASSERT_EQ(Border(second, L"20", L"10", L"255,0,0"), 1);
+    ExpectBorderColour(first, kRed);
+
+    host.Unload();
+    EXPECT_EQ(Procedure(first), firstProcedure);
+    EXPECT_EQ(Procedure(second), secondProcedure);
+    // With the code gone, every one of these would crash through a stale procedure.
+    ExpectNoBorder(first, kRed);
+    SetWindowTextW(second, L"After unload");
+    PostMessageW(first, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    host.PumpMessages();
+    DestroyWindow(second);
+
+    // A new instance starts with an empty registry; GDI+ was left running and works again.
+    ASSERT_TRUE(host.Load(L"orvisa.dll"));
+    host.Init();
+    host.Register();
+    EXPECT_EQ(Border(first, L"20", L"10", L"0,0,255"), 1);
+    ExpectBorderColour(first, kBlue);
+    EXPECT_EQ(Undo(first), 1);
+    EXPECT_EQ(Procedure(first), firstProcedure);
+}
+
+} // namespace
