@@ -1,0 +1,80 @@
+// orvisa's costs against what the same work costs without it, on real child windows.
+#include "common/bench_timer.h"
+#include "host/standin_host.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using standin::Host;
+using standin::ParamBlock;
+
+std::wstring Handle(HWND window) {
+    return std::to_wstring(static_cast<int32_t>(reinterpret_cast<intptr_t>(window)));
+}
+
+// One complete WM_PAINT, background erase included.
+void Repaint(HWND window) {
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+}
+
+void MeasurePaint(Host& host) {
+    HWND bordered = host.CreateChild(10, 10, 200, 100, L"BUTTON", L"Bordered");
+    HWND rounded = host.CreateChild(220, 10, 200, 100, L"BUTTON", L"Rounded");
+    HWND plain = host.CreateChild(430, 10, 200, 100, L"BUTTON", L"Plain");
+    ParamBlock border{Handle(bordered), L"20", L"4", L"0,120,215"};
+    ParamBlock smooth{Handle(rounded), L"20"};
+    if (host.Exec(2, border) != 1 || host.Exec(1, smooth) != 1) {
+        std::printf("the rounding actions failed\n");
+        return;
+    }
+    host.PumpMessages();
+    // The same rounded region on both sides, so that only the border differs.
+    const auto [withoutBorder, withBorder] = bench::CompareInterleaved(
+        9, 300, [&](int) { Repaint(rounded); }, [&](int) { Repaint(bordered); });
+    const double rectangular = bench::SecondsPerIteration(5, 300, [&](int) { Repaint(plain); });
+
+    std::printf("WM_PAINT of a 200 by 100 button\n");
+    bench::Report("plain button, rectangular", rectangular);
+    bench::Report("button with a smooth rounded region", withoutBorder);
+    bench::Report("same button with a 4-pixel rounded border", withBorder);
+    bench::ReportRatio("ratio, bordered against the same button without border", withBorder,
+                       withoutBorder, 2.0);
+    bench::ReportRatio("ratio, bordered against the plain rectangular button", withBorder,
+                       rectangular, 2.0);
+}
+
+void MeasureSmoothRegion(Host& host) {
+    HWND object = host.CreateChild(10, 130, 200, 100, L"BUTTON", L"Region");
+    ParamBlock smooth{Handle(object), L"20"};
+    const auto [direct, ours] = bench::CompareInterleaved(
+        9, 300,
+        [&](int) { SetWindowRgn(object, CreateRoundRectRgn(0, 0, 200, 100, 40, 40), TRUE); },
+        [&](int) { host.Exec(1, smooth); });
+    host.PumpMessages();
+
+    std::printf("Rounding a 200 by 100 button with radius 20\n");
+    bench::Report("CreateRoundRectRgn + SetWindowRgn", direct);
+    bench::Report("uiRoundCornersSmooth (GDI+ anti-aliased outline)", ours);
+    std::printf("  %-58s %10.3f   (no goal)\n",
+                "ratio, uiRoundCornersSmooth against the plain GDI region", ours / direct);
+}
+
+} // namespace
+
+int main() {
+    Host host;
+    host.SetClientSize(800, 600);
+    if (!host.Load(L"orvisa.dll")) {
+        std::printf("cannot load orvisa.dll\n");
+        return 1;
+    }
+    host.Init();
+    host.Register();
+    MeasurePaint(host);
+    MeasureSmoothRegion(host);
+    host.Message(2);
+    return 0;
+}
