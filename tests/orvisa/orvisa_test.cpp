@@ -73,6 +73,16 @@ void ExpectNoBorder(HWND window, COLORREF colour) {
     }
 }
 
+// The region's bounding box is the whole 200 by 100 client area.
+void ExpectSpansTheObject(const frame::unique_hrgn& region) {
+    RECT box{};
+    GetRgnBox(region.get(), &box);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.top, 0);
+    EXPECT_EQ(box.right, 200);
+    EXPECT_EQ(box.bottom, 100);
+}
+
 TEST_F(OrvisaTest, TheDllExportsExactlyTheFiveEntryPointsAndCarriesTheManifest) {
     standin::ExpectExactExports(host.Module(), standin::kStandardExports);
     standin::ExpectApplicationManifest(host.Module());
@@ -152,12 +162,7 @@ TEST_F(OrvisaTest, SmoothCornersCutTheRegionToARoundedRectangle) {
     for (const POINT& at : inside) {
         EXPECT_TRUE(InRegion(region, at.x, at.y)) << at.x << "," << at.y;
     }
-    RECT box{};
-    GetRgnBox(region.get(), &box);
-    EXPECT_EQ(box.left, 0);
-    EXPECT_EQ(box.top, 0);
-    EXPECT_EQ(box.right, 200);
-    EXPECT_EQ(box.bottom, 100);
+    ExpectSpansTheObject(region);
     // Smoothing alone installs no window procedure.
     EXPECT_EQ(Procedure(button), Procedure(Button()));
 }
@@ -167,12 +172,7 @@ TEST_F(OrvisaTest, RadiusZeroGivesTheWholeRectangle) {
     EXPECT_EQ(Smooth(button, L"0"), 1);
     frame::unique_hrgn region(CreateRectRgn(0, 0, 0, 0));
     EXPECT_EQ(GetWindowRgn(button, region.get()), SIMPLEREGION);
-    RECT box{};
-    GetRgnBox(region.get(), &box);
-    EXPECT_EQ(box.left, 0);
-    EXPECT_EQ(box.top, 0);
-    EXPECT_EQ(box.right, 200);
-    EXPECT_EQ(box.bottom, 100);
+    ExpectSpansTheObject(region);
     EXPECT_TRUE(InRegion(region, 0, 0));
     EXPECT_TRUE(InRegion(region, 199, 99));
 
