@@ -46,27 +46,43 @@ function(plugins_windows_target target)
 endfunction()
 
 # add_wine_test(<name> SOURCES <files...> [LIBS <libs...>] [PLUGINS <dll targets...>]
-#               [ENVIRONMENT <VAR=value...>] [RESOURCE_LOCK <locks...>] [TIMEOUT <s>])
+#               [ENVIRONMENT <VAR=value...>] [RESOURCE_LOCK <locks...>] [TIMEOUT <s>]
+#               [ARGS <arguments...>])
 # A GoogleTest executable that CTest runs under Wine on the bed's Xvfb display. The plug-in
 # DLLs it loads sit next to it in the build tree.
 function(add_wine_test name)
-  cmake_parse_arguments(WT "" "TIMEOUT" "SOURCES;LIBS;PLUGINS;ENVIRONMENT;RESOURCE_LOCK" ${ARGN})
+  cmake_parse_arguments(WT "" "TIMEOUT" "SOURCES;LIBS;PLUGINS;ENVIRONMENT;RESOURCE_LOCK;ARGS"
+                        ${ARGN})
   add_executable(${name} ${WT_SOURCES})
   plugins_windows_target(${name})
   target_link_libraries(${name} PRIVATE standin_host gtest gtest_main ${WT_LIBS})
   if(WT_PLUGINS)
     add_dependencies(${name} ${WT_PLUGINS})
   endif()
-  if(NOT WT_TIMEOUT)
-    set(WT_TIMEOUT 120)
+  add_wine_test_run(${name} TARGET ${name} TIMEOUT "${WT_TIMEOUT}" ARGS ${WT_ARGS}
+                    ENVIRONMENT ${WT_ENVIRONMENT} RESOURCE_LOCK ${WT_RESOURCE_LOCK})
+endfunction()
+
+# add_wine_test_run(<name> TARGET <test executable> [ARGS ...] [RUN_SERIAL] [TIMEOUT <s>]
+#                   [ENVIRONMENT ...] [RESOURCE_LOCK ...])
+# One more CTest run of a Windows test executable, for instance of the cases that must not
+# share the machine with any other test (RUN_SERIAL).
+function(add_wine_test_run name)
+  cmake_parse_arguments(WR "RUN_SERIAL" "TARGET;TIMEOUT" "ARGS;ENVIRONMENT;RESOURCE_LOCK"
+                        ${ARGN})
+  if(NOT WR_TIMEOUT)
+    set(WR_TIMEOUT 120)
   endif()
-  add_test(NAME ${name} COMMAND ${name})
+  add_test(NAME ${name} COMMAND ${WR_TARGET} ${WR_ARGS})
   set_tests_properties(${name} PROPERTIES
     FIXTURES_REQUIRED wine_bed
-    TIMEOUT ${WT_TIMEOUT}
-    ENVIRONMENT "${WT_ENVIRONMENT}")
-  if(WT_RESOURCE_LOCK)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${WT_RESOURCE_LOCK}")
+    TIMEOUT ${WR_TIMEOUT}
+    ENVIRONMENT "${WR_ENVIRONMENT}")
+  if(WR_RESOURCE_LOCK)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${WR_RESOURCE_LOCK}")
+  endif()
+  if(WR_RUN_SERIAL)
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
   endif()
 endfunction()
 

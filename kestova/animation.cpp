@@ -21,14 +21,6 @@ constexpr std::array<SpeedWord, 4> kSpeedWords{{
     {L"pulse", 0.2},
 }};
 
-frame::TextView TrimBlanks(frame::TextView text) {
-    const size_t first = text.find_first_not_of(L' ');
-    if (first == frame::TextView::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(L' ') - first + 1);
-}
-
 WindowId WindowFromText(frame::TextView text) {
     return static_cast<WindowId>(frame::Low32(frame::ParseInt(text)));
 }
@@ -46,7 +38,7 @@ double SpeedFromText(frame::TextView text, LowerCase lower) {
     if (text.empty()) {
         return kDefaultSpeed;
     }
-    const frame::Text word = lower(TrimBlanks(text));
+    const frame::Text word = lower(frame::TrimBlanks(text));
     const auto keyword = std::find_if(kSpeedWords.begin(), kSpeedWords.end(),
                                       [&](const SpeedWord& row) { return word == row.word; });
     const double speed = keyword != kSpeedWords.end() ? keyword->speed : frame::ParseDecimal(text);

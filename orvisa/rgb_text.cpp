@@ -7,17 +7,9 @@
 namespace orvisa {
 namespace {
 
-frame::TextView TrimSpaces(frame::TextView part) {
-    const size_t first = part.find_first_not_of(L' ');
-    if (first == frame::TextView::npos) {
-        return {};
-    }
-    return part.substr(first, part.find_last_not_of(L' ') - first + 1);
-}
-
 // A channel is an integer parameter like any other: its low 32 bits, then clamped.
 int32_t Channel(frame::TextView part) {
-    return std::clamp(frame::Low32(frame::ParseInt(TrimSpaces(part))), 0, 255);
+    return std::clamp(frame::Low32(frame::ParseInt(frame::TrimBlanks(part))), 0, 255);
 }
 
 } // namespace
