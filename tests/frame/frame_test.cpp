@@ -29,9 +29,7 @@ TEST_F(FrameTest, ExportsEveryEntryPointUnderItsUnderscoreName) {
     auto expected = standin::kStandardExports;
     expected.insert(expected.end(),
                     {"_nbAbout", "_nbRegisterInterfaceAccess", "_nbRegisterScriptProcessor"});
-    standin::ExpectExactExports(host.Module(), expected);
-    standin::ExpectApplicationManifest(host.Module());
-    standin::ExpectOnlySystemImports(host.Module());
+    standin::ExpectPluginImage(host.Module(), expected);
 }
 
 TEST_F(FrameTest, InitHandsBackTheIdentityAndRegistrationEveryActionInOrder) {

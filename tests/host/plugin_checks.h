@@ -49,6 +49,14 @@ inline void ExpectOnlySystemImports(HMODULE module) {
 }
 
 // One AddAction call as a deliverable's action table gives it; ids run from 1.
+// The three checks every deliverable's image gets: exact exports, manifest, system imports.
+inline void ExpectPluginImage(HMODULE module,
+                              const std::vector<std::string>& exports = kStandardExports) {
+    ExpectExactExports(module, exports);
+    ExpectApplicationManifest(module);
+    ExpectOnlySystemImports(module);
+}
+
 struct ExpectedAction {
     const wchar_t* name;
     const wchar_t* hint;

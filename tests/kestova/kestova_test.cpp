@@ -88,9 +88,7 @@ private:
 };
 
 TEST_F(KestovaTest, TheDllExportsExactlyTheFiveEntryPointsAndCarriesTheManifest) {
-    standin::ExpectExactExports(host.Module(), standin::kStandardExports);
-    standin::ExpectApplicationManifest(host.Module());
-    standin::ExpectOnlySystemImports(host.Module());
+    standin::ExpectPluginImage(host.Module());
 }
 
 TEST_F(KestovaTest, AnnouncesItselfAndRegistersTheTenActions) {

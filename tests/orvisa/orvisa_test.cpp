@@ -84,9 +84,7 @@ void ExpectSpansTheObject(const frame::unique_hrgn& region) {
 }
 
 TEST_F(OrvisaTest, TheDllExportsExactlyTheFiveEntryPointsAndCarriesTheManifest) {
-    standin::ExpectExactExports(host.Module(), standin::kStandardExports);
-    standin::ExpectApplicationManifest(host.Module());
-    standin::ExpectOnlySystemImports(host.Module());
+    standin::ExpectPluginImage(host.Module());
     // GDI+ is looked up at run time only.
     for (std::string library : standin::ImportedLibraries(host.Module())) {
         std::transform(library.begin(), library.end(), library.begin(),

@@ -57,9 +57,7 @@ void ExpectPlacement(const RECT& rect, int x, int y, int width, int height) {
 }
 
 TEST_F(TamblorTest, TheDllExportsExactlyTheFiveEntryPointsAndCarriesTheManifest) {
-    standin::ExpectExactExports(host.Module(), standin::kStandardExports);
-    standin::ExpectApplicationManifest(host.Module());
-    standin::ExpectOnlySystemImports(host.Module());
+    standin::ExpectPluginImage(host.Module());
 }
 
 TEST_F(TamblorTest, AnnouncesItselfAndRegistersTheFiveActions) {
@@ -68,13 +66,7 @@ TEST_F(TamblorTest, AnnouncesItselfAndRegistersTheFiveActions) {
     EXPECT_EQ(identity.developer, L"Plugin Developer");
     EXPECT_EQ(identity.hint, L"Monitors window size and helps resize & anchor objects.");
     host.Register();
-    struct Row {
-        const wchar_t* name;
-        const wchar_t* hint;
-        int32_t fourth;
-        int32_t count;
-    };
-    const Row expected[] = {
+    const standin::ExpectedAction expected[] = {
         {L"Tamblor_SetOriginalSize", L"Store the window's original size and reset scale.", 0, 0},
         {L"Tamblor_GetObjectBounds", L"Store an object's position and size into variables.", 2, 2},
         {L"Tamblor_ScaleObject", L"Scale and move an object using stored original bounds.", 6, 6},
@@ -85,16 +77,7 @@ TEST_F(TamblorTest, AnnouncesItselfAndRegistersTheFiveActions) {
          L"operations).",
          2, 1},
     };
-    ASSERT_EQ(host.Actions().size(), std::size(expected));
-    for (size_t i = 0; i < std::size(expected); ++i) {
-        const auto& action = host.Actions()[i];
-        EXPECT_EQ(action.id, static_cast<int32_t>(i + 1));
-        EXPECT_EQ(action.name, expected[i].name);
-        EXPECT_EQ(action.hint, expected[i].hint);
-        EXPECT_EQ(action.fourthValue, expected[i].fourth);
-        EXPECT_EQ(action.fifthValue, -1);
-        EXPECT_EQ(action.parameterCount, expected[i].count);
-    }
+    standin::ExpectRegisteredActions(host.Actions(), expected);
     EXPECT_EQ(host.MalformedBlocks(), 0);
 }
 
