@@ -30,6 +30,12 @@ void WriteParam(ParamArray parameters, int index, TextView text) noexcept;
 // Replaces slot `index` with a fresh block and leaves the previous block to the host.
 void OverwriteParam(ParamArray parameters, int index, TextView text) noexcept;
 
+// A window handle as authors write it: a signed decimal integer of which the low 32 bits
+// are the handle.
+inline HWND WindowFromInt(int64_t value) noexcept {
+    return reinterpret_cast<HWND>(static_cast<uintptr_t>(static_cast<uint32_t>(value)));
+}
+
 // Lower case through the system's CharLowerW.
 Text ToLower(TextView text);
 

@@ -19,10 +19,9 @@ int32_t IntParam(ParamArray parameters, int index) {
     return frame::Low32(frame::ParseInt(frame::ReadParam(parameters, index)));
 }
 
-// Object handles arrive as signed decimal text; the low 32 bits are the handle.
+// Object handles arrive as signed decimal text.
 HWND WindowParam(ParamArray parameters, int index) {
-    return reinterpret_cast<HWND>(
-        static_cast<uintptr_t>(static_cast<uint32_t>(IntParam(parameters, index))));
+    return frame::WindowFromInt(IntParam(parameters, index));
 }
 
 struct RegionFailure {

@@ -54,11 +54,6 @@ public:
 
 HostEnvironment environment;
 
-// Object handles arrive as signed decimal text; the low 32 bits are the handle.
-HWND HandleFromInt(int64_t value) {
-    return reinterpret_cast<HWND>(static_cast<uintptr_t>(static_cast<uint32_t>(value)));
-}
-
 int32_t ParamInt(ParamArray parameters, int index) {
     return frame::Low32(frame::ParseInt(ReadParam(parameters, index)));
 }
@@ -89,7 +84,7 @@ int32_t GetObjectBounds(ParamArray parameters) {
         ReportStatus(L"Handle parameter is not a valid integer");
         return 0;
     }
-    HWND object = HandleFromInt(handle);
+    HWND object = frame::WindowFromInt(handle);
     if (!IsWindow(object)) {
         ReportStatus(L"Invalid handle");
         return 0;
@@ -118,7 +113,7 @@ int32_t GetObjectBounds(ParamArray parameters) {
 }
 
 int32_t MoveObject(Fit fit, ParamArray parameters) {
-    HWND object = HandleFromInt(ParamInt(parameters, 0));
+    HWND object = frame::WindowFromInt(ParamInt(parameters, 0));
     const Bounds original{ParamInt(parameters, 1), ParamInt(parameters, 2), ParamInt(parameters, 3),
                           ParamInt(parameters, 4)};
     Text anchor = ReadParam(parameters, 5);
