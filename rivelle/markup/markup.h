@@ -1,0 +1,76 @@
+#pragma once
+// The styled-text markup: tags in angle brackets switch the style of the text that follows,
+// "{img ...}file{/img}" places a bitmap. Pure logic: no windows.h, built natively too.
+//
+// A display window parses its text anew on every paint; nothing of a parse is kept.
+#include "frame/text.h"
+
+#include <cstdint>
+#include <variant>
+#include <vector>
+
+namespace rivelle::markup {
+
+using frame::Text;
+using frame::TextView;
+
+// red | green << 8 | blue << 16, as the system's COLORREF.
+using ColorRef = uint32_t;
+
+// The style in force while scanning: one flat set of values, not a stack. A closing tag sets
+// its field back to the default, whatever was open before.
+struct RunStyle {
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    ColorRef color = 0;
+    int32_t size = 16; // font cell height in pixels
+    Text font = L"Arial";
+
+    friend bool operator==(const RunStyle&, const RunStyle&) = default;
+};
+
+// A non-empty text and the style in force when it was emitted.
+struct TextRun {
+    Text text;
+    RunStyle style;
+
+    friend bool operator==(const TextRun&, const TextRun&) = default;
+};
+
+// An image element: the file text (trimmed), its width and height (0 = not given) and its
+// align text ("" = not given, case kept).
+struct ImageItem {
+    Text file;
+    int32_t width = 0;
+    int32_t height = 0;
+    Text align;
+
+    friend bool operator==(const ImageItem&, const ImageItem&) = default;
+};
+
+// A "<br>": the Size of the style in force at the break.
+struct LineBreak {
+    int32_t size = 16;
+
+    friend bool operator==(const LineBreak&, const LineBreak&) = default;
+};
+
+using LayoutItem = std::variant<TextRun, ImageItem, LineBreak>;
+
+struct ParsedMarkup {
+    int32_t referenceSize = 16; // largest "size=" of the text, not clamped, at least 16
+    std::vector<LayoutItem> items;
+};
+
+// Never fails: malformed or unknown constructs become literal text.
+ParsedMarkup ParseMarkup(TextView text);
+
+// "#" and six hexadecimal digits (the "#" may be left out); anything unreadable is black.
+ColorRef ParseHexColor(TextView text);
+
+// One of ten colour words, any case, blanks around it ignored; anything else is black.
+ColorRef ColorFromName(TextView text);
+
+} // namespace rivelle::markup
