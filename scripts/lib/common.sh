@@ -54,4 +54,4 @@ configure_fuzz() {
     -DPLUGINS_FUZZ=ON >/dev/null
 }
 
-jobs() { nproc 2>/dev/null || echo 2; }
+jobs() { echo "${JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
