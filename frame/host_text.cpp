@@ -62,12 +62,4 @@ void OverwriteParam(ParamArray parameters, int index, TextView text) noexcept {
     }
 }
 
-Text ToLower(TextView text) {
-    Text lowered(text);
-    if (!lowered.empty()) {
-        CharLowerBuffW(lowered.data(), static_cast<DWORD>(lowered.size()));
-    }
-    return lowered;
-}
-
 } // namespace frame
