@@ -111,7 +111,9 @@ const std::array<TagRow, 15> kTagTable{{
     {L"font=", TagMatch::Prefix, [](ScanState& s, TextView rest) { s.style.font = Text(rest); }},
     {L"/font", TagMatch::Exact, [](ScanState& s, TextView) { s.style.font = RunStyle{}.font; }},
     {L"br", TagMatch::Exact,
-     [](ScanState& s, TextView) { s.items.push_back(LineBreak{s.style.size}); }},
+     [](ScanState& s, TextView) {
+         s.items.emplace_back(std::in_place_type<LineBreak>, LineBreak{s.style.size});
+     }},
 }};
 
 const TagRow* FindTag(TextView body) {
@@ -176,7 +178,8 @@ private:
             EmitPendingRun();
             const size_t e = imageEnds_.From(c);
             if (e != TextView::npos) {
-                items_.push_back(ImageFromBody(body, text_.substr(c + 1, e - c - 1)));
+                items_.emplace_back(std::in_place_type<ImageItem>,
+                                    ImageFromBody(body, text_.substr(c + 1, e - c - 1)));
                 ContinueAt(e + kImageEnd.size());
                 return;
             }
@@ -197,7 +200,9 @@ private:
     // skips text (a tag, an image) emits it first.
     void EmitPendingRun() {
         if (i_ > runStart_) {
-            items_.push_back(TextRun{Text(text_.substr(runStart_, i_ - runStart_)), state_.style});
+            items_.emplace_back(
+                std::in_place_type<TextRun>,
+                TextRun{Text(text_.substr(runStart_, i_ - runStart_)), state_.style});
         }
         runStart_ = i_;
     }
