@@ -80,6 +80,10 @@ struct ParseCase {
     int32_t referenceSize = 16;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* out) {
+    *out << testing::PrintToString(std::wstring(c.markup));
+}
+
 class ParseMarkupTable : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseMarkupTable, GivesTheItemsInTextOrder) {
