@@ -5,14 +5,7 @@
 #include "frame/plugin.h"
 #include "frame/window.h"
 #include "rivelle/images/image_cache.h"
-#if __has_include("rivelle/layout/render_markup.h")
 #include "rivelle/layout/render_markup.h"
-#else
-// Until the layout library is in this tree the windows paint their background only.
-namespace rivelle {
-inline void RenderMarkup(HDC, const RECT&, frame::TextView, bool, bool, float) {}
-} // namespace rivelle
-#endif
 
 #include <algorithm>
 #include <unordered_map>
