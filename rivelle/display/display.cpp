@@ -99,18 +99,18 @@ void ForgetRecord(HWND window) {
 }
 
 // Whether a subroutine name can go into GoSub "name" as it is: no quote or line end may
-// end the string early, also not one that the host-text conversion makes (best fit).
+// end the string early. The host text is what the host reads, so it is checked after the
+// conversion, which may turn other characters into a quote (best fit).
 bool IsRunnableName(TextView name) {
-    if (name.empty() || name.find_first_of(L"\"\r\n") != TextView::npos) {
+    if (name.empty()) {
         return false;
     }
     const frame::unique_hglobal block(frame::ToHostText(name));
     if (!block) {
         return false;
     }
-    const auto* bytes = static_cast<const char*>(block.get());
-    for (; *bytes != '\0'; ++bytes) {
-        if (*bytes == '"' || *bytes == '\r' || *bytes == '\n') {
+    for (const char* byte = static_cast<const char*>(block.get()); *byte != '\0'; ++byte) {
+        if (*byte == '"' || *byte == '\r' || *byte == '\n') {
             return false;
         }
     }

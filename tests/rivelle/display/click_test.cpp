@@ -1,0 +1,271 @@
+// Clicks on display windows through real input: the pointer is moved and the left button
+// pressed with SendInput, and the windows see them through their messages and their poll.
+// The button state is system-wide, so these run under a lock of their own.
+#include "display_support.h"
+
+#include <functional>
+
+namespace {
+
+using rivelle_test::DisplayTest;
+using rivelle_test::HandleText;
+using rivelle_test::Show;
+
+// Long enough for two ticks of the 100 ms poll.
+constexpr DWORD kSettle = 260;
+
+void Button(bool down) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    SendInput(1, &input, sizeof(input));
+}
+
+class ClickTest : public DisplayTest {
+protected:
+    int runs = 0;
+
+    void SetUp() override {
+        DisplayTest::SetUp();
+        // Above whatever other programs of the bed show.
+        SetWindowPos(host.MainWindow(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        host.Subroutine(L"Clicked", [this] { ++runs; });
+        MoveAway();
+        Settle();
+    }
+    void TearDown() override {
+        Button(false);
+        Settle();
+    }
+
+    // Moves the pointer to a point in `window`'s client coordinates.
+    static void MoveTo(HWND window, int x, int y) {
+        POINT point{x, y};
+        ClientToScreen(window, &point);
+        SetCursorPos(point.x, point.y);
+    }
+    // Lets the display windows' timers run for a while.
+    void Settle(DWORD milliseconds = kSettle) {
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < milliseconds) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            host.PumpMessages();
+        }
+    }
+    // A clickable window at (10, 10), 200 by 100, running "Clicked".
+    HWND Clickable(const std::wstring& subroutine = L"Clicked") {
+        const HWND window = Shown({});
+        EXPECT_NE(window, nullptr);
+        SetOnClick(HandleText(window), subroutine);
+        return window;
+    }
+    // Away from every window of the test, on the bare desktop: a press there activates
+    // nothing.
+    static void MoveAway() { SetCursorPos(1200, 950); }
+    // Presses the button away from the display windows, then moves onto `window` with it
+    // held: only the poll can see that press.
+    void HeldOnto(HWND window, int x, int y) {
+        MoveAway();
+        Button(true);
+        Settle();
+        MoveTo(window, x, y);
+        Settle();
+    }
+};
+
+TEST_F(ClickTest, APressRunsTheSubroutineOncePerPress) {
+    const HWND window = Clickable();
+    MoveTo(window, 100, 50);
+    Settle();
+    Button(true);
+    Settle(); // both the button-down message and the poll see this press
+    EXPECT_EQ(runs, 1);
+    Settle();
+    EXPECT_EQ(runs, 1); // held: nothing more
+    Button(false);
+    Settle();
+    EXPECT_EQ(runs, 1);
+    Button(true);
+    Settle();
+    EXPECT_EQ(runs, 2);
+    Button(false);
+    Settle();
+    ASSERT_FALSE(host.ScriptLines().empty());
+    EXPECT_EQ(host.ScriptLines().front(), L"GoSub \"Clicked\"");
+}
+
+TEST_F(ClickTest, MovingOntoTheWindowWithTheButtonHeldRunsItAtTheNextTick) {
+    const HWND window = Clickable();
+    MoveAway();
+    Button(true);
+    Settle();
+    EXPECT_EQ(runs, 0);
+    MoveTo(window, 100, 50);
+    Settle();
+    EXPECT_EQ(runs, 1);
+    Settle();
+    EXPECT_EQ(runs, 1);
+    // Leaving re-arms the poll; coming back with the button still held runs it again.
+    MoveAway();
+    Settle();
+    MoveTo(window, 150, 60);
+    Settle();
+    EXPECT_EQ(runs, 2);
+}
+
+TEST_F(ClickTest, TheRowAndColumnJustBeyondTheClientAreaCount) {
+    const struct {
+        int x;
+        int y;
+        bool runs;
+    } cases[] = {
+        {200, 100, true}, {0, 0, true},      {200, 0, true},  {0, 100, true},
+        {201, 50, false}, {100, 101, false}, {-1, 50, false}, {100, -1, false},
+    };
+    const HWND window = Clickable();
+    for (const auto& c : cases) {
+        runs = 0;
+        HeldOnto(window, c.x, c.y);
+        EXPECT_EQ(runs, c.runs ? 1 : 0) << c.x << "," << c.y;
+        Button(false);
+        Settle();
+    }
+}
+
+TEST_F(ClickTest, AWindowLyingOverItTakesThePress) {
+    const HWND window = Clickable();
+    POINT corner{60, 30};
+    ClientToScreen(window, &corner);
+    // Owned by the host window, as its message boxes are: it stays above it.
+    const HWND cover =
+        CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"BUTTON", L"", WS_POPUP | WS_VISIBLE,
+                        corner.x, corner.y, 80, 40, host.MainWindow(), nullptr, nullptr, nullptr);
+    ASSERT_NE(cover, nullptr);
+    Settle();
+    // Held onto the covered part, and pressed there directly.
+    HeldOnto(window, 100, 50);
+    EXPECT_EQ(runs, 0);
+    Button(false);
+    Settle();
+    Button(true);
+    Settle();
+    EXPECT_EQ(runs, 0);
+    // The press went to the cover: it does not become a click on the window beneath.
+    MoveTo(window, 10, 10);
+    Settle();
+    EXPECT_EQ(runs, 0);
+    Button(false);
+    Settle();
+    // The uncovered part still takes a press of its own.
+    Button(true);
+    Settle();
+    EXPECT_EQ(runs, 1);
+    DestroyWindow(cover);
+}
+
+TEST_F(ClickTest, NoClickWhileTheHostIsDisabledByAModalDialog) {
+    const HWND window = Clickable();
+    EnableWindow(host.MainWindow(), FALSE);
+    HeldOnto(window, 100, 50);
+    EXPECT_EQ(runs, 0);
+    Button(false);
+    Settle();
+    MoveTo(window, 100, 50);
+    Button(true);
+    Settle();
+    EXPECT_EQ(runs, 0);
+    Button(false);
+    EnableWindow(host.MainWindow(), TRUE);
+    Settle();
+    Button(true);
+    Settle();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(ClickTest, ASubroutineMayDestroyItsOwnWindowOrEveryWindow) {
+    const HWND own = Clickable(L"DestroySelf");
+    host.Subroutine(L"DestroySelf", [&] {
+        ++runs;
+        DestroyHandle(HandleText(own));
+    });
+    HeldOnto(own, 100, 50);
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(IsWindow(own));
+    Button(false);
+    Settle();
+
+    std::vector<HWND> windows;
+    for (int i = 0; i < 3; ++i) {
+        windows.push_back(Clickable(L"DestroyAll"));
+    }
+    host.Subroutine(L"DestroyAll", [&] {
+        ++runs;
+        for (HWND window : windows) {
+            DestroyHandle(HandleText(window));
+        }
+    });
+    runs = 0;
+    HeldOnto(windows[1], 100, 50);
+    EXPECT_EQ(runs, 1);
+    for (HWND window : windows) {
+        EXPECT_FALSE(IsWindow(window));
+    }
+}
+
+TEST_F(ClickTest, ASubroutineMayShowANewWindowWhereItWasClicked) {
+    const HWND window = Clickable(L"ShowAnother");
+    HWND another = nullptr;
+    host.Subroutine(L"ShowAnother", [&] {
+        ++runs;
+        DestroyHandle(HandleText(window));
+        another = Shown({});
+    });
+    HeldOnto(window, 100, 50);
+    EXPECT_EQ(runs, 1);
+    ASSERT_NE(another, nullptr);
+    EXPECT_TRUE(IsWindow(another));
+    Settle();
+    EXPECT_EQ(runs, 1); // the new window has no subroutine
+}
+
+TEST_F(ClickTest, NamesThatWouldBreakTheScriptLineAreRefused) {
+    // U+FF02 becomes a plain double quote in code pages with a best-fit table.
+    std::vector<std::wstring> refused{L"a\"b", L"x\r\ny", L"line\n", L"cr\r", L"\"", L""};
+    char converted[8] = {};
+    WideCharToMultiByte(CP_ACP, 0, L"\xFF02", 1, converted, sizeof(converted), nullptr, nullptr);
+    if (converted[0] == '"') {
+        refused.push_back(L"best\xFF02"
+                          L"fit");
+    }
+    for (const std::wstring& name : refused) {
+        const HWND window = Clickable(name);
+        HeldOnto(window, 100, 50);
+        Button(false);
+        Settle();
+        DestroyHandle(HandleText(window));
+    }
+    EXPECT_TRUE(host.ScriptLines().empty());
+    // Blanks and letters outside ASCII are fine.
+    host.Subroutine(L"My Sub \x00E9", [this] { ++runs; });
+    const HWND window = Clickable(L"My Sub \x00E9");
+    HeldOnto(window, 100, 50);
+    EXPECT_EQ(runs, 1);
+    ASSERT_EQ(host.ScriptLines().size(), 1u);
+    EXPECT_EQ(host.ScriptLines().front(), L"GoSub \"My Sub \x00E9\"");
+}
+
+TEST_F(ClickTest, AnEmptyNameTurnsClicksOffAndNoScriptProcessorRunsNothing) {
+    const HWND window = Clickable();
+    SetOnClick(HandleText(window), L"");
+    HeldOnto(window, 100, 50);
+    Button(false);
+    Settle();
+    EXPECT_EQ(runs, 0);
+    SetOnClick(HandleText(window), L"Clicked");
+    host.RegisterScriptProcessor(false);
+    HeldOnto(window, 100, 50);
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(host.ScriptLines().empty());
+}
+
+} // namespace
