@@ -1,5 +1,6 @@
 #include "orvisa/outline_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvisa {
@@ -59,6 +60,12 @@ RoundedOutline BorderOutline(int32_t width, int32_t height, int32_t radius, int3
     const int32_t offset = RoundHalfEven(e);
     return {offset, offset, RoundHalfEven(grownDiameter), RoundHalfEven(rightArcX),
             RoundHalfEven(bottomArcY)};
+}
+
+int32_t DrawnBorderWidth(int32_t borderWidth, int32_t width, int32_t height) {
+    const int64_t larger = std::max<int64_t>({width, height, 0});
+    const int64_t limit = std::min<int64_t>(larger * 3, INT32_MAX);
+    return borderWidth > limit ? static_cast<int32_t>(limit) : borderWidth;
 }
 
 int32_t RoundHalfEven(float value) {

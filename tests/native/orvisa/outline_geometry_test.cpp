@@ -103,6 +103,32 @@ TEST(RoundHalfEven, TiesGoToTheEvenNeighbour) {
               std::numeric_limits<int32_t>::min());
 }
 
+TEST(DrawnBorderWidth, StopsAtThreeTimesTheLargerSide) {
+    struct Case {
+        int32_t stored;
+        int32_t width;
+        int32_t height;
+        int32_t drawn;
+    };
+    const Case cases[] = {
+        {10, 200, 100, 10},
+        {600, 200, 100, 600},
+        {601, 200, 100, 600},
+        {1'000'000, 200, 100, 600},
+        {1'000'000, 100, 300, 900},
+        {0, 200, 100, 0},
+        {-40, 200, 100, -40},
+        {1'000'000, 0, 0, 0},
+        {1'000'000, -5, -5, 0},
+        {INT32_MAX, INT32_MAX, 1, INT32_MAX},
+        {INT32_MAX, 1'000'000'000, 7, INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DrawnBorderWidth(c.stored, c.width, c.height), c.drawn)
+            << c.stored << " on " << c.width << "x" << c.height;
+    }
+}
+
 TEST(BorderArgb, IsOpaqueRedGreenBlue) {
     EXPECT_EQ(BorderArgb({0, 0, 0, 0, 0}), 0xFF000000u);
     EXPECT_EQ(BorderArgb({5, 6, 255, 0, 0}), 0xFFFF0000u);
