@@ -137,10 +137,6 @@ void Startup() {
     }
 }
 
-void Detach(HINSTANCE) {
-    ReleaseDwmLibrary();
-}
-
 constexpr std::array kActions{
     frame::ActionRow{1, L"Kestova_SetColor", L"Set title bar background color using color picker",
                      2, 4, &SetColor},
@@ -189,5 +185,5 @@ const frame::PluginDescriptor frame::kPlugin{
     .otherEditResult = 0,
     .messages = {},
     .errorVariable = L"[Kestova.LastError]",
-    .hooks = {.attach = nullptr, .detach = &kestova::Detach, .startup = &kestova::Startup},
+    .hooks = {.attach = nullptr, .detach = nullptr, .startup = &kestova::Startup},
 };
