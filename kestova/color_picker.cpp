@@ -2,6 +2,7 @@
 
 #include "frame/handles.h"
 #include "frame/numbers.h"
+#include "frame/params.h"
 #include "kestova/colour.h"
 
 #include <commdlg.h>
@@ -64,8 +65,7 @@ UINT_PTR CALLBACK ColourDialogHook(HWND dialog, UINT message, WPARAM, LPARAM lPa
 }
 
 uint32_t ChannelParam(frame::ParamArray parameters, int index) {
-    const auto text = frame::ReadPresentParam(parameters, index);
-    return text ? static_cast<uint32_t>(frame::Low32(frame::ParseInt(*text))) : 0;
+    return static_cast<uint32_t>(frame::IntParam(parameters, index));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "frame/handles.h"
 #include "frame/numbers.h"
+#include "frame/params.h"
 #include "frame/plugin.h"
 #include "frame/window.h"
 
@@ -115,11 +116,10 @@ HWND CreateChooserWindow(const frame::WindowClass& windowClass, ChooserState& st
 int32_t ChooseTheme(frame::ParamArray parameters, const ThemeTable& themes) {
     ChooserState state;
     state.themes = &themes;
-    if (const auto text = frame::ReadPresentParam(parameters, 0)) {
-        const int32_t number = frame::Low32(frame::ParseInt(*text));
-        if (number >= 1 && number <= kThemeCount) {
-            state.preselectedRow = number - 1;
-        }
+    // An absent number (0) preselects nothing, as any other number outside the table.
+    const int32_t number = frame::IntParam(parameters, 0);
+    if (number >= 1 && number <= kThemeCount) {
+        state.preselectedRow = number - 1;
     }
     state.dpi = frame::ScreenDpi();
     // Declared before the window, so that it outlives the controls that use it.

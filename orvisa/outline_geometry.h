@@ -1,6 +1,9 @@
 #pragma once
 // The rounded outline of an object: four corner arcs joined by straight edges, once for the
 // window region and once, slightly enlarged, for the border stroke. Pure logic.
+#include "frame/rgb.h"
+#include "frame/rounding.h"
+
 #include <array>
 #include <cstdint>
 
@@ -47,16 +50,12 @@ RoundedOutline BorderOutline(int32_t width, int32_t height, int32_t radius, int3
 // pen would show nothing more, and GDI+ takes time that grows with the width.
 int32_t DrawnBorderWidth(int32_t borderWidth, int32_t width, int32_t height);
 
-// Nearest integer with halves to the even neighbour. Values outside the int32 range (and
-// NaN) give INT32_MIN, the processor's "integer indefinite".
-int32_t RoundHalfEven(float value);
+using frame::RoundHalfEven;
 
 struct BorderParameters {
     int32_t radius = 0;
     int32_t borderWidth = 0;
-    int32_t red = 0;
-    int32_t green = 0;
-    int32_t blue = 0;
+    frame::Rgb colour; // channels 0..255
     bool operator==(const BorderParameters&) const = default;
 };
 

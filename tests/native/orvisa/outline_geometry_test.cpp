@@ -73,8 +73,8 @@ TEST(Outlines, WrapLikeThirtyTwoBitArithmeticForHugeRadii) {
     EXPECT_EQ(RegionOutline(200, 100, big), (RoundedOutline{0, 0, -2, 202, 102}));
     EXPECT_EQ(RegionOutline(std::numeric_limits<int32_t>::min(), 0, 1).rightArcX,
               std::numeric_limits<int32_t>::max() - 1);
-    // The grown diameter lies beyond the int32 range.
-    EXPECT_EQ(BorderOutline(big, big, big / 2, big).size, std::numeric_limits<int32_t>::min());
+    // The grown diameter lies beyond the int32 range: rounded to its upper end.
+    EXPECT_EQ(BorderOutline(big, big, big / 2, big).size, std::numeric_limits<int32_t>::max());
 }
 
 TEST(RoundHalfEven, TiesGoToTheEvenNeighbour) {
@@ -96,9 +96,9 @@ TEST(RoundHalfEven, TiesGoToTheEvenNeighbour) {
     for (const auto& [value, expected] : cases) {
         EXPECT_EQ(RoundHalfEven(value), expected) << value;
     }
-    EXPECT_EQ(RoundHalfEven(2147483648.0f), std::numeric_limits<int32_t>::min());
-    EXPECT_EQ(RoundHalfEven(std::numeric_limits<float>::quiet_NaN()),
-              std::numeric_limits<int32_t>::min());
+    // Beyond the int32 range: its nearest end; NaN: 0.
+    EXPECT_EQ(RoundHalfEven(2147483648.0f), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(RoundHalfEven(std::numeric_limits<float>::quiet_NaN()), 0);
     EXPECT_EQ(RoundHalfEven(-std::numeric_limits<float>::infinity()),
               std::numeric_limits<int32_t>::min());
 }
