@@ -3,6 +3,7 @@
 #include "frame/handles.h"
 #include "frame/numbers.h"
 #include "frame/params.h"
+#include "frame/plugin.h"
 #include "kestova/colour.h"
 
 #include <commdlg.h>
@@ -56,12 +57,14 @@ HWND OwnerInThisProcess() {
 }
 
 UINT_PTR CALLBACK ColourDialogHook(HWND dialog, UINT message, WPARAM, LPARAM lParam) noexcept {
-    if (message == WM_INITDIALOG) {
-        const auto* settings = reinterpret_cast<const CHOOSECOLORW*>(lParam);
-        SetWindowTextW(dialog, reinterpret_cast<const wchar_t*>(settings->lCustData));
-        return TRUE; // the dialog sets the focus as usual
-    }
-    return 0;
+    return frame::Guarded(UINT_PTR{0}, [&]() -> UINT_PTR {
+        if (message == WM_INITDIALOG) {
+            const auto* settings = reinterpret_cast<const CHOOSECOLORW*>(lParam);
+            SetWindowTextW(dialog, reinterpret_cast<const wchar_t*>(settings->lCustData));
+            return TRUE; // the dialog sets the focus as usual
+        }
+        return 0;
+    });
 }
 
 uint32_t ChannelParam(frame::ParamArray parameters, int index) {
