@@ -130,9 +130,9 @@ TEST(DrawnBorderWidth, StopsAtThreeTimesTheLargerSide) {
 }
 
 TEST(BorderArgb, IsOpaqueRedGreenBlue) {
-    EXPECT_EQ(BorderArgb({0, 0, 0, 0, 0}), 0xFF000000u);
-    EXPECT_EQ(BorderArgb({5, 6, 255, 0, 0}), 0xFFFF0000u);
-    EXPECT_EQ(BorderArgb({5, 6, 0x12, 0x34, 0x56}), 0xFF123456u);
+    EXPECT_EQ(BorderArgb({0, 0, {0, 0, 0}}), 0xFF000000u);
+    EXPECT_EQ(BorderArgb({5, 6, {255, 0, 0}}), 0xFFFF0000u);
+    EXPECT_EQ(BorderArgb({5, 6, {0x12, 0x34, 0x56}}), 0xFF123456u);
 }
 
 } // namespace
