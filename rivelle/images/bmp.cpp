@@ -46,7 +46,7 @@ struct Header {
     uint32_t compression = kRgb;
     uint32_t colorsUsed = 0;
     size_t paletteEntryBytes = 4;
-    size_t paletteStart = 0;        // first byte after the headers and separate masks
+    size_t paletteStart = 0;         // first byte after the headers and separate masks
     std::array<uint32_t, 3> masks{}; // red, green, blue for the bit-field kinds
 };
 
@@ -70,8 +70,8 @@ std::optional<Header> ReadHeader(std::span<const uint8_t> file) {
         header.bits = Read16(file, at + 10);
         header.paletteEntryBytes = 3;
         header.paletteStart = at + headerSize;
-        const bool supported = header.bits == 1 || header.bits == 4 || header.bits == 8 ||
-                               header.bits == 24;
+        const bool supported =
+            header.bits == 1 || header.bits == 4 || header.bits == 8 || header.bits == 24;
         return supported ? std::optional(header) : std::nullopt;
     }
     if (!IsInfoHeaderSize(headerSize)) {
@@ -158,8 +158,8 @@ std::vector<uint8_t> InfoHeader(int64_t width, int64_t height, uint32_t bits,
 
 // The file's colour table as a full table of 2^bits RGBQUADs. Entries missing from a short
 // table are black, so that every index a row can hold has a defined colour.
-void AppendPalette(std::vector<uint8_t>& info, std::span<const uint8_t> file,
-                   const Header& header, size_t entries, uint32_t fullEntries) {
+void AppendPalette(std::vector<uint8_t>& info, std::span<const uint8_t> file, const Header& header,
+                   size_t entries, uint32_t fullEntries) {
     for (size_t i = 0; i < fullEntries; ++i) {
         if (i < entries) {
             const size_t at = header.paletteStart + i * header.paletteEntryBytes;
@@ -317,8 +317,7 @@ std::optional<DibPlan> PlanDibHead(std::span<const uint8_t> head, uint64_t fileS
         return plan;
     }
 
-    const uint64_t stride =
-        (static_cast<uint64_t>(header.width) * header.bits + 31) / 32 * 4;
+    const uint64_t stride = (static_cast<uint64_t>(header.width) * header.bits + 31) / 32 * 4;
     const uint64_t bytes = stride * static_cast<uint64_t>(rows);
     if (bytes > kMaxPixelBytes || bytes > fileSize - offBits) {
         return std::nullopt;

@@ -21,7 +21,7 @@ inline constexpr int64_t kMaxSide = 32768;
 inline constexpr uint64_t kMaxPixelBytes = uint64_t{256} << 20;
 
 struct DibPlan {
-    int32_t width = 0;  // natural size, both at least 1
+    int32_t width = 0; // natural size, both at least 1
     int32_t height = 0;
     // BITMAPINFOHEADER (40 bytes, little-endian), then three colour masks or a full colour
     // table of 2^bits RGBQUAD entries. The height keeps the file's row order.

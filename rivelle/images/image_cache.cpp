@@ -231,9 +231,8 @@ bool LoadImageFile(frame::TextView key, frame::Text expanded) {
 bool LoadCachedImage(frame::TextView key) noexcept {
     try {
         // Host variables are read on every call, hit or miss, as the author's script expects.
-        frame::Text expanded = ExpandHostVariables(key, [](frame::TextView name) {
-            return frame::LookupVariable(name);
-        });
+        frame::Text expanded = ExpandHostVariables(
+            key, [](frame::TextView name) { return frame::LookupVariable(name); });
         if (Entries().find(key) != Entries().end()) {
             return true;
         }

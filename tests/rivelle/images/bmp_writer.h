@@ -67,9 +67,8 @@ inline std::vector<uint8_t> WriteBmp(const BmpSpec& spec) {
             for (const uint32_t mask : spec.masks) {
                 Put32(header, mask);
             }
-            Put32(header, 0x73524742); // 'sRGB'
+            Put32(header, 0x73524742);         // 'sRGB'
             header.resize(spec.headerSize, 0); // endpoints, gamma, the V5 fields
-
         }
     }
     for (const Rgb& entry : spec.palette) {

@@ -62,8 +62,8 @@ protected:
         GetTempPathW(MAX_PATH, temp);
         // One folder per test: the parameterised names contain '/', so a counter names them.
         static int counter = 0;
-        folder = std::wstring(temp) + L"rivelle-images-" +
-                 std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
+        folder = std::wstring(temp) + L"rivelle-images-" + std::to_wstring(GetCurrentProcessId()) +
+                 L"-" + std::to_wstring(++counter);
         CreateDirectoryW(folder.c_str(), nullptr);
         Start();
     }
@@ -151,6 +151,8 @@ struct DecodeCase {
     std::function<BmpSpec()> file;
     // The colour of pixel (x, y), counted from the top left, by the file format's rules.
     std::function<COLORREF(int x, int y)> expected;
+    int width = kWidth;
+    int rows = kRows;
 };
 
 uint32_t IndexAt(int x, int y, uint16_t bits) {
@@ -160,33 +162,6 @@ uint32_t IndexAt(int x, int y, uint16_t bits) {
 DecodeCase Indexed(const char* name, uint32_t headerSize, uint16_t bits, int32_t height,
                    uint32_t paletteSize) {
     const auto palette = Palette(paletteSize);
-    return DecodeCase{
-        name,
-        [=] {
-            BmpSpec spec;
-            spec.headerSize = headerSize;
-            spec.width = kWidth;
-            spec.height = height;
-            spec.bits = bits;
-            spec.palette = palette;
-            spec.pixels = StoreRows(kWidth, height, bits,
-                                    [&](int x, int y) { return IndexAt(x, y, bits); });
-            return spec;
-        },
-        [=](int x, int y) {
-            const uint32_t index = IndexAt(x, y, bits);
-            // Indices past a short colour table are black.
-            return index < palette.size() ? Colour(palette[index]) : RGB(0, 0, 0);
-        }};
-}
-
-Rgb TrueColour(int x, int y) {
-    return Rgb{static_cast<uint8_t>(x * 6), static_cast<uint8_t>(y * 80 + 7),
-               static_cast<uint8_t>(255 - x * 3)};
-}
-
-// 24 bits: blue, green, red bytes; 32 bits: the same with a fourth byte that GDI ignores.
-DecodeCase Direct(const char* name, uint32_t headerSize, uint16_t bits, int32_t height) {
     return DecodeCase{name,
                       [=] {
                           BmpSpec spec;
@@ -194,14 +169,44 @@ DecodeCase Direct(const char* name, uint32_t headerSize, uint16_t bits, int32_t 
                           spec.width = kWidth;
                           spec.height = height;
                           spec.bits = bits;
-                          spec.pixels = StoreRows(kWidth, height, bits, [](int x, int y) {
+                          spec.palette = palette;
+                          spec.pixels = StoreRows(kWidth, height, bits, [&](int x, int y) {
+                              return IndexAt(x, y, bits);
+                          });
+                          return spec;
+                      },
+                      [=](int x, int y) {
+                          const uint32_t index = IndexAt(x, y, bits);
+                          // Indices past a short colour table are black.
+                          return index < palette.size() ? Colour(palette[index]) : RGB(0, 0, 0);
+                      }};
+}
+
+// A colour of its own for every pixel of images up to 256 by 256.
+Rgb TrueColour(int x, int y) {
+    return Rgb{static_cast<uint8_t>(x), static_cast<uint8_t>(y),
+               static_cast<uint8_t>(255 - x * 3 - y)};
+}
+
+// 24 bits: blue, green, red bytes; 32 bits: the same with a fourth byte that GDI ignores.
+DecodeCase Direct(const char* name, uint32_t headerSize, uint16_t bits, int32_t height,
+                  int width = kWidth) {
+    return DecodeCase{name,
+                      [=] {
+                          BmpSpec spec;
+                          spec.headerSize = headerSize;
+                          spec.width = width;
+                          spec.height = height;
+                          spec.bits = bits;
+                          spec.pixels = StoreRows(width, height, bits, [](int x, int y) {
                               const Rgb c = TrueColour(x, y);
                               return uint32_t{c.blue} | uint32_t{c.green} << 8 |
                                      uint32_t{c.red} << 16 | 0x5A000000u;
                           });
                           return spec;
                       },
-                      [](int x, int y) { return Colour(TrueColour(x, y)); }};
+                      [](int x, int y) { return Colour(TrueColour(x, y)); }, width,
+                      height < 0 ? -height : height};
 }
 
 // Sixteen-bit pixels with every channel either empty or full, so that the expansion of a
@@ -213,29 +218,30 @@ Rgb Corner(int x, int y) {
 }
 
 DecodeCase Sixteen(const char* name, uint32_t headerSize, bool fields565, int32_t height) {
-    return DecodeCase{
-        name,
-        [=] {
-            BmpSpec spec;
-            spec.headerSize = headerSize;
-            spec.width = kWidth;
-            spec.height = height;
-            spec.bits = 16;
-            if (fields565) {
-                spec.compression = 3;
-                spec.masks = {0xF800, 0x07E0, 0x001F, 0};
-                spec.masksAfterHeader = headerSize == 40;
-            }
-            spec.pixels = StoreRows(kWidth, height, 16, [=](int x, int y) {
-                const Rgb c = Corner(x, y);
-                return fields565 ? uint32_t((c.red ? 0x1F : 0) << 11 | (c.green ? 0x3F : 0) << 5 |
-                                            (c.blue ? 0x1F : 0))
-                                 : uint32_t((c.red ? 0x1F : 0) << 10 | (c.green ? 0x1F : 0) << 5 |
-                                            (c.blue ? 0x1F : 0) | 0x8000);
-            });
-            return spec;
-        },
-        [](int x, int y) { return Colour(Corner(x, y)); }};
+    return DecodeCase{name,
+                      [=] {
+                          BmpSpec spec;
+                          spec.headerSize = headerSize;
+                          spec.width = kWidth;
+                          spec.height = height;
+                          spec.bits = 16;
+                          if (fields565) {
+                              spec.compression = 3;
+                              spec.masks = {0xF800, 0x07E0, 0x001F, 0};
+                              spec.masksAfterHeader = headerSize == 40;
+                          }
+                          spec.pixels = StoreRows(kWidth, height, 16, [=](int x, int y) {
+                              const Rgb c = Corner(x, y);
+                              return fields565
+                                         ? uint32_t((c.red ? 0x1F : 0) << 11 |
+                                                    (c.green ? 0x3F : 0) << 5 | (c.blue ? 0x1F : 0))
+                                         : uint32_t((c.red ? 0x1F : 0) << 10 |
+                                                    (c.green ? 0x1F : 0) << 5 |
+                                                    (c.blue ? 0x1F : 0) | 0x8000);
+                          });
+                          return spec;
+                      },
+                      [](int x, int y) { return Colour(Corner(x, y)); }};
 }
 
 // RLE8 over a 40 by 3 bottom-up image: a run, an absolute run, a delta, an early end of line
@@ -252,7 +258,7 @@ DecodeCase Rle8() {
                           spec.palette = palette;
                           spec.pixels = {
                               10,   0x21,             // bottom row: x 0..9 = 0x21
-                              0x00, 4, 1, 2, 3, 4,    // x 10..13 = 1 2 3 4
+                              0x00, 4,    1, 2, 3, 4, // x 10..13 = 1 2 3 4
                               0x00, 0x02, 6, 1,       // delta to x 20 of the middle row
                               3,    0x40,             // x 20..22 = 0x40
                               0x00, 0x00,             // end of line: to the top row
@@ -288,11 +294,11 @@ DecodeCase Rle4() {
                           spec.compression = 2;
                           spec.palette = palette;
                           spec.pixels = {
-                              7,    0x3A,                   // bottom row: 3 A 3 A 3 A 3
-                              0x00, 5, 0x12, 0x34, 0x50, 0, // x 7..11 = 1 2 3 4 5
-                              0x00, 0x02, 0, 2,             // delta two rows up, x stays 12
-                              4,    0xEE,                   // top row, x 12..15 = E
-                              0x00, 0x01,                   // end of bitmap
+                              7,    0x3A,                      // bottom row: 3 A 3 A 3 A 3
+                              0x00, 5,    0x12, 0x34, 0x50, 0, // x 7..11 = 1 2 3 4 5
+                              0x00, 0x02, 0,    2,             // delta two rows up, x stays 12
+                              4,    0xEE,                      // top row, x 12..15 = E
+                              0x00, 0x01,                      // end of bitmap
                           };
                           return spec;
                       },
@@ -316,13 +322,13 @@ TEST_P(ImageDecodeTest, BitmapShowsTheFilesPixels) {
     ASSERT_TRUE(Load(path));
     const auto image = Find(path);
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->width, kWidth);
-    EXPECT_EQ(image->height, kRows);
+    EXPECT_EQ(image->width, GetParam().width);
+    EXPECT_EQ(image->height, GetParam().rows);
     EXPECT_EQ(std::wstring(image->path), path);
     const PixelReader pixels(image->image);
     ASSERT_TRUE(pixels.Selected()) << "the bitmap cannot be selected into a memory DC";
-    for (int y = 0; y < kRows; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < GetParam().rows; ++y) {
+        for (int x = 0; x < GetParam().width; ++x) {
             ASSERT_EQ(pixels.At(x, y), GetParam().expected(x, y)) << "x " << x << ", y " << y;
         }
     }
@@ -330,17 +336,19 @@ TEST_P(ImageDecodeTest, BitmapShowsTheFilesPixels) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ImageDecodeTest,
-    testing::Values(Indexed("core1", 12, 1, kRows, 2), Indexed("core4", 12, 4, kRows, 16),
-                    Indexed("core8", 12, 8, kRows, 256), Direct("core24", 12, 24, kRows),
-                    Indexed("info1", 40, 1, kRows, 2), Indexed("info4", 40, 4, kRows, 16),
-                    Indexed("info8", 40, 8, kRows, 256), Indexed("info8TopDown", 40, 8, -kRows, 256),
-                    Indexed("info8ShortPalette", 40, 8, kRows, 20),
-                    Indexed("info4ShortPalette", 40, 4, kRows, 5),
-                    Sixteen("info555", 40, false, kRows), Sixteen("info565", 40, true, kRows),
-                    Direct("info24", 40, 24, kRows), Direct("info24TopDown", 40, 24, -kRows),
-                    Direct("info32", 40, 32, kRows), Direct("v4Rgb24", 108, 24, kRows),
-                    Sixteen("v4565TopDown", 108, true, -kRows), Direct("v5Rgb32", 124, 32, -kRows),
-                    Indexed("v5Pal8", 124, 8, kRows, 256), Rle8(), Rle4()),
+    testing::Values(
+        Indexed("core1", 12, 1, kRows, 2), Indexed("core4", 12, 4, kRows, 16),
+        Indexed("core8", 12, 8, kRows, 256), Direct("core24", 12, 24, kRows),
+        Indexed("info1", 40, 1, kRows, 2), Indexed("info4", 40, 4, kRows, 16),
+        Indexed("info8", 40, 8, kRows, 256), Indexed("info8TopDown", 40, 8, -kRows, 256),
+        Indexed("info8ShortPalette", 40, 8, kRows, 20),
+        Indexed("info4ShortPalette", 40, 4, kRows, 5), Sixteen("info555", 40, false, kRows),
+        Sixteen("info565", 40, true, kRows), Direct("info24", 40, 24, kRows),
+        Direct("info24TopDown", 40, 24, -kRows), Direct("info32", 40, 32, kRows),
+        Direct("v4Rgb24", 108, 24, kRows), Sixteen("v4565TopDown", 108, true, -kRows),
+        Direct("v5Rgb32", 124, 32, -kRows), Indexed("v5Pal8", 124, 8, kRows, 256), Rle8(), Rle4(),
+        // Larger than the first read of the file: most rows come in a second read.
+        Direct("info24Large", 40, 24, 130, 170), Direct("info32LargeTopDown", 40, 32, -100, 180)),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // --- files that give no image, and are tried again -------------------------------------
@@ -402,10 +410,12 @@ TEST_F(ImageCacheTest, ADirectoryOrAMissingFileGivesFalseUntilAFileIsThere) {
     EXPECT_TRUE(Load(path));
 }
 
-TEST_F(ImageCacheTest, AFileHeldOpenWithoutSharingIsNotReadUntilItIsClosed) {
+TEST_F(ImageCacheTest, AFileHeldOpenElsewhereIsNotReadUntilItIsClosed) {
+    // The other holder shares everything; the cache's own open shares nothing, so it fails.
     const std::wstring path = Write(L"held.bmp", GoodFile());
-    const HANDLE held =
-        CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE held = CreateFileW(path.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     EXPECT_FALSE(Load(path));
     CloseHandle(held);

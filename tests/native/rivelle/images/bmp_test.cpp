@@ -16,7 +16,8 @@ using bmptest::WriteBmp;
 using rivelle::bmp::PlanDib;
 
 uint32_t Field32(const std::vector<uint8_t>& data, size_t at) {
-    return data[at] | data[at + 1] << 8 | data[at + 2] << 16 | static_cast<uint32_t>(data[at + 3]) << 24;
+    return data[at] | data[at + 1] << 8 | data[at + 2] << 16 |
+           static_cast<uint32_t>(data[at + 3]) << 24;
 }
 uint16_t Field16(const std::vector<uint8_t>& data, size_t at) {
     return static_cast<uint16_t>(data[at] | data[at + 1] << 8);
@@ -96,10 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
                     LayoutCase{"info8", 40, 8, 3, 0}, LayoutCase{"info16", 40, 16, 3, 0},
                     LayoutCase{"info24", 40, 24, 3, 0}, LayoutCase{"info32", 40, 32, 3, 0},
                     LayoutCase{"info24TopDown", 40, 24, -3, 0},
-                    LayoutCase{"info8TopDown", 40, 8, -3, 0},
-                    LayoutCase{"info565", 40, 16, 3, 3}, LayoutCase{"info32Fields", 40, 32, 3, 3},
-                    LayoutCase{"v4Rgb32", 108, 32, 3, 0}, LayoutCase{"v4565", 108, 16, -3, 3},
-                    LayoutCase{"v5Fields32", 124, 32, 3, 3}, LayoutCase{"v5Pal8", 124, 8, 3, 0}),
+                    LayoutCase{"info8TopDown", 40, 8, -3, 0}, LayoutCase{"info565", 40, 16, 3, 3},
+                    LayoutCase{"info32Fields", 40, 32, 3, 3}, LayoutCase{"v4Rgb32", 108, 32, 3, 0},
+                    LayoutCase{"v4565", 108, 16, -3, 3}, LayoutCase{"v5Fields32", 124, 32, 3, 3},
+                    LayoutCase{"v5Pal8", 124, 8, 3, 0}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(BmpPalette, BecomesAFullTableOfRgbQuads) {
@@ -179,15 +180,14 @@ struct BrokenCase {
 std::vector<uint8_t> Good() {
     return WriteBmp(Sample(40, 24, 3));
 }
-std::vector<uint8_t> Patched(std::vector<uint8_t> file, size_t at, uint32_t value,
-                             int bytes = 4) {
+std::vector<uint8_t> Patched(std::vector<uint8_t> file, size_t at, uint32_t value, int bytes = 4) {
     for (int i = 0; i < bytes; ++i) {
         file[at + i] = static_cast<uint8_t>(value >> (8 * i));
     }
     return file;
 }
-std::vector<uint8_t> GoodWith(void (*change)(BmpSpec&), uint32_t header = 40,
-                              uint16_t bits = 24, uint32_t compression = 0) {
+std::vector<uint8_t> GoodWith(void (*change)(BmpSpec&), uint32_t header = 40, uint16_t bits = 24,
+                              uint32_t compression = 0) {
     BmpSpec spec = Sample(header, bits, 3, compression);
     change(spec);
     return WriteBmp(spec);
@@ -234,8 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"twoBits", [] { return Patched(Good(), 28, 2, 2); }},
         BrokenCase{"zeroBits", [] { return Patched(Good(), 28, 0, 2); }},
         BrokenCase{"jpeg", [] { return Patched(Good(), 30, 4); }},
-        BrokenCase{"rle8With4Bits",
-                   [] { return Patched(WriteBmp(Sample(40, 4, 3)), 30, 1); }},
+        BrokenCase{"rle8With4Bits", [] { return Patched(WriteBmp(Sample(40, 4, 3)), 30, 1); }},
         BrokenCase{"fieldsWith24Bits", [] { return Patched(Good(), 30, 3); }},
         BrokenCase{"os2HuffmanHeader", [] { return Patched(Patched(Good(), 14, 64), 30, 3); }},
         BrokenCase{"zeroMask",
@@ -270,13 +269,36 @@ INSTANTIATE_TEST_SUITE_P(
                        return file;
                    }},
         BrokenCase{"heightLargerThanRows", [] { return Patched(Good(), 22, 4); }},
-        BrokenCase{"rleAbsoluteRunPastData", [] { return Rle8({0x00, 0x04, 0x01, 0x02}); }},
-        BrokenCase{"rleDeltaPastRight", [] { return Rle8({0x00, 0x02, 0x05, 0x00}); }},
-        BrokenCase{"rleDeltaPastTop", [] { return Rle8({0x00, 0x02, 0x00, 0x04}); }},
-        BrokenCase{"rleDeltaCut", [] { return Rle8({0x00, 0x02, 0x01}); }},
+        BrokenCase{"rleAbsoluteRunPastData",
+                   [] {
+                       return Rle8({0x00, 0x04, 0x01, 0x02});
+                   }},
+        BrokenCase{"rleDeltaPastRight",
+                   [] {
+                       return Rle8({0x00, 0x02, 0x05, 0x00});
+                   }},
+        BrokenCase{"rleDeltaPastTop",
+                   [] {
+                       return Rle8({0x00, 0x02, 0x00, 0x04});
+                   }},
+        BrokenCase{"rleDeltaCut",
+                   [] {
+                       return Rle8({0x00, 0x02, 0x01});
+                   }},
         BrokenCase{"rleRunAboveLastRow",
-                   [] { return Rle8({0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x05}); }},
-        BrokenCase{"rleLoneTrailingByte", [] { return Rle8({0x02, 0x07, 0x02}); }},
+                   [] {
+                       return Rle8({0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x05});
+                   }},
+        BrokenCase{"rleLoneTrailingByte",
+                   [] {
+                       return Rle8({0x02, 0x07, 0x02});
+                   }},
+        BrokenCase{"rleBeyondPixelCap",
+                   [] {
+                       // 32768 by 8193 at one byte a pixel is just over 256 MB.
+                       auto file = Rle8({0x00, 0x01});
+                       return Patched(Patched(file, 18, 32768), 22, 8193);
+                   }},
         BrokenCase{"rleOffBitsAtEnd",
                    [] {
                        BmpSpec spec = Sample(40, 8, 3, 1);

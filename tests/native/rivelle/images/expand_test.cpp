@@ -32,8 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ExpandHostVariablesTest,
     testing::Values(
         ExpandCase{L"[Pics]\\logo.bmp", L"C:\\img\\logo.bmp", {L"Pics"}},
-        ExpandCase{L"plain.bmp", L"plain.bmp", {}},
-        ExpandCase{L"", L"", {}},
+        ExpandCase{L"plain.bmp", L"plain.bmp", {}}, ExpandCase{L"", L"", {}},
         // An unresolved reference stays, brackets and all; scanning goes on after it.
         ExpandCase{L"[Unknown]\\a[Pics]", L"[Unknown]\\aC:\\img", {L"Unknown", L"Pics"}},
         ExpandCase{L"[]x[]", L"ExE", {L"", L""}},
