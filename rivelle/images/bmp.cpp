@@ -175,7 +175,7 @@ void AppendPalette(std::vector<uint8_t>& info, std::span<const uint8_t> file, co
 // the row are cut at its end; a pixel below the last row, a delta out of the image or a code
 // cut short by the end of the data make the stream malformed.
 bool ExpandRle(std::span<const uint8_t> data, bool four, int64_t width, int64_t height,
-               bool topDown, size_t stride, std::vector<uint8_t>& out) {
+               bool topDown, size_t stride, std::span<uint8_t> out) {
     int64_t x = 0;
     int64_t row = 0; // in the stream's order
     size_t i = 0;
@@ -334,20 +334,23 @@ std::optional<DibPlan> PlanDibHead(std::span<const uint8_t> head, uint64_t fileS
     return plan;
 }
 
-bool ExpandRunLengths(DibPlan& plan, std::span<const uint8_t> file) {
-    if (!plan.runLength || plan.pixelOffset > file.size()) {
+bool ExpandRunLengths(const DibPlan& plan, std::span<const uint8_t> file, std::span<uint8_t> rows) {
+    if (!plan.runLength || plan.pixelOffset > file.size() || rows.size() != plan.pixelBytes) {
         return false;
     }
+    std::fill(rows.begin(), rows.end(), uint8_t{0});
     const size_t stride = (static_cast<size_t>(plan.width) + 3) & ~size_t{3};
-    plan.expanded.assign(plan.pixelBytes, 0);
     return ExpandRle(file.subspan(plan.pixelOffset), plan.fourBitRuns, plan.width, plan.height,
-                     plan.topDownRuns, stride, plan.expanded);
+                     plan.topDownRuns, stride, rows);
 }
 
 std::optional<DibPlan> PlanDib(std::span<const uint8_t> file) {
     auto plan = PlanDibHead(file, file.size());
-    if (plan && plan->runLength && !ExpandRunLengths(*plan, file)) {
-        return std::nullopt;
+    if (plan && plan->runLength) {
+        plan->expanded.resize(plan->pixelBytes);
+        if (!ExpandRunLengths(*plan, file, plan->expanded)) {
+            return std::nullopt;
+        }
     }
     return plan;
 }

@@ -28,7 +28,8 @@ struct DibPlan {
     std::vector<uint8_t> info;
     // The rows are exactly `pixelBytes`, as large as the DIB section's bits. Uncompressed,
     // they are the file's bytes from `pixelOffset` on; run-length encoded, they are
-    // `expanded`, filled by ExpandRunLengths from the stream at `pixelOffset`.
+    // expanded by ExpandRunLengths from the stream at `pixelOffset` (PlanDib keeps them in
+    // `expanded`).
     size_t pixelOffset = 0;
     size_t pixelBytes = 0;
     bool runLength = false;
@@ -55,7 +56,8 @@ std::optional<DibPlan> PlanDib(std::span<const uint8_t> file);
 // run-length plan needs ExpandRunLengths with the whole file.
 std::optional<DibPlan> PlanDibHead(std::span<const uint8_t> head, uint64_t fileSize);
 
-// Expands the stream of a run-length plan; false when the stream is malformed.
-bool ExpandRunLengths(DibPlan& plan, std::span<const uint8_t> file);
+// Expands the stream of a run-length plan into `rows` (`pixelBytes` long, for instance the DIB
+// section's bits); false when the stream is malformed.
+bool ExpandRunLengths(const DibPlan& plan, std::span<const uint8_t> file, std::span<uint8_t> rows);
 
 } // namespace rivelle::bmp

@@ -149,22 +149,23 @@ frame::unique_hbitmap ReadRows(HANDLE file, const bmp::DibPlan& plan,
     return bitmap;
 }
 
-// Run-length files are read whole and expanded into 8-bit rows.
-frame::unique_hbitmap ExpandRows(HANDLE file, bmp::DibPlan& plan, std::span<const uint8_t> head,
-                                 size_t fileSize) {
+// Run-length files are read whole and expanded straight into the section's 8-bit rows.
+frame::unique_hbitmap ExpandRows(HANDLE file, const bmp::DibPlan& plan,
+                                 std::span<const uint8_t> head, size_t fileSize) {
     const auto whole = Allocate(fileSize);
     if (!whole) {
         return {};
     }
     std::memcpy(whole.get(), head.data(), head.size());
-    if (!ReadExactly(file, whole.get() + head.size(), fileSize - head.size()) ||
-        !bmp::ExpandRunLengths(plan, std::span<const uint8_t>(whole.get(), fileSize))) {
+    if (!ReadExactly(file, whole.get() + head.size(), fileSize - head.size())) {
         return {};
     }
     void* bits = nullptr;
     frame::unique_hbitmap bitmap = CreateSection(plan, bits);
-    if (bitmap) {
-        std::memcpy(bits, plan.expanded.data(), plan.pixelBytes);
+    if (!bitmap ||
+        !bmp::ExpandRunLengths(plan, std::span<const uint8_t>(whole.get(), fileSize),
+                               std::span<uint8_t>(static_cast<uint8_t*>(bits), plan.pixelBytes))) {
+        return {};
     }
     return bitmap;
 }
