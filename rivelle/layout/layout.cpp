@@ -62,8 +62,7 @@ public:
          Canvas& canvas)
         : canvas_(canvas), pen_(StartPen(rect, options.center)), wordWrap_(options.wordWrap),
           center_(options.center),
-          lineHeight_(std::isfinite(options.lineHeight) ? options.lineHeight
-                                                        : kDefaultLineHeight),
+          lineHeight_(std::isfinite(options.lineHeight) ? options.lineHeight : kDefaultLineHeight),
           referenceSize_(markup.referenceSize),
           reference_(canvas.ReferenceMetrics(markup.referenceSize)) {}
 
@@ -135,8 +134,7 @@ private:
         const bool alignRight = IsWord(item.align, L"right");
         int32_t drawX = pen_.x;
         if (alignCenter) {
-            drawX = Add(pen_.areaLeft,
-                        (int64_t{pen_.areaRight} - pen_.areaLeft - width) / 2);
+            drawX = Add(pen_.areaLeft, (int64_t{pen_.areaRight} - pen_.areaLeft - width) / 2);
         } else if (alignRight) {
             drawX = Add(pen_.areaRight, -int64_t{width});
         }

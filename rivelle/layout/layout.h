@@ -67,12 +67,12 @@ public:
 
 // The state of one drawing pass.
 struct LayoutPen {
-    int32_t x = 0;         // where the next run or image starts
-    int32_t y = 0;         // top of the current line
-    int32_t lineLeft = 0;  // x of every new line
+    int32_t x = 0;        // where the next run or image starts
+    int32_t y = 0;        // top of the current line
+    int32_t lineLeft = 0; // x of every new line
     int32_t rightLimit = 0;
-    int32_t centerX = 0;   // centre line of centred runs
-    int32_t areaLeft = 0;  // horizontal area of aligned images
+    int32_t centerX = 0;  // centre line of centred runs
+    int32_t areaLeft = 0; // horizontal area of aligned images
     int32_t areaRight = 0;
 };
 

@@ -19,6 +19,12 @@ int TextLength(frame::TextView text) {
     return text.size() > INT_MAX ? INT_MAX : static_cast<int>(text.size());
 }
 
+// A negative size mirrors the image; -2^31 has no positive counterpart, and GDI
+// implementations that take the absolute value divide by zero on it.
+int Mirrorable(int32_t size) {
+    return size == INT_MIN ? -INT_MAX : size;
+}
+
 FontMetrics SelectedMetrics(HDC dc) {
     TEXTMETRICW metrics{};
     if (!GetTextMetricsW(dc, &metrics)) {
@@ -53,8 +59,8 @@ public:
 
     FontMetrics BeginRun(const markup::RunStyle& style) override {
         EndRun();
-        runFont_.reset(MakeFont(style.size, style.bold, style.italic, style.underline,
-                                style.strike, style.font.c_str()));
+        runFont_.reset(MakeFont(style.size, style.bold, style.italic, style.underline, style.strike,
+                                style.font.c_str()));
         // Without a font of its own the run uses whatever the context has selected.
         if (runFont_) {
             selection_.emplace(dc_, runFont_.get());
@@ -89,8 +95,7 @@ public:
         if (image == nullptr) {
             return std::nullopt;
         }
-        return FoundImage{reinterpret_cast<uintptr_t>(image->image), image->width,
-                          image->height};
+        return FoundImage{reinterpret_cast<uintptr_t>(image->image), image->width, image->height};
     }
 
     void DrawImage(const FoundImage& image, int32_t x, int32_t y, int32_t width,
@@ -101,13 +106,13 @@ public:
         }
         const frame::unique_select_object selection(memory.get(),
                                                     reinterpret_cast<HBITMAP>(image.token));
-        StretchBlt(dc_, x, y, width, height, memory.get(), 0, 0, image.width, image.height,
-                   SRCCOPY);
+        StretchBlt(dc_, x, y, Mirrorable(width), Mirrorable(height), memory.get(), 0, 0,
+                   image.width, image.height, SRCCOPY);
     }
 
 private:
     HDC dc_;
-    frame::unique_hfont runFont_;                         // deleted after...
+    frame::unique_hfont runFont_;                          // deleted after...
     std::optional<frame::unique_select_object> selection_; // ...the old font is back
 };
 

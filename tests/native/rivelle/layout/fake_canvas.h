@@ -40,8 +40,8 @@ struct DrawnImage {
 };
 
 inline std::ostream& operator<<(std::ostream& out, const DrawnImage& image) {
-    return out << std::string(image.file.begin(), image.file.end()) << " at (" << image.x
-               << ", " << image.y << ") " << image.width << "x" << image.height;
+    return out << std::string(image.file.begin(), image.file.end()) << " at (" << image.x << ", "
+               << image.y << ") " << image.width << "x" << image.height;
 }
 
 class FakeCanvas final : public Canvas {
