@@ -87,10 +87,10 @@ private:
         const int32_t width = canvas_.MeasureText(run.text);
         const int32_t drawY = Add(pen_.y, shift);
         if (center_) {
-            canvas_.DrawText(Add(pen_.centerX, -(int64_t{width} / 2)), drawY, run.text);
+            canvas_.DrawText(Add(pen_.centerX, -(int64_t{width} / 2)), drawY, run.text, width);
             pen_.x = pen_.centerX;
         } else {
-            canvas_.DrawText(pen_.x, drawY, run.text);
+            canvas_.DrawText(pen_.x, drawY, run.text, width);
             pen_.x = Add(pen_.x, width);
         }
     }
@@ -107,7 +107,7 @@ private:
             if (int64_t{pen_.x} + width > pen_.rightLimit && pen_.x > pen_.lineLeft) {
                 NewLine(wrapAdvance);
             }
-            canvas_.DrawText(pen_.x, Add(pen_.y, shift), piece);
+            canvas_.DrawText(pen_.x, Add(pen_.y, shift), piece, width);
             pen_.x = Add(pen_.x, width);
         }
     }

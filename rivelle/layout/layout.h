@@ -56,8 +56,9 @@ public:
     virtual void SetTextColor(ColorRef color) = 0;
     // Width of `text` in the run's font.
     virtual int32_t MeasureText(TextView text) = 0;
-    // Draws `text` with the top-left corner of its cell at (x, y).
-    virtual void DrawText(int32_t x, int32_t y, TextView text) = 0;
+    // Draws `text`, whose measured width is `width`, with the top-left corner of its cell at
+    // (x, y).
+    virtual void DrawText(int32_t x, int32_t y, TextView text, int32_t width) = 0;
     // The image of an element's file text, loading it if need be; nothing when it cannot be had.
     virtual std::optional<FoundImage> FindImage(TextView file) = 0;
     // Stretches all of `image` onto the rectangle at (x, y) of the given size.

@@ -71,8 +71,11 @@ public:
         RequireRun();
         return static_cast<int32_t>(text.size()) * FakeCharWidth(style_);
     }
-    void DrawText(int32_t x, int32_t y, TextView text) override {
+    void DrawText(int32_t x, int32_t y, TextView text, int32_t width) override {
         RequireRun();
+        if (width != MeasureText(text)) {
+            throw std::logic_error("drawn with a width other than its own");
+        }
         texts.push_back({std::wstring(text), x, y, style_});
     }
     std::optional<FoundImage> FindImage(TextView file) override {
