@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -83,8 +83,8 @@ struct Font {
 class FontInDc {
 public:
     FontInDc(HDC dc, const Font& font)
-        : dc_(dc), font_(CreateFontW(font.size, 0, 0, 0, font.bold ? 700 : 400, 0, 0, 0, 0, 0, 0,
-                                     0, 0, font.face)),
+        : dc_(dc), font_(CreateFontW(font.size, 0, 0, 0, font.bold ? 700 : 400, 0, 0, 0, 0, 0, 0, 0,
+                                     0, font.face)),
           previous_(SelectObject(dc, font_)) {}
     FontInDc(const FontInDc&) = delete;
     FontInDc& operator=(const FontInDc&) = delete;
@@ -187,8 +187,13 @@ void WriteBmp(const std::wstring& path, int width, int height, COLORREF left, CO
             pixel[2] = GetRValue(color);
         }
     }
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(out, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(out, file.data(), static_cast<DWORD>(file.size()), &written, nullptr);
+    CloseHandle(out);
+    ASSERT_EQ(written, file.size());
 }
 
 struct Options {
@@ -279,8 +284,7 @@ TEST_F(RenderMarkupTest, RunsOfMixedSizesShareTheReferenceBaseline) {
         const int referenceAscent = MetricsOf({c.referenceSize}).tmAscent;
         int x = 4;
         for (const auto& [text, size] : c.runs) {
-            DrawDirect(expected, x, 4 + referenceAscent - MetricsOf({size}).tmAscent, text,
-                       {size});
+            DrawDirect(expected, x, 4 + referenceAscent - MetricsOf({size}).tmAscent, text, {size});
             x += WidthOf(text, {size});
         }
         EXPECT_TRUE(SamePixels(actual, expected)) << c.text;
@@ -338,8 +342,8 @@ TEST_F(RenderMarkupTest, ImagesAreStretchedWholeOntoTheirRectangle) {
     const int ab = WidthOf(L"ab", {});
     struct Case {
         std::wstring text;
-        RECT image;    // where the 200 x 50 picture lands
-        POINT after;   // where "ab" after the element is drawn
+        RECT image;  // where the 200 x 50 picture lands
+        POINT after; // where "ab" after the element is drawn
     };
     const Case cases[] = {
         {L"{img width=100}" + file + L"{/img}ab", {4, 4, 104, 29}, {104, 4}},
@@ -374,6 +378,29 @@ TEST_F(RenderMarkupTest, AnImageThatCannotBeLoadedLeavesNoGap) {
     DrawDirect(expected, 4, 4, L"ab", {});
     DrawDirect(expected, 4 + WidthOf(L"ab", {}), 4, L"cd", {});
     EXPECT_TRUE(SamePixels(actual, expected));
+}
+
+TEST_F(RenderMarkupTest, SizesAtTheEndsOfTheRangeDrawWithoutFault) {
+    const std::wstring file = Picture();
+    // "width=2147483648" reads as -2^31, which a mirrored StretchBlt must survive.
+    const std::wstring texts[] = {
+        L"<size=2147483647>a b c<br>d{img}" + file + L"{/img}e",
+        L"{img width=2147483647}" + file + L"{/img}x{img height=2147483647}" + file + L"{/img}",
+        L"{img width=2147483648 height=50}" + file + L"{/img}x",
+        L"{img width=1 height=-2147483648}" + file + L"{/img}x",
+        L"{img width=-2147483648 height=-2147483648 align=right}" + file + L"{/img}x",
+    };
+    const RECT rects[] = {
+        {0, 0, 400, 100}, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {INT_MAX - 2, 0, INT_MIN, 10}};
+    for (const std::wstring& text : texts) {
+        for (const RECT& rect : rects) {
+            for (const Options options : {Options{true, false, 1.2f}, Options{true, true, 3e38f},
+                                          Options{false, false, -3e38f}}) {
+                Surface surface(64, 64);
+                Render(surface, text, options, rect);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -40,8 +40,8 @@ struct DrawnImage {
 };
 
 inline std::ostream& operator<<(std::ostream& out, const DrawnImage& image) {
-    return out << std::string(image.file.begin(), image.file.end()) << " at (" << image.x
-               << ", " << image.y << ") " << image.width << "x" << image.height;
+    return out << std::string(image.file.begin(), image.file.end()) << " at (" << image.x << ", "
+               << image.y << ") " << image.width << "x" << image.height;
 }
 
 class FakeCanvas final : public Canvas {
@@ -71,8 +71,11 @@ public:
         RequireRun();
         return static_cast<int32_t>(text.size()) * FakeCharWidth(style_);
     }
-    void DrawText(int32_t x, int32_t y, TextView text) override {
+    void DrawText(int32_t x, int32_t y, TextView text, int32_t width) override {
         RequireRun();
+        if (width != MeasureText(text)) {
+            throw std::logic_error("drawn with a width other than its own");
+        }
         texts.push_back({std::wstring(text), x, y, style_});
     }
     std::optional<FoundImage> FindImage(TextView file) override {
