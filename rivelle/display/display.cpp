@@ -335,6 +335,15 @@ void UnregisterDisplayClass() {
     state->classRegistered = false;
 }
 
+// A class an earlier load of this module could not unregister (one of its windows was still
+// open) and handed to DefWindowProcW: it may be replaced once its windows are gone.
+bool ParkedClassLeftBehind() {
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof(existing);
+    return GetClassInfoExW(GetModuleHandleW(nullptr), kClassName, &existing) &&
+           existing.lpfnWndProc == &DefWindowProcW;
+}
+
 } // namespace
 
 HWND CreateDisplayWindow(HWND parent, const DisplayPlace& place, TextView text,
@@ -468,6 +477,10 @@ void RegisterDisplayClass() noexcept {
         windowClass.hIconSm = nullptr;
         // Only a class this module registered is unregistered again.
         current.classRegistered = RegisterClassExW(&windowClass) != 0;
+        if (!current.classRegistered && ParkedClassLeftBehind()) {
+            current.classRegistered = UnregisterClassW(kClassName, windowClass.hInstance) &&
+                                      RegisterClassExW(&windowClass) != 0;
+        }
         return 0;
     });
 }

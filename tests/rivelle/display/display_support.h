@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,88 @@ inline COLORREF PaintedPixel(HWND window, int x, int y) {
     UpdateWindow(window);
     return PixelNow(window, x, y);
 }
+
+// A copy of the window's client area as it shows now, pixel by pixel.
+class Snapshot {
+public:
+    explicit Snapshot(HWND window) {
+        RECT client{};
+        GetClientRect(window, &client);
+        width_ = client.right;
+        height_ = client.bottom;
+        pixels_.resize(static_cast<size_t>(width_) * height_);
+        const frame::unique_hdc_window dc(window);
+        for (int y = 0; y < height_; ++y) {
+            for (int x = 0; x < width_; ++x) {
+                pixels_[static_cast<size_t>(y) * width_ + x] = GetPixel(dc.get(), x, y) & 0xFFFFFF;
+            }
+        }
+    }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    COLORREF at(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
+    // Whether any pixel of the rectangle differs from `background`.
+    bool AnyOtherThan(COLORREF background, RECT area) const {
+        for (int y = std::max<LONG>(area.top, 0); y < std::min<LONG>(area.bottom, height_); ++y) {
+            for (int x = std::max<LONG>(area.left, 0); x < std::min<LONG>(area.right, width_);
+                 ++x) {
+                if (at(x, y) != (background & 0xFFFFFF)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    bool AnyOf(COLORREF colour) const {
+        for (COLORREF pixel : pixels_) {
+            if (pixel == (colour & 0xFFFFFF)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // The rows holding a pixel other than `background`, top to bottom.
+    std::vector<int> InkRows(COLORREF background) const {
+        std::vector<int> rows;
+        for (int y = 0; y < height_; ++y) {
+            if (AnyOtherThan(background, RECT{0, y, width_, y + 1})) {
+                rows.push_back(y);
+            }
+        }
+        return rows;
+    }
+    // The tops of the blocks of consecutive ink rows.
+    std::vector<int> InkLineTops(COLORREF background) const {
+        std::vector<int> tops;
+        int previous = -2;
+        for (int row : InkRows(background)) {
+            if (row != previous + 1) {
+                tops.push_back(row);
+            }
+            previous = row;
+        }
+        return tops;
+    }
+    // The leftmost and rightmost column holding ink, or {-1, -1}.
+    std::pair<int, int> InkColumns(COLORREF background) const {
+        int left = -1;
+        int right = -1;
+        for (int x = 0; x < width_; ++x) {
+            if (AnyOtherThan(background, RECT{x, 0, x + 1, height_})) {
+                if (left < 0) {
+                    left = x;
+                }
+                right = x;
+            }
+        }
+        return {left, right};
+    }
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<COLORREF> pixels_;
+};
 
 // Every child of `parent` of the "Static" class, in z-order.
 inline std::vector<HWND> StaticChildren(HWND parent) {

@@ -1,0 +1,250 @@
+// What display windows and "NBRivelle" windows paint, by their pixels; unloading with
+// windows still open; another component subclassing a display window.
+#include "display_support.h"
+
+#include <thread>
+
+namespace {
+
+using rivelle_test::DisplayTest;
+using rivelle_test::HandleText;
+using rivelle_test::PaintedPixel;
+using rivelle_test::SameColour;
+using rivelle_test::Show;
+using rivelle_test::Snapshot;
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+
+class PaintTest : public DisplayTest {
+protected:
+    Snapshot Painted(HWND window) {
+        InvalidateRect(window, nullptr, TRUE);
+        UpdateWindow(window);
+        return Snapshot(window);
+    }
+    HWND ClassWindow(int width = 200, int height = 100) {
+        const HWND window =
+            CreateWindowExW(0, L"NBRivelle", L"", WS_CHILD | WS_VISIBLE, 300, 300, width, height,
+                            host.MainWindow(), nullptr, GetModuleHandleW(nullptr), nullptr);
+        host.PumpMessages();
+        return window;
+    }
+};
+
+TEST_F(PaintTest, TheMarkupIsDrawnOverTheBackground) {
+    const HWND window = Shown({.height = L"60",
+                               .background = L"#0000FF",
+                               .text = L"<size=30><color=#FFFF00>WWW</color>"});
+    ASSERT_NE(window, nullptr);
+    const Snapshot shown = Painted(window);
+    EXPECT_TRUE(shown.AnyOf(RGB(255, 255, 0)));
+    // The 4-pixel margin at the left and top stays background.
+    EXPECT_FALSE(shown.AnyOtherThan(RGB(0, 0, 255), RECT{0, 0, 200, 4}));
+    EXPECT_FALSE(shown.AnyOtherThan(RGB(0, 0, 255), RECT{0, 0, 4, 60}));
+    // An empty text shows only the background.
+    const HWND empty = Shown({.background = L"#00FF00"});
+    EXPECT_FALSE(Painted(empty).AnyOtherThan(RGB(0, 255, 0), RECT{0, 0, 200, 100}));
+}
+
+TEST_F(PaintTest, TransparentTextIsDrawnOverWhatIsThere) {
+    host.PumpMessages();
+    ValidateRect(host.MainWindow(), nullptr);
+    {
+        const frame::unique_hdc_window dc(host.MainWindow());
+        const frame::unique_hbrush green(CreateSolidBrush(RGB(0, 200, 0)));
+        RECT area{10, 10, 210, 110};
+        FillRect(dc.get(), &area, green.get());
+    }
+    const HWND window =
+        Shown({.background = L"transparent", .text = L"<size=30><color=#FF0000>WWW</color>"});
+    ASSERT_NE(window, nullptr);
+    const Snapshot shown(window);
+    EXPECT_TRUE(shown.AnyOf(kRed));
+    EXPECT_TRUE(SameColour(shown.at(190, 90), RGB(0, 200, 0)));
+    EXPECT_FALSE(shown.AnyOf(kWhite));
+}
+
+// WordWrap and Center are on when the low 8 bits of their numbers are not 0.
+TEST_F(PaintTest, WrapAndCentreFlags) {
+    const struct {
+        const wchar_t* flag;
+        bool on;
+    } cases[] = {{L"1", true},    {L"257", true},  {L"-1", true}, {L"$10", true},
+                 {L"256", false}, {L"yes", false}, {L"0", false}, {L"", false}};
+    for (const auto& c : cases) {
+        const std::string label(c.flag, c.flag + wcslen(c.flag));
+        // Four words of about 60 pixels do not fit in one 200-pixel line.
+        const HWND wrapped =
+            Shown({.height = L"150", .text = L"<size=30>WWW WWW WWW WWW", .wordWrap = c.flag});
+        const std::vector<int> lines = Painted(wrapped).InkLineTops(kWhite);
+        EXPECT_EQ(lines.size() > 1, c.on) << "wrap " << label;
+        DestroyHandle(HandleText(wrapped));
+
+        const HWND centred = Shown({.text = L"<size=30>WW", .center = c.flag});
+        const auto [left, right] = Painted(centred).InkColumns(kWhite);
+        if (c.on) {
+            EXPECT_LE(std::abs((left + right) / 2 - 100), 3) << "centre " << label;
+        } else {
+            EXPECT_LE(left, 8) << "centre " << label;
+        }
+        DestroyHandle(HandleText(centred));
+    }
+}
+
+// A break after size 30 advances Int(38 x LineHeight): 45 at 1.2, 57 at 1.5.
+TEST_F(PaintTest, LineHeightFallsBackToOnePointTwo) {
+    const struct {
+        const wchar_t* lineHeight;
+        int advance;
+    } cases[] = {{L"1.5", 57},  {L"1.2", 45}, {L"0", 45},   {L"-1", 45},
+                 {L"abc", 45},  {L"", 45},    {L"NaN", 45}, {L"+Infinity", 45},
+                 {L"1e39", 45}, {L"2", 76},   {L" 1.5", 57}};
+    for (const auto& c : cases) {
+        const HWND window =
+            Shown({.height = L"200", .text = L"<size=30>W<br>W", .lineHeight = c.lineHeight});
+        const std::vector<int> tops = Painted(window).InkLineTops(kWhite);
+        ASSERT_EQ(tops.size(), 2u)
+            << std::string(c.lineHeight, c.lineHeight + wcslen(c.lineHeight));
+        EXPECT_EQ(tops[1] - tops[0], c.advance)
+            << std::string(c.lineHeight, c.lineHeight + wcslen(c.lineHeight));
+        DestroyHandle(HandleText(window));
+    }
+}
+
+TEST_F(PaintTest, ClassWindowsShowTheLastTextInARedFrame) {
+    ShowWindow({.text = L"<size=30><color=#0000FF>WW</color>"});
+    const HWND window = ClassWindow();
+    ASSERT_NE(window, nullptr);
+    const Snapshot shown = Painted(window);
+    // Rectangle(5, 5, 195, 95) with a 2-pixel red pen; white inside and out.
+    for (const POINT p : {POINT{100, 5}, POINT{5, 50}, POINT{194, 50}, POINT{100, 94}}) {
+        EXPECT_EQ(shown.at(p.x, p.y), kRed) << p.x << "," << p.y;
+    }
+    for (const POINT p : {POINT{1, 1}, POINT{198, 98}, POINT{100, 80}, POINT{2, 50}}) {
+        EXPECT_EQ(shown.at(p.x, p.y), kWhite) << p.x << "," << p.y;
+    }
+    EXPECT_TRUE(shown.AnyOf(RGB(0, 0, 255)));
+    DestroyWindow(window);
+}
+
+TEST_F(PaintTest, TheLastTextIsKeptWhenNoWindowWasMade) {
+    host.Init(nullptr);
+    std::thread([&] { ShowWindow({.text = L"<size=30><color=#00FF00>WW</color>"}); }).join();
+    host.Init();
+    const HWND window = ClassWindow();
+    EXPECT_TRUE(Painted(window).AnyOf(RGB(0, 255, 0)));
+    DestroyWindow(window);
+}
+
+TEST_F(PaintTest, AClickOnAClassWindowTakesTheFocusAndRunsNothing) {
+    host.Subroutine(L"Clicked", [] { FAIL() << "no display window was clicked"; });
+    const HWND display = Shown({});
+    SetOnClick(HandleText(display), L"Clicked");
+    const HWND window = ClassWindow();
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+    EXPECT_EQ(GetFocus(), window);
+    EXPECT_TRUE(host.ScriptLines().empty());
+    DestroyWindow(window);
+}
+
+// The button-down message and the poll share one latch; the button-up message re-arms it.
+TEST_F(PaintTest, TheMessagePathRunsOncePerPress) {
+    int runs = 0;
+    host.Subroutine(L"Clicked", [&] { ++runs; });
+    const HWND window = Shown({});
+    SetOnClick(HandleText(window), L"Clicked");
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+    EXPECT_EQ(runs, 1);
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+    EXPECT_EQ(runs, 1);
+    SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+    EXPECT_EQ(runs, 2);
+    ASSERT_EQ(host.ScriptLines().size(), 2u);
+    EXPECT_EQ(host.ScriptLines()[0], L"GoSub \"Clicked\"");
+}
+
+// ---- another component subclasses a display window ---------------------------------------
+
+WNDPROC outerPrevious = nullptr;
+std::vector<UINT> outerSeen;
+
+LRESULT CALLBACK OuterProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    outerSeen.push_back(message);
+    return CallWindowProcW(outerPrevious, window, message, wParam, lParam);
+}
+
+TEST_F(PaintTest, ASubclassOverTheDisplayWindowSeesItWorkAndGo) {
+    int runs = 0;
+    host.Subroutine(L"Clicked", [&] { ++runs; });
+    const HWND window = Shown({.background = L"#FF0000"});
+    SetOnClick(HandleText(window), L"Clicked");
+    outerSeen.clear();
+    outerPrevious = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&OuterProc)));
+    EXPECT_TRUE(SameColour(PaintedPixel(window, 50, 50), kRed));
+    EXPECT_EQ(SendMessageW(window, WM_NCHITTEST, 0, 0), HTCLIENT);
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+    EXPECT_EQ(runs, 1);
+    DestroyHandle(HandleText(window));
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_NE(std::find(outerSeen.begin(), outerSeen.end(), WM_NCDESTROY), outerSeen.end());
+    // The record went with the window: a new window at the same place is the first there.
+    const HWND later = Shown({});
+    DestroyAt(L"10", L"10", L"200", L"100");
+    EXPECT_FALSE(IsWindow(later));
+}
+
+// ---- unload ------------------------------------------------------------------------------
+
+TEST_F(PaintTest, UnloadDestroysTheWindowsAndTheClassThenAReloadWorks) {
+    const HWND first = Shown({});
+    const HWND second = Shown({.x = L"50"});
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const HWND button = host.CreateChild(300, 300, 50, 20);
+    host.Unload();
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_FALSE(IsWindow(second));
+    EXPECT_TRUE(IsWindow(button));
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof(info);
+    EXPECT_FALSE(GetClassInfoExW(GetModuleHandleW(nullptr), L"NBRivelle", &info));
+    host.PumpMessages();
+
+    ASSERT_TRUE(host.Load(L"rivelle.dll"));
+    host.Init();
+    host.Register();
+    host.RegisterScriptProcessor();
+    ASSERT_TRUE(GetClassInfoExW(GetModuleHandleW(nullptr), L"NBRivelle", &info));
+    const HWND window = ClassWindow();
+    EXPECT_EQ(Painted(window).at(100, 5), kRed);
+    DestroyWindow(window);
+    EXPECT_EQ(GetHandleVariable(), L"0");
+    const HWND again = Shown({.background = L"#FF0000"});
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(SameColour(PaintedPixel(again, 50, 50), kRed));
+}
+
+TEST_F(PaintTest, AClassWindowLeftOpenAtUnloadGetsNoMoreMessagesIntoTheModule) {
+    const HWND window = ClassWindow();
+    ASSERT_NE(window, nullptr);
+    host.Unload();
+    // Its procedure would be code that is gone.
+    ASSERT_TRUE(IsWindow(window));
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+    host.PumpMessages();
+    DestroyWindow(window);
+    // The class can be registered again by the next load.
+    ASSERT_TRUE(host.Load(L"rivelle.dll"));
+    host.Init();
+    const HWND fresh = ClassWindow();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(Painted(fresh).at(100, 5), kRed);
+    DestroyWindow(fresh);
+}
+
+} // namespace
