@@ -1,0 +1,97 @@
+// Many paints of one display window with several styled runs and an image: every paint makes
+// and deletes the fonts of its runs and a memory DC for the image, so none may be left
+// behind. Wine's GDI handle table holds 65,536 entries.
+#include "display_support.h"
+#include "rivelle/images/bmp_writer.h"
+
+#include <psapi.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+using rivelle_test::DisplayTest;
+using rivelle_test::Show;
+using rivelle_test::Snapshot;
+
+constexpr int kPaints = 70'000;
+constexpr int kCheckEvery = 10'000;
+constexpr COLORREF kImageColour = RGB(0, 160, 0);
+
+// Wine reports the committed private memory here (its PrivateUsage stays 0).
+SIZE_T CommittedBytes() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof(counters);
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+    return counters.PagefileUsage;
+}
+
+std::wstring WriteImage() {
+    wchar_t directory[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, directory);
+    const std::wstring path = std::wstring(directory) + L"rivelle_soak.bmp";
+    bmptest::BmpSpec spec;
+    spec.width = 16;
+    spec.height = 8;
+    spec.pixels = bmptest::StoreRows(16, 8, 24, [](int32_t, int32_t) {
+        return uint32_t{GetBValue(kImageColour)} | uint32_t{GetGValue(kImageColour)} << 8 |
+               uint32_t{GetRValue(kImageColour)} << 16;
+    });
+    const std::vector<uint8_t> file = bmptest::WriteBmp(spec);
+    std::ofstream out(path.c_str(), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()),
+              static_cast<std::streamsize>(file.size()));
+    return path;
+}
+
+TEST_F(DisplayTest, SeventyThousandPaintsLeaveNoHandleBehind) {
+    const std::wstring image = WriteImage();
+    // The image first, at the pen's start (4, 4) in its natural 16 by 8 pixels.
+    const std::wstring text = L"{img}" + image +
+                              L"{/img}<b>Bold</b><color=#FF0000><i> red</i></color>"
+                              L"<size=20><u> big</u></size>";
+    const HWND window = Shown({.width = L"240", .height = L"60", .text = text, .wordWrap = L"1"});
+    ASSERT_NE(window, nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    SIZE_T bytesAfterFirstCheck = 0;
+    for (int painted = 0; painted < kPaints; painted += kCheckEvery) {
+        for (int i = 0; i < kCheckEvery; ++i) {
+            InvalidateRect(window, nullptr, TRUE);
+            UpdateWindow(window);
+        }
+        // Paint over a sentinel, so that what is checked is what the last paint drew.
+        {
+            const frame::unique_hdc_window dc(window);
+            const frame::unique_hbrush sentinel(CreateSolidBrush(RGB(255, 0, 255)));
+            RECT client{};
+            GetClientRect(window, &client);
+            FillRect(dc.get(), &client, sentinel.get());
+        }
+        InvalidateRect(window, nullptr, TRUE);
+        UpdateWindow(window);
+        const Snapshot shown(window);
+        ASSERT_EQ(shown.at(230, 55), RGB(255, 255, 255)) << "after " << painted + kCheckEvery;
+        ASSERT_EQ(shown.at(10, 8), kImageColour) << "after " << painted + kCheckEvery;
+        ASSERT_TRUE(shown.AnyOf(RGB(255, 0, 0))) << "after " << painted + kCheckEvery;
+        if (painted == 0) {
+            bytesAfterFirstCheck = CommittedBytes();
+        }
+    }
+    // A GDI object can still be made once the soak is over.
+    const frame::unique_hbrush brush(CreateSolidBrush(RGB(1, 2, 3)));
+    EXPECT_TRUE(brush);
+    // A font or DC left per paint would also show as memory over 60,000 paints.
+    const SIZE_T now = CommittedBytes();
+    ASSERT_GT(now, 0u);
+    const SIZE_T growth = now > bytesAfterFirstCheck ? now - bytesAfterFirstCheck : 0;
+    EXPECT_LT(growth, SIZE_T{4} << 20) << growth << " bytes more after the soak";
+    const auto seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%d display paints in %.1f s; committed memory grew by %lu bytes\n", kPaints,
+                seconds, static_cast<unsigned long>(growth));
+    DeleteFileW(image.c_str());
+}
+
+} // namespace
