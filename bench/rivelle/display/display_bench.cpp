@@ -1,0 +1,143 @@
+// One WM_PAINT of a display window holding styled markup (word wrap on), against a window of
+// the same size whose paint fills its background and draws the same text without tags with
+// DrawTextW and DT_WORDBREAK in one font: same rectangle, same kind of paint DC, measured in
+// alternating rounds of one run. Then one paint of 64 KB of markup.
+#include "common/bench_timer.h"
+#include "host/standin_host.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int kWidth = 600;
+constexpr int kHeight = 600;
+
+struct Sample {
+    std::wstring markup;
+    std::wstring plain; // the same text without tags
+    int runs = 0;       // runs of one style each: the plain words and the styled ones
+};
+
+// About `size` characters of markup: twelve plain words, then two words in one of the
+// markup's styles, round and round; 2 KB make about forty runs.
+Sample MakeSample(size_t size) {
+    static const wchar_t* const kWords[] = {L"window", L"paint", L"display", L"click", L"timer",
+                                            L"record", L"host",  L"script",  L"text",  L"font"};
+    static const wchar_t* const kOpen[] = {L"<b>",
+                                           L"<i>",
+                                           L"<u>",
+                                           L"<color=red>",
+                                           L"<size=20>",
+                                           L"<s>",
+                                           L"<font=Courier New>",
+                                           L"<color=#336699>"};
+    static const wchar_t* const kClose[] = {L"</b>",    L"</i>", L"</u>",    L"</color>",
+                                            L"</size>", L"</s>", L"</font>", L"</color>"};
+    Sample sample;
+    for (int i = 0; sample.markup.size() < size; ++i) {
+        std::wstring plain;
+        for (int w = 0; w < 12; ++w) {
+            plain += kWords[(i * 7 + w) % 10];
+            plain += L' ';
+        }
+        const std::wstring styled = std::wstring(kWords[i % 10]) + L" " + kWords[(i + 7) % 10];
+        const int style = i % 8;
+        sample.markup += plain + kOpen[style] + styled + kClose[style] + L" ";
+        sample.plain += plain + styled + L" ";
+        sample.runs += 2;
+    }
+    return sample;
+}
+
+// The baseline window: white fill and DrawTextW in Arial 16, made once.
+const std::wstring* baselineText = nullptr;
+HFONT baselineFont = nullptr;
+
+LRESULT CALLBACK BaselineProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_PAINT) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    PAINTSTRUCT paint{};
+    const HDC dc = BeginPaint(window, &paint);
+    RECT client{};
+    GetClientRect(window, &client);
+    const HBRUSH brush = CreateSolidBrush(RGB(255, 255, 255));
+    FillRect(dc, &client, brush);
+    DeleteObject(brush);
+    SetBkMode(dc, TRANSPARENT);
+    const HGDIOBJ previous = SelectObject(dc, baselineFont);
+    RECT area{client.left + 4, client.top + 4, client.right - 4, client.bottom};
+    DrawTextW(dc, baselineText->c_str(), static_cast<int>(baselineText->size()), &area,
+              DT_WORDBREAK);
+    SelectObject(dc, previous);
+    EndPaint(window, &paint);
+    return 0;
+}
+
+HWND ShowDisplay(standin::Host& host, const std::wstring& markup) {
+    standin::ParamBlock parameters{
+        L"0", L"0",  std::to_wstring(kWidth), std::to_wstring(kHeight), L"", markup, L"1",
+        L"0", L"1.2"};
+    host.Exec(1, parameters);
+    host.ExecNull(3);
+    const auto handle = host.Variable(L"StyledWinHandle");
+    return handle ? reinterpret_cast<HWND>(static_cast<intptr_t>(std::stol(*handle))) : nullptr;
+}
+
+void Paint(HWND window) {
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+}
+
+} // namespace
+
+int main() {
+    standin::Host host;
+    if (!host.Load(L"rivelle.dll")) {
+        std::printf("cannot load rivelle.dll\n");
+        return 1;
+    }
+    host.Init();
+    host.Register();
+    host.SetClientSize(kWidth + 20, kHeight + 20);
+
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = &BaselineProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"DisplayBenchBaseline";
+    RegisterClassExW(&windowClass);
+    baselineFont = CreateFontW(16, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, L"Arial");
+
+    const Sample small = MakeSample(2048);
+    baselineText = &small.plain;
+    const HWND display = ShowDisplay(host, small.markup);
+    const HWND baseline =
+        CreateWindowExW(0, windowClass.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, kWidth,
+                        kHeight, host.MainWindow(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (display == nullptr || baseline == nullptr) {
+        std::printf("cannot make the windows\n");
+        return 1;
+    }
+    host.PumpMessages();
+    const auto [drawText, ours] = bench::CompareInterleaved(
+        7, 100, [&](int) { Paint(baseline); }, [&](int) { Paint(display); });
+    std::printf("One paint of a %d by %d window: %zu characters of markup, %d runs, "
+                "word wrap on\n",
+                kWidth, kHeight, small.markup.size(), small.runs);
+    bench::Report("fill + DrawTextW, DT_WORDBREAK, tags stripped, Arial 16", drawText);
+    bench::Report("display window", ours);
+    bench::ReportRatio("ratio, display window against DrawTextW", ours, drawText, 1.5);
+
+    const Sample large = MakeSample(64 * 1024);
+    const HWND largeDisplay = ShowDisplay(host, large.markup);
+    host.PumpMessages();
+    const double largePaint = bench::SecondsPerIteration(5, 3, [&](int) { Paint(largeDisplay); });
+    std::printf("One paint of %zu characters of markup (%d runs)\n", large.markup.size(),
+                large.runs);
+    bench::Report("display window", largePaint, "ms");
+    DestroyWindow(baseline);
+    DeleteObject(baselineFont);
+    return 0;
+}
