@@ -64,11 +64,10 @@ constexpr std::array kCommandTable = {
     CommandSpec{L"pump", 1, 1, L"pump MILLISECONDS", L"Dispatches messages for that long."},
     CommandSpec{L"screenshot", 1, 2, L"screenshot FILE.png [HANDLE]",
                 L"Saves a PNG of the main window's client area, or of one object."},
-    CommandSpec{L"render", 4, 7,
-                L"render MARKUP WIDTH HEIGHT FILE.png [BACKGROUND] [FLAGS] "
-                L"[LINEHEIGHT]",
-                L"Shows the markup in a styled-text window of the loaded rivelle plug-in, "
-                L"paints it, saves a PNG of it and destroys it."},
+    CommandSpec{L"render", 4, 8,
+                L"render MARKUP WIDTH HEIGHT FILE.png [BACKGROUND] [WRAP] [CENTER] [LINEHEIGHT]",
+                L"Shows the markup in a styled-text window of the loaded rivelle plug-in at the "
+                L"top left of the main window, saves a PNG of it and destroys it again."},
 };
 
 } // namespace
