@@ -3,6 +3,8 @@
 #include "tools/plughost/capture.h"
 #include "tools/plughost/console.h"
 
+#include "frame/handles.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -121,6 +123,8 @@ std::optional<WORD> ReadKey(const Text& text) {
     return std::nullopt;
 }
 
+// The host message that reports a change of the main window's size.
+constexpr int32_t kSizeMessage = 5;
 constexpr int32_t kLargestPump = 10 * 60 * 1000;
 constexpr int kDeepestNesting = 16;
 
@@ -156,7 +160,7 @@ const Interpreter::HandlerRow Interpreter::kHandlers[] = {
     {L"resize", &Interpreter::Resize}, {L"create", &Interpreter::Create},
     {L"click", &Interpreter::Click},   {L"key", &Interpreter::Key},
     {L"pump", &Interpreter::Pump},     {L"screenshot", &Interpreter::Screenshot},
-    {L"render", &Interpreter::Render},
+    {L"pixel", &Interpreter::Pixel},   {L"render", &Interpreter::Render},
 };
 
 Interpreter::Interpreter(std::wstring scriptName, Options options)
@@ -237,7 +241,12 @@ void Interpreter::Fail(const ScriptLine& line, const Text& message) {
 }
 
 Text Interpreter::Expand(const Text& text) const {
-    return ExpandReferences(text, [this](TextView name) { return host_->Variable(Text(name)); });
+    // The host knows a variable by its bare name and by its name in brackets alike; the
+    // plug-ins write some names one way and read others the other way.
+    return ExpandReferences(text, [this](TextView name) {
+        auto value = host_->Variable(Text(name));
+        return value ? value : host_->Variable(L"[" + Text(name) + L"]");
+    });
 }
 
 bool Interpreter::NeedPlugin(const ScriptLine& line) {
@@ -463,7 +472,7 @@ void Interpreter::Message(const ScriptLine& line, const std::vector<Text>& argum
 }
 
 void Interpreter::Set(const ScriptLine& line, const std::vector<Text>& arguments) {
-    // The name is taken as written: "set [Name] x" would set the variable the value names.
+    // The name is taken as written, brackets and all: "[Name]" is not expanded here.
     host_->SetVariable(line.arguments[0], arguments[1]);
 }
 
@@ -499,6 +508,9 @@ void Interpreter::Resize(const ScriptLine& line, const std::vector<Text>& argume
     StepScope step(scriptName_, line, L"resize");
     host_->SetClientSize(*width, *height);
     PumpFor(0);
+    if (loaded_) {
+        host_->Message(kSizeMessage, 0); // as the host reports every change of its size
+    }
 }
 
 void Interpreter::Create(const ScriptLine& line, const std::vector<Text>& arguments) {
@@ -591,6 +603,41 @@ void Interpreter::Screenshot(const ScriptLine& line, const std::vector<Text>& ar
         return;
     }
     PrintLine(L"saved " + arguments[0]);
+}
+
+void Interpreter::Pixel(const ScriptLine& line, const std::vector<Text>& arguments) {
+    const auto x = Number(line, arguments[0], L"X");
+    const auto y = Number(line, arguments[1], L"Y");
+    if (!x || !y) {
+        return;
+    }
+    HWND window = host_->MainWindow();
+    if (arguments.size() > 2) {
+        window = WindowArgument(line, arguments[2]);
+        if (window == nullptr) {
+            return;
+        }
+    }
+    RECT client{};
+    GetClientRect(window, &client);
+    if (*x < 0 || *y < 0 || *x >= client.right || *y >= client.bottom) {
+        Fail(line, L"the point lies outside the client area");
+        return;
+    }
+    StepScope step(scriptName_, line, L"a pixel read");
+    PumpFor(0);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    COLORREF colour = CLR_INVALID;
+    if (const frame::unique_hdc_window dc(window); dc) {
+        colour = GetPixel(dc.get(), *x, *y);
+    }
+    if (colour == CLR_INVALID) {
+        Fail(line, L"the screen could not be read there");
+        return;
+    }
+    wchar_t text[8] = {};
+    wsprintfW(text, L"#%02X%02X%02X", GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    PrintLine(L"pixel " + arguments[0] + L"," + arguments[1] + L": " + text);
 }
 
 void Interpreter::Render(const ScriptLine& line, const std::vector<Text>& arguments) {

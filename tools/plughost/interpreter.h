@@ -72,6 +72,7 @@ private:
     void Key(const ScriptLine&, const std::vector<Text>&);
     void Pump(const ScriptLine&, const std::vector<Text>&);
     void Screenshot(const ScriptLine&, const std::vector<Text>&);
+    void Pixel(const ScriptLine&, const std::vector<Text>&);
     void Render(const ScriptLine&, const std::vector<Text>&);
 
     std::wstring scriptName_;

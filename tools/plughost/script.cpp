@@ -51,7 +51,8 @@ constexpr std::array kCommandTable = {
                 L"Prints the variables the plug-in set since the last `clear`, in order."},
     CommandSpec{L"clear", 0, 0, L"clear", L"Empties the log that `vars` prints."},
     CommandSpec{L"resize", 2, 2, L"resize WIDTH HEIGHT",
-                L"Sets the client size of the host's main window."},
+                L"Sets the client size of the host's main window and, as the host does, sends "
+                L"host message 5 to the loaded plug-in."},
     CommandSpec{L"create", 6, 7, L"create CLASS NAME X Y WIDTH HEIGHT [TEXT]",
                 L"Makes a child object of the main window (CLASS: button, static, edit or any "
                 L"registered class) and stores its handle in the variable NAME."},
@@ -64,6 +65,9 @@ constexpr std::array kCommandTable = {
     CommandSpec{L"pump", 1, 1, L"pump MILLISECONDS", L"Dispatches messages for that long."},
     CommandSpec{L"screenshot", 1, 2, L"screenshot FILE.png [HANDLE]",
                 L"Saves a PNG of the main window's client area, or of one object."},
+    CommandSpec{L"pixel", 2, 3, L"pixel X Y [HANDLE]",
+                L"Prints the colour (#RRGGBB) the screen shows at a client point of the main "
+                L"window, or of one object."},
     CommandSpec{L"render", 4, 8,
                 L"render MARKUP WIDTH HEIGHT FILE.png [BACKGROUND] [WRAP] [CENTER] [LINEHEIGHT]",
                 L"Shows the markup in a styled-text window of the loaded rivelle plug-in at the "
