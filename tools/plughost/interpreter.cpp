@@ -626,7 +626,7 @@ void Interpreter::Pixel(const ScriptLine& line, const std::vector<Text>& argumen
     }
     StepScope step(scriptName_, line, L"a pixel read");
     PumpFor(0);
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     COLORREF colour = CLR_INVALID;
     if (const frame::unique_hdc_window dc(window); dc) {
         colour = GetPixel(dc.get(), *x, *y);
