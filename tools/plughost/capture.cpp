@@ -52,7 +52,8 @@ bool SaveClientPng(HWND window, const std::wstring& file, std::wstring& problem)
         problem = L"not a window";
         return false;
     }
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     RECT client{};
     GetClientRect(window, &client);
     if (client.right <= 0 || client.bottom <= 0) {

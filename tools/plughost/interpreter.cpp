@@ -125,6 +125,40 @@ std::optional<WORD> ReadKey(const Text& text) {
 
 // The host message that reports a change of the main window's size.
 constexpr int32_t kSizeMessage = 5;
+// "panel": an object class of the tool's own, a filled rectangle with its text in the middle.
+// Unlike the system's controls it has no CS_PARENTDC, whose shared DC Wine does not clip to a
+// window region, so a rounded panel looks rounded under Wine as on Windows.
+constexpr wchar_t kPanelClass[] = L"PlughostPanel";
+
+LRESULT CALLBACK PanelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_PAINT) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    PAINTSTRUCT paint{};
+    if (HDC dc = BeginPaint(window, &paint)) {
+        RECT client{};
+        GetClientRect(window, &client);
+        wchar_t text[512] = {};
+        GetWindowTextW(window, text, static_cast<int>(std::size(text)));
+        SetBkMode(dc, TRANSPARENT);
+        SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        DrawTextW(dc, text, -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        EndPaint(window, &paint);
+    }
+    return 0;
+}
+
+void RegisterPanelClass() {
+    WNDCLASSEXW panel{};
+    panel.cbSize = sizeof(panel);
+    panel.lpfnWndProc = &PanelProcedure;
+    panel.hInstance = GetModuleHandleW(nullptr);
+    panel.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+    panel.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    panel.lpszClassName = kPanelClass;
+    RegisterClassExW(&panel);
+}
+
 constexpr int32_t kLargestPump = 10 * 60 * 1000;
 constexpr int kDeepestNesting = 16;
 
@@ -168,6 +202,7 @@ Interpreter::Interpreter(std::wstring scriptName, Options options)
       host_(std::make_unique<standin::Host>()) {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     SetUnhandledExceptionFilter(&ReportFault);
+    RegisterPanelClass();
 }
 
 Interpreter::~Interpreter() = default;
@@ -523,7 +558,8 @@ void Interpreter::Create(const ScriptLine& line, const std::vector<Text>& argume
         }
     }
     StepScope step(scriptName_, line, L"create " + arguments[0]);
-    HWND child = host_->CreateChild(*box[0], *box[1], *box[2], *box[3], arguments[0].c_str(),
+    const Text className = SameName(arguments[0], L"panel") ? Text(kPanelClass) : arguments[0];
+    HWND child = host_->CreateChild(*box[0], *box[1], *box[2], *box[3], className.c_str(),
                                     arguments.size() > 6 ? arguments[6].c_str() : L"");
     if (child == nullptr) {
         Fail(line, L"cannot create a window of class \"" + arguments[0] + L"\"");
@@ -626,7 +662,8 @@ void Interpreter::Pixel(const ScriptLine& line, const std::vector<Text>& argumen
     }
     StepScope step(scriptName_, line, L"a pixel read");
     PumpFor(0);
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     COLORREF colour = CLR_INVALID;
     if (const frame::unique_hdc_window dc(window); dc) {
         colour = GetPixel(dc.get(), *x, *y);

@@ -54,8 +54,9 @@ constexpr std::array kCommandTable = {
                 L"Sets the client size of the host's main window and, as the host does, sends "
                 L"host message 5 to the loaded plug-in."},
     CommandSpec{L"create", 6, 7, L"create CLASS NAME X Y WIDTH HEIGHT [TEXT]",
-                L"Makes a child object of the main window (CLASS: button, static, edit or any "
-                L"registered class) and stores its handle in the variable NAME."},
+                L"Makes a child object of the main window (CLASS: panel, the tool's own filled "
+                L"box, or button, static, edit or any registered class) and stores its handle "
+                L"in the variable NAME."},
     CommandSpec{L"click", 2, 3, L"click X Y [right]",
                 L"Moves the pointer to a client point of the main window and presses and "
                 L"releases the mouse button there, through real input."},
