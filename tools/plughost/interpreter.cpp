@@ -216,6 +216,7 @@ ExitStatus Interpreter::Run(const Script& script) {
         return kScriptErrors;
     }
     for (const auto& [name, lines] : script.subroutines) {
+        subroutines_.insert(name);
         const std::vector<ScriptLine>* body = &lines;
         host_->Subroutine(name, [this, body] {
             if (depth_ >= kDeepestNesting) {
@@ -258,6 +259,7 @@ void Interpreter::RunLine(const ScriptLine& line) {
         if (Text(row.command) == spec->name) {
             try {
                 (this->*row.handle)(line, arguments);
+                CheckScriptLines(line);
             } catch (const std::exception&) {
                 Fail(line, L"the tool ran out of memory or resources");
             }
@@ -265,6 +267,26 @@ void Interpreter::RunLine(const ScriptLine& line) {
         }
     }
     Fail(line, Text(L"command not available: ") + spec->name);
+}
+
+// Lines the plug-in handed to the host's script processor during the step: a GoSub of a sub
+// the script does not define is an error of the script, as in the host; other lines are shown.
+void Interpreter::CheckScriptLines(const ScriptLine& line) {
+    const auto& lines = host_->ScriptLines();
+    for (; scriptLinesSeen_ < lines.size(); ++scriptLinesSeen_) {
+        const Text& text = lines[scriptLinesSeen_];
+        const Text prefix = L"GoSub \"";
+        if (text.size() > prefix.size() && text.compare(0, prefix.size(), prefix) == 0 &&
+            text.back() == L'"') {
+            const Text name = text.substr(prefix.size(), text.size() - prefix.size() - 1);
+            if (!subroutines_.contains(name)) {
+                Fail(line, L"the plug-in ran GoSub \"" + name +
+                               L"\", and the script defines no such sub");
+            }
+        } else {
+            PrintLine(L"script line from the plug-in: " + text);
+        }
+    }
 }
 
 void Interpreter::Fail(const ScriptLine& line, const Text& message) {

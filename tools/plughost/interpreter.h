@@ -6,6 +6,7 @@
 #include "host/standin_host.h"
 
 #include <memory>
+#include <set>
 #include <string>
 
 namespace plughost {
@@ -44,6 +45,7 @@ private:
     void RunLines(const std::vector<ScriptLine>& lines);
     void RunLine(const ScriptLine& line);
     void Fail(const ScriptLine& line, const Text& message);
+    void CheckScriptLines(const ScriptLine& line);
     Text Expand(const Text& text) const;
     bool NeedPlugin(const ScriptLine& line);
     // The registered action a script names, by name (any case) or by id.
@@ -82,6 +84,8 @@ private:
     std::wstring pluginName_;
     size_t firstAction_ = 0; // the host's action list holds the rows of every load
     size_t logShown_ = 0;    // the variable log as far as `clear` has emptied it
+    std::set<Text> subroutines_;
+    size_t scriptLinesSeen_ = 0;
     int depth_ = 0;
     bool stopped_ = false;
     int errors_ = 0;
