@@ -157,7 +157,7 @@ State* StateOf(HWND window) noexcept {
 // gives 0.
 template <typename State, LRESULT (*Handle)(State& state, const WindowMessage& message)>
 LRESULT CALLBACK BoundProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-    return Guarded(LRESULT{0}, [&]() -> LRESULT {
+    const LRESULT result = Guarded(LRESULT{0}, [&]() -> LRESULT {
         if (message == WM_NCCREATE) {
             const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
             SetWindowLongPtrW(window, detail::kStateSlot,
@@ -165,15 +165,13 @@ LRESULT CALLBACK BoundProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
         }
         const WindowMessage current{window, message, wParam, lParam};
         State* state = StateOf<State>(window);
-        if (state == nullptr) {
-            return current.Default();
-        }
-        const LRESULT result = Handle(*state, current);
-        if (message == WM_NCDESTROY) {
-            SetWindowLongPtrW(window, detail::kStateSlot, 0);
-        }
-        return result;
+        return state != nullptr ? Handle(*state, current) : current.Default();
     });
+    // Also when the handler threw: the state may be gone once the window is.
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, detail::kStateSlot, 0);
+    }
+    return result;
 }
 
 // Registers a window class under the DLL's instance for as long as it lives, with room for
