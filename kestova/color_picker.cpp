@@ -2,6 +2,8 @@
 
 #include "frame/handles.h"
 #include "frame/numbers.h"
+#include "frame/params.h"
+#include "frame/plugin.h"
 #include "kestova/colour.h"
 
 #include <commdlg.h>
@@ -55,17 +57,18 @@ HWND OwnerInThisProcess() {
 }
 
 UINT_PTR CALLBACK ColourDialogHook(HWND dialog, UINT message, WPARAM, LPARAM lParam) noexcept {
-    if (message == WM_INITDIALOG) {
-        const auto* settings = reinterpret_cast<const CHOOSECOLORW*>(lParam);
-        SetWindowTextW(dialog, reinterpret_cast<const wchar_t*>(settings->lCustData));
-        return TRUE; // the dialog sets the focus as usual
-    }
-    return 0;
+    return frame::Guarded(UINT_PTR{0}, [&]() -> UINT_PTR {
+        if (message == WM_INITDIALOG) {
+            const auto* settings = reinterpret_cast<const CHOOSECOLORW*>(lParam);
+            SetWindowTextW(dialog, reinterpret_cast<const wchar_t*>(settings->lCustData));
+            return TRUE; // the dialog sets the focus as usual
+        }
+        return 0;
+    });
 }
 
 uint32_t ChannelParam(frame::ParamArray parameters, int index) {
-    const auto text = frame::ReadPresentParam(parameters, index);
-    return text ? static_cast<uint32_t>(frame::Low32(frame::ParseInt(*text))) : 0;
+    return static_cast<uint32_t>(frame::IntParam(parameters, index));
 }
 
 } // namespace

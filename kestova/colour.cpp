@@ -7,10 +7,6 @@
 
 namespace kestova {
 
-int32_t ClampChannel(int32_t value) noexcept {
-    return std::clamp<int32_t>(value, 0, 255);
-}
-
 uint32_t PackColour(Rgb colour) noexcept {
     return static_cast<uint32_t>(ClampChannel(colour.red)) |
            static_cast<uint32_t>(ClampChannel(colour.green)) << 8 |

@@ -1,6 +1,7 @@
 #pragma once
 // Caption colours as authors write them: three channels, packed into the 32-bit value the
 // Desktop Window Manager takes and published as "R,G,B" text. Pure logic, no windows.h.
+#include "frame/rgb.h"
 #include "frame/text.h"
 
 #include <cstdint>
@@ -8,14 +9,8 @@
 namespace kestova {
 
 // Channels as they arrive from parameters; not clamped until they are used.
-struct Rgb {
-    int32_t red = 0;
-    int32_t green = 0;
-    int32_t blue = 0;
-    bool operator==(const Rgb&) const = default;
-};
-
-int32_t ClampChannel(int32_t value) noexcept;
+using frame::ClampChannel;
+using frame::Rgb;
 
 // red | green << 8 | blue << 16 of the clamped channels (a COLORREF).
 uint32_t PackColour(Rgb colour) noexcept;

@@ -8,13 +8,11 @@
 namespace kestova {
 
 // True when DwmSetWindowAttribute can be called. Loads dwmapi.dll from the system directory
-// on first use; a failed load or lookup is tried again on the next call.
+// on first use and keeps it for the life of the process; a failed load or lookup is tried
+// again on the next call.
 bool LoadDwmFunction() noexcept;
 
 // DwmSetWindowAttribute(window, attribute, &value, 4); only after LoadDwmFunction succeeded.
 int32_t CallDwmSetWindowAttribute(HWND window, DWORD attribute, uint32_t value) noexcept;
-
-// Frees the library; the next use loads it again. Only on FreeLibrary of the plug-in.
-void ReleaseDwmLibrary() noexcept;
 
 } // namespace kestova

@@ -1,5 +1,6 @@
 // kestova: colours the title bars of host windows through the Desktop Window Manager.
 #include "frame/numbers.h"
+#include "frame/params.h"
 #include "frame/plugin.h"
 #include "kestova/animation.h"
 #include "kestova/caption.h"
@@ -16,6 +17,7 @@
 namespace kestova {
 namespace {
 
+using frame::IntParam;
 using frame::ParamArray;
 using frame::Text;
 
@@ -44,12 +46,6 @@ HostCaptionEnvironment environment;
 ThemeTable themes;
 Animation animation;
 bool oleInitialized = false;
-
-// An integer parameter; an absent slot (not an empty one) takes the action's own default.
-int32_t IntParam(ParamArray parameters, int index, int32_t absent = 0) {
-    const auto text = frame::ReadPresentParam(parameters, index);
-    return text ? frame::Low32(frame::ParseInt(*text)) : absent;
-}
 
 WindowId WindowParam(ParamArray parameters, int index) {
     return static_cast<WindowId>(IntParam(parameters, index));
@@ -137,10 +133,6 @@ void Startup() {
     }
 }
 
-void Detach(HINSTANCE) {
-    ReleaseDwmLibrary();
-}
-
 constexpr std::array kActions{
     frame::ActionRow{1, L"Kestova_SetColor", L"Set title bar background color using color picker",
                      2, 4, &SetColor},
@@ -189,5 +181,5 @@ const frame::PluginDescriptor frame::kPlugin{
     .otherEditResult = 0,
     .messages = {},
     .errorVariable = L"[Kestova.LastError]",
-    .hooks = {.attach = nullptr, .detach = &kestova::Detach, .startup = &kestova::Startup},
+    .hooks = {.attach = nullptr, .detach = nullptr, .startup = &kestova::Startup},
 };

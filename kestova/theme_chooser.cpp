@@ -2,9 +2,10 @@
 
 #include "frame/handles.h"
 #include "frame/numbers.h"
+#include "frame/params.h"
 #include "frame/plugin.h"
+#include "frame/window.h"
 
-#include <cmath>
 #include <optional>
 
 namespace kestova {
@@ -17,7 +18,7 @@ struct ChooserState {
     const ThemeTable* themes = nullptr;
     std::optional<int> preselectedRow;
     HFONT font = nullptr;
-    double scale = 1.0;
+    frame::Dpi dpi;
     bool done = false;
     bool destroyed = false;
     std::optional<int> chosenRow;
@@ -31,35 +32,13 @@ struct Placement {
     int height;
 };
 
-int Scaled(int value, double scale) {
-    return static_cast<int>(std::lround(value * scale));
-}
-
-double ScreenScale() {
-    const frame::unique_hdc_window screen(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen.get(), LOGPIXELSX) : 96;
-    return dpi > 0 ? dpi / 96.0 : 1.0;
-}
-
-frame::unique_hfont CreateMessageFont() {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof(metrics);
-    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
-        return frame::unique_hfont();
-    }
-    return frame::unique_hfont(CreateFontIndirectW(&metrics.lfMessageFont));
-}
-
-ChooserState* StateOf(HWND window) {
-    return reinterpret_cast<ChooserState*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-}
-
 HWND AddControl(HWND parent, const ChooserState& state, DWORD exStyle, const wchar_t* className,
                 const wchar_t* text, DWORD style, Placement at, int id) {
     HWND control = CreateWindowExW(
-        exStyle, className, text, WS_CHILD | WS_VISIBLE | style, Scaled(at.x, state.scale),
-        Scaled(at.y, state.scale), Scaled(at.width, state.scale), Scaled(at.height, state.scale),
-        parent, reinterpret_cast<HMENU>(INT_PTR(id)), frame::ModuleHandle(), nullptr);
+        exStyle, className, text, WS_CHILD | WS_VISIBLE | style, frame::ScaleX(at.x, state.dpi),
+        frame::ScaleY(at.y, state.dpi), frame::ScaleX(at.width, state.dpi),
+        frame::ScaleY(at.height, state.dpi), parent, reinterpret_cast<HMENU>(INT_PTR(id)),
+        frame::ModuleHandle(), nullptr);
     if (control != nullptr && state.font != nullptr) {
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
     }
@@ -101,98 +80,35 @@ void OnCommand(HWND window, ChooserState& state, int id) {
     }
 }
 
-LRESULT CALLBACK ChooserWindowProc(HWND window, UINT message, WPARAM wParam,
-                                   LPARAM lParam) noexcept {
-    ChooserState* state = StateOf(window);
-    switch (message) {
-    case WM_NCCREATE:
-        SetWindowLongPtrW(
-            window, GWLP_USERDATA,
-            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-        return DefWindowProcW(window, message, wParam, lParam);
+LRESULT HandleChooser(ChooserState& state, const frame::WindowMessage& message) {
+    switch (message.message) {
     case WM_CREATE:
-        return state != nullptr && OnCreate(window, *state) ? 0 : -1;
+        return OnCreate(message.window, state) ? 0 : -1;
     case WM_COMMAND:
-        if (state != nullptr) {
-            OnCommand(window, *state, LOWORD(wParam));
-        }
+        OnCommand(message.window, state, LOWORD(message.wParam));
         return 0;
     case WM_CLOSE: // the close box and the system menu: like Cancel
-        if (state != nullptr) {
-            state->done = true;
-        }
+        state.done = true;
         return 0;
     case WM_NCDESTROY:
-        if (state != nullptr) {
-            state->done = true;
-            state->destroyed = true;
-        }
-        return DefWindowProcW(window, message, wParam, lParam);
+        state.done = true;
+        state.destroyed = true;
+        return message.Default();
     default:
-        return DefWindowProcW(window, message, wParam, lParam);
+        return message.Default();
     }
 }
 
-// The class lives only while a chooser runs: a class left behind by an unloaded plug-in
-// would point at code that is gone.
-class ChooserClass {
-public:
-    ChooserClass() {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = &ChooserWindowProc;
-        windowClass.hInstance = frame::ModuleHandle();
-        windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.lpszClassName = kChooserClass;
-        registered_ = RegisterClassExW(&windowClass) != 0;
-        // A chooser opened from inside another one shares the outer one's class.
-        available_ = registered_ || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-    }
-    ChooserClass(const ChooserClass&) = delete;
-    ChooserClass& operator=(const ChooserClass&) = delete;
-    ~ChooserClass() {
-        if (registered_) {
-            UnregisterClassW(kChooserClass, frame::ModuleHandle());
-        }
-    }
-    bool Available() const { return available_; }
-
-private:
-    bool registered_ = false;
-    bool available_ = false;
-};
-
-HWND CreateChooserWindow(ChooserState& state) {
+HWND CreateChooserWindow(const frame::WindowClass& windowClass, ChooserState& state) {
     constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
-    RECT frame{0, 0, Scaled(400, state.scale), Scaled(450, state.scale)};
+    RECT frame{0, 0, frame::ScaleX(400, state.dpi), frame::ScaleY(450, state.dpi)};
     AdjustWindowRectEx(&frame, style, FALSE, 0);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
-    return CreateWindowExW(0, kChooserClass, L"Choose Theme", style,
+    return CreateWindowExW(0, windowClass.Name(), L"Choose Theme", style,
                            (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
                            (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, nullptr,
                            nullptr, frame::ModuleHandle(), &state);
-}
-
-// Until OK, Cancel or the close box. The messages of every window of the thread are
-// dispatched, so the host keeps painting; a WM_QUIT is handed on to the host's own loop.
-void RunChooserLoop(HWND window, const ChooserState& state) {
-    MSG message;
-    while (!state.done) {
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got == 0) {
-            PostQuitMessage(static_cast<int>(message.wParam));
-            return;
-        }
-        if (got == -1) {
-            return;
-        }
-        if (!IsDialogMessageW(window, &message)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
 }
 
 } // namespace
@@ -200,22 +116,24 @@ void RunChooserLoop(HWND window, const ChooserState& state) {
 int32_t ChooseTheme(frame::ParamArray parameters, const ThemeTable& themes) {
     ChooserState state;
     state.themes = &themes;
-    if (const auto text = frame::ReadPresentParam(parameters, 0)) {
-        const int32_t number = frame::Low32(frame::ParseInt(*text));
-        if (number >= 1 && number <= kThemeCount) {
-            state.preselectedRow = number - 1;
-        }
+    // An absent number (0) preselects nothing, as any other number outside the table.
+    const int32_t number = frame::IntParam(parameters, 0);
+    if (number >= 1 && number <= kThemeCount) {
+        state.preselectedRow = number - 1;
     }
-    state.scale = ScreenScale();
+    state.dpi = frame::ScreenDpi();
     // Declared before the window, so that it outlives the controls that use it.
-    const frame::unique_hfont font = CreateMessageFont();
+    const frame::MessageFont font;
     state.font = font.get();
 
-    const ChooserClass windowClass;
+    // The class lives only while a chooser runs: a class left behind by an unloaded plug-in
+    // would point at code that is gone. A chooser opened from inside another one shares it.
+    const frame::WindowClass windowClass(kChooserClass,
+                                         &frame::BoundProcedure<ChooserState, &HandleChooser>);
     if (!windowClass.Available()) {
         return 0;
     }
-    frame::unique_hwnd window(CreateChooserWindow(state));
+    frame::unique_hwnd window(CreateChooserWindow(windowClass, state));
     if (!window) {
         return 0;
     }
@@ -223,7 +141,8 @@ int32_t ChooseTheme(frame::ParamArray parameters, const ThemeTable& themes) {
     UpdateWindow(window.get());
     SetFocus(GetDlgItem(window.get(), kListId));
 
-    RunChooserLoop(window.get(), state);
+    // Until OK, Cancel or the close box; a WM_QUIT is handed on to the host's own loop.
+    frame::RunModalLoop(window.get(), state.done);
     if (state.destroyed) {
         window.release(); // destroyed by someone else; the handle may name another window now
     }

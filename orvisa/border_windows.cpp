@@ -13,19 +13,14 @@ namespace {
 // Touched only on the host's user-interface thread, which owns the bordered windows.
 std::map<HWND, BorderRecord> borderRegistry;
 
-std::optional<BorderRecord> FindRecord(HWND window) noexcept {
+constexpr UINT_PTR kBorderSubclassId = 1;
+
+std::optional<BorderParameters> FindBorder(HWND window) noexcept {
     const auto found = borderRegistry.find(window);
     if (found == borderRegistry.end()) {
         return std::nullopt;
     }
-    return found->second;
-}
-
-void PutBackProcedure(HWND window, const BorderRecord& record) noexcept {
-    if (record.previousProcedure != nullptr) {
-        SetWindowLongPtrW(window, GWLP_WNDPROC,
-                          reinterpret_cast<LONG_PTR>(record.previousProcedure));
-    }
+    return found->second.border;
 }
 
 void DrawBorderNow(HWND window, const BorderParameters& border) noexcept {
@@ -36,50 +31,47 @@ void DrawBorderNow(HWND window, const BorderParameters& border) noexcept {
     }
 }
 
-// The previous procedure paints first; the border goes over whatever it painted. The
+// The procedures after ours paint first; the border goes over whatever they painted. The
 // record is looked up again because the paint may have restored the window.
-LRESULT PaintWithBorder(HWND window, WNDPROC previous, WPARAM wParam, LPARAM lParam) noexcept {
-    const LRESULT result = CallWindowProcW(previous, window, WM_PAINT, wParam, lParam);
-    if (const std::optional<BorderRecord> record = FindRecord(window)) {
-        DrawBorderNow(window, record->border);
+LRESULT PaintWithBorder(const frame::SubclassMessage& message) noexcept {
+    const LRESULT result = message.Forward();
+    if (const std::optional<BorderParameters> border = FindBorder(message.window)) {
+        DrawBorderNow(message.window, *border);
     }
     return result;
 }
 
-// A later window that gets the same handle must not be taken for this one.
-LRESULT ForgetDestroyedWindow(HWND window, WNDPROC previous, WPARAM wParam,
-                              LPARAM lParam) noexcept {
-    const LRESULT result = CallWindowProcW(previous, window, WM_NCDESTROY, wParam, lParam);
-    borderRegistry.erase(window);
+// The frame removes the subclass after this; a later window that gets the same handle must
+// not be taken for this one.
+LRESULT ForgetDestroyedWindow(const frame::SubclassMessage& message) noexcept {
+    const LRESULT result = message.Forward();
+    auto node = borderRegistry.extract(message.window);
+    if (!node.empty()) {
+        node.mapped().hook.release();
+    }
     return result;
 }
 
-LRESULT CALLBACK BorderWindowProc(HWND window, UINT message, WPARAM wParam,
-                                  LPARAM lParam) noexcept {
-    const std::optional<BorderRecord> record = FindRecord(window);
-    if (!record || record->previousProcedure == nullptr) {
-        // Reached only through a procedure chained after ours once the record is gone.
-        // The default handling still validates paints, so the window does not spin.
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    const WNDPROC previous = record->previousProcedure;
-    switch (message) {
+LRESULT BorderSubclass(const frame::SubclassMessage& message) {
+    switch (message.message) {
     case WM_PAINT:
-        return PaintWithBorder(window, previous, wParam, lParam);
+        return PaintWithBorder(message);
     case WM_NCDESTROY:
-        return ForgetDestroyedWindow(window, previous, wParam, lParam);
+        return ForgetDestroyedWindow(message);
     default:
-        return CallWindowProcW(previous, window, message, wParam, lParam);
+        return message.Forward();
     }
 }
 
 // Takes the records out one at a time, so that windows not yet restored keep painting their
-// borders meanwhile and a re-entrant call never sees a half-emptied registry.
+// borders meanwhile and a re-entrant call never sees a half-emptied registry. The node's
+// subclass is removed when the node goes, before `restore` repaints the window.
 template <typename Restore>
 void TakeEveryRecord(Restore restore) noexcept {
     while (!borderRegistry.empty()) {
-        const auto node = borderRegistry.extract(borderRegistry.begin());
-        restore(node.key(), node.mapped());
+        auto node = borderRegistry.extract(borderRegistry.begin());
+        node.mapped().hook.reset();
+        restore(node.key());
     }
 }
 
@@ -93,30 +85,24 @@ bool SetBorder(HWND window, const BorderParameters& border) noexcept {
         } catch (const std::bad_alloc&) {
             return false;
         }
-        // Fails for a window of another process: then there is nothing to put back later.
-        found->second.previousProcedure = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BorderWindowProc)));
+        // Refused for a window of another thread or process: the record stays without one.
+        found->second.hook =
+            frame::unique_subclass::Install<&BorderSubclass>(window, kBorderSubclassId);
     }
     found->second.border = border;
     return true;
 }
 
 void ForgetBorder(HWND window) noexcept {
-    const auto node = borderRegistry.extract(window);
-    if (!node.empty()) {
-        PutBackProcedure(window, node.mapped());
-    }
+    borderRegistry.erase(window);
 }
 
 void RestoreAllBorders() noexcept {
-    TakeEveryRecord([](HWND window, const BorderRecord& record) {
-        PutBackProcedure(window, record);
-        RestoreRectangularShape(window);
-    });
+    TakeEveryRecord(&RestoreRectangularShape);
 }
 
 void ReleaseAllBorders() noexcept {
-    TakeEveryRecord(&PutBackProcedure);
+    TakeEveryRecord([](HWND) {});
 }
 
 void RestoreRectangularShape(HWND window) noexcept {

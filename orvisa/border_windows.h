@@ -1,6 +1,7 @@
 #pragma once
-// Bordered windows: the registry of their border records and the window procedure that
-// strokes the border after every paint.
+// Bordered windows: the registry of their border records and the subclass that strokes the
+// border after every paint.
+#include "frame/window.h"
 #include "orvisa/outline_geometry.h"
 
 #include <windows.h>
@@ -9,20 +10,21 @@ namespace orvisa {
 
 struct BorderRecord {
     BorderParameters border;
-    WNDPROC previousProcedure = nullptr; // null when BorderWindowProc could not be installed
+    frame::unique_subclass hook; // empty when the subclass could not be installed
 };
 
-// Gives the window a border record with `border`, installing BorderWindowProc on its first
-// record only. False when the record cannot be allocated.
+// Gives the window a border record with `border`, installing the border subclass on its
+// first record only. False when the record cannot be allocated.
 bool SetBorder(HWND window, const BorderParameters& border) noexcept;
 
-// Puts the window's previous procedure back and forgets its record, if it has one.
+// Removes the window's border subclass and forgets its record, if it has one. Subclasses
+// other components installed before or after it stay where they are.
 void ForgetBorder(HWND window) noexcept;
 
-// Host message 2: every bordered window gets its procedure back and loses its region.
+// Host message 2: every bordered window loses its border subclass and its region.
 void RestoreAllBorders() noexcept;
 
-// DLL unload: every bordered window gets its procedure back, so that no window keeps
+// DLL unload: every bordered window loses its border subclass, so that no window keeps
 // calling into the unloaded code; regions stay.
 void ReleaseAllBorders() noexcept;
 

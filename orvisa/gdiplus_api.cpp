@@ -1,7 +1,8 @@
 #include "orvisa/gdiplus_api.h"
 
+#include "frame/window.h"
+
 #include <array>
-#include <string>
 #include <type_traits>
 
 namespace orvisa::gdiplus {
@@ -66,27 +67,11 @@ constexpr std::array<QualitySetting, 5> kQualitySettings{{
     {&Api::setInterpolationMode, 7, false, true}, // InterpolationModeHighQualityBicubic
 }};
 
-// By full path, so that no copy in the host's folder or the current directory is taken.
-frame::unique_hmodule LoadSystemGdiplus() noexcept {
-    wchar_t directory[MAX_PATH] = {};
-    const UINT length = GetSystemDirectoryW(directory, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) {
-        return {};
-    }
-    std::wstring path;
-    try {
-        path.assign(directory, length);
-        path += L"\\gdiplus.dll";
-    } catch (...) {
-        return {};
-    }
-    return frame::unique_hmodule(LoadLibraryW(path.c_str()));
-}
-
 // Every GDI+ 1.0 library exports all of them; a library that lacks one is not used at all,
 // so that no call ever goes through a missing address.
 bool BindModule() noexcept {
-    frame::unique_hmodule module = LoadSystemGdiplus();
+    // By full path, so that no copy in the host's folder or the current directory is taken.
+    frame::unique_hmodule module(frame::LoadSystemLibrary(L"gdiplus.dll"));
     if (!module) {
         return false;
     }

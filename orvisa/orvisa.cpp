@@ -1,6 +1,6 @@
 // orvisa: smooth rounded corners for host objects, optionally with a border repainted after
 // every paint, and their undo.
-#include "frame/numbers.h"
+#include "frame/params.h"
 #include "frame/plugin.h"
 #include "orvisa/border_windows.h"
 #include "orvisa/rgb_text.h"
@@ -11,13 +11,9 @@
 namespace orvisa {
 namespace {
 
+using frame::IntParam;
 using frame::ParamArray;
 using frame::ReportStatus;
-
-// Integer parameters keep the low 32 bits; an absent one reads as 0.
-int32_t IntParam(ParamArray parameters, int index) {
-    return frame::Low32(frame::ParseInt(frame::ReadParam(parameters, index)));
-}
 
 // Object handles arrive as signed decimal text.
 HWND WindowParam(ParamArray parameters, int index) {
@@ -79,8 +75,7 @@ int32_t RoundCornersWithBorder(ParamArray parameters) {
         colour = *parsed;
     }
     HWND window = WindowParam(parameters, 0);
-    const BorderParameters border{IntParam(parameters, 1), IntParam(parameters, 2), colour.red,
-                                  colour.green, colour.blue};
+    const BorderParameters border{IntParam(parameters, 1), IntParam(parameters, 2), colour};
     if (window == nullptr) {
         ReportStatus(L"Invalid window handle");
         return 0;

@@ -1,5 +1,6 @@
 #include "orvisa/outline_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvisa {
@@ -61,21 +62,16 @@ RoundedOutline BorderOutline(int32_t width, int32_t height, int32_t radius, int3
             RoundHalfEven(bottomArcY)};
 }
 
-int32_t RoundHalfEven(float value) {
-    // The default rounding mode rounds ties to even.
-    const float rounded = std::nearbyint(value);
-    // Checked before converting: out of range would raise an invalid-operation exception
-    // where the host has unmasked it.
-    if (!(rounded >= -2147483648.0f && rounded < 2147483648.0f)) {
-        return INT32_MIN;
-    }
-    return static_cast<int32_t>(rounded);
+int32_t DrawnBorderWidth(int32_t borderWidth, int32_t width, int32_t height) {
+    const int64_t larger = std::max<int64_t>({width, height, 0});
+    const int64_t limit = std::min<int64_t>(larger * 3, INT32_MAX);
+    return borderWidth > limit ? static_cast<int32_t>(limit) : borderWidth;
 }
 
 uint32_t BorderArgb(const BorderParameters& border) {
     const auto channel = [](int32_t value) { return static_cast<uint32_t>(value) & 0xFFu; };
-    return 0xFF000000u | channel(border.red) << 16 | channel(border.green) << 8 |
-           channel(border.blue);
+    return 0xFF000000u | channel(border.colour.red) << 16 | channel(border.colour.green) << 8 |
+           channel(border.colour.blue);
 }
 
 } // namespace orvisa

@@ -1,6 +1,9 @@
 #pragma once
 // The rounded outline of an object: four corner arcs joined by straight edges, once for the
 // window region and once, slightly enlarged, for the border stroke. Pure logic.
+#include "frame/rgb.h"
+#include "frame/rounding.h"
+
 #include <array>
 #include <cstdint>
 
@@ -41,16 +44,18 @@ RoundedOutline RegionOutline(int32_t width, int32_t height, int32_t radius);
 // every side, computed in single precision and rounded half to even.
 RoundedOutline BorderOutline(int32_t width, int32_t height, int32_t radius, int32_t borderWidth);
 
-// Nearest integer with halves to the even neighbour. Values outside the int32 range (and
-// NaN) give INT32_MIN, the processor's "integer indefinite".
-int32_t RoundHalfEven(float value);
+// The pen width a border is drawn with on a client area `width` by `height`: the stored
+// width, but no more than three times the larger side. At that width the pen already covers
+// the whole client area (its inner edge lies 45 % of the width inside every side), so a wider
+// pen would show nothing more, and GDI+ takes time that grows with the width.
+int32_t DrawnBorderWidth(int32_t borderWidth, int32_t width, int32_t height);
+
+using frame::RoundHalfEven;
 
 struct BorderParameters {
     int32_t radius = 0;
     int32_t borderWidth = 0;
-    int32_t red = 0;
-    int32_t green = 0;
-    int32_t blue = 0;
+    frame::Rgb colour; // channels 0..255
     bool operator==(const BorderParameters&) const = default;
 };
 

@@ -2,14 +2,12 @@
 
 #include "frame/numbers.h"
 
-#include <algorithm>
-
 namespace orvisa {
 namespace {
 
 // A channel is an integer parameter like any other: its low 32 bits, then clamped.
 int32_t Channel(frame::TextView part) {
-    return std::clamp(frame::Low32(frame::ParseInt(frame::TrimBlanks(part))), 0, 255);
+    return frame::ClampChannel(frame::Low32(frame::ParseInt(frame::TrimBlanks(part))));
 }
 
 } // namespace

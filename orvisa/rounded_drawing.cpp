@@ -62,17 +62,19 @@ RegionOutcome ApplyRoundedRegion(HWND window, int32_t radius, void (*whenInstall
     if (!region) {
         return RegionOutcome::NoRegion;
     }
-    // The window owns the region once it took it; one it refused is still ours to delete.
-    if (SetWindowRgn(window, region.get(), TRUE) != 0) {
-        region.release();
+    // The window owns the region once it took it; one it refused is still ours to delete,
+    // and the window keeps the region it had.
+    if (SetWindowRgn(window, region.get(), TRUE) == 0) {
+        return RegionOutcome::NoRegion;
     }
+    region.release();
     if (whenInstalled != nullptr) {
         whenInstalled();
     }
     return RegionOutcome::Installed;
 }
 
-void DrawRoundedBorder(HDC dc, const BorderParameters& border, int32_t width,
+void DrawRoundedBorder(HDC dc, const BorderParameters& stored, int32_t width,
                        int32_t height) noexcept {
     if (!InitGdiplus()) {
         return;
@@ -81,6 +83,8 @@ void DrawRoundedBorder(HDC dc, const BorderParameters& border, int32_t width,
     if (!graphics) {
         return;
     }
+    BorderParameters border = stored;
+    border.borderWidth = DrawnBorderWidth(stored.borderWidth, width, height);
     GpPen* rawPen = nullptr;
     if (Gdip().createPen1(BorderArgb(border), static_cast<REAL>(border.borderWidth), kUnitPixel,
                           &rawPen) != kOk ||

@@ -12,7 +12,7 @@ enum class RegionOutcome {
     NoClientRect,
     NoDc,
     NoGraphics,
-    NoRegion, // some GDI+ step failed; the window keeps its previous region
+    NoRegion, // some GDI+ step failed or the window refused the region; it keeps its old one
 };
 
 // Replaces the window region by the rounded rectangle of the client area as it is now.
@@ -22,7 +22,8 @@ RegionOutcome ApplyRoundedRegion(HWND window, int32_t radius,
                                  void (*whenInstalled)() = nullptr) noexcept;
 
 // Strokes the border along the rounded outline of a client area `width` by `height` (its
-// right and bottom). Any failure just leaves the border undrawn.
+// right and bottom), with the pen width DrawnBorderWidth gives. Any failure just leaves the
+// border undrawn.
 void DrawRoundedBorder(HDC dc, const BorderParameters& border, int32_t width,
                        int32_t height) noexcept;
 

@@ -68,20 +68,6 @@ double PlaceAxis(Fit fit, Edge edge, const Axis& a) {
 
 } // namespace
 
-int32_t RoundHalfEven(double value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    const double rounded = std::nearbyint(value); // default rounding mode: ties to even
-    if (rounded >= static_cast<double>(std::numeric_limits<int32_t>::max())) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (rounded <= static_cast<double>(std::numeric_limits<int32_t>::min())) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return static_cast<int32_t>(rounded);
-}
-
 Bounds PlaceObject(Fit fit, frame::TextView anchor, const Bounds& original, const Page& page) {
     Bounds placed = original;
     if (fit == Fit::Scale) {

@@ -1,6 +1,7 @@
 #pragma once
 // New bounds of an object from its original bounds, the page's original and current size
 // and the scale factors, for each anchor. Pure logic.
+#include "frame/rounding.h"
 #include "frame/text.h"
 
 #include <cstdint>
@@ -33,6 +34,6 @@ enum class Fit {
 Bounds PlaceObject(Fit fit, frame::TextView anchor, const Bounds& original, const Page& page);
 
 // Nearest integer, halves to even, as an int32 (saturating outside its range).
-int32_t RoundHalfEven(double value);
+using frame::RoundHalfEven;
 
 } // namespace tamblor

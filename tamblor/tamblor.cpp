@@ -1,6 +1,7 @@
 // tamblor: follows the host main window's size and scales or anchors objects.
 #include "frame/plugin.h"
 #include "frame/numbers.h"
+#include "frame/params.h"
 #include "tamblor/anchoring.h"
 #include "tamblor/elapsed_clock.h"
 #include "tamblor/size_monitor.h"
@@ -54,9 +55,7 @@ public:
 
 HostEnvironment environment;
 
-int32_t ParamInt(ParamArray parameters, int index) {
-    return frame::Low32(frame::ParseInt(ReadParam(parameters, index)));
-}
+using frame::IntParam;
 
 int32_t SetOriginalSize(ParamArray) {
     if (!monitor.SetOriginalSize(environment)) {
@@ -113,9 +112,9 @@ int32_t GetObjectBounds(ParamArray parameters) {
 }
 
 int32_t MoveObject(Fit fit, ParamArray parameters) {
-    HWND object = frame::WindowFromInt(ParamInt(parameters, 0));
-    const Bounds original{ParamInt(parameters, 1), ParamInt(parameters, 2), ParamInt(parameters, 3),
-                          ParamInt(parameters, 4)};
+    HWND object = frame::WindowFromInt(IntParam(parameters, 0));
+    const Bounds original{IntParam(parameters, 1), IntParam(parameters, 2), IntParam(parameters, 3),
+                          IntParam(parameters, 4)};
     Text anchor = ReadParam(parameters, 5);
     if (anchor.empty()) {
         anchor = L"TopLeft";

@@ -1,58 +1,16 @@
 #pragma once
 // What the kestova tests share: the recording stand-in dwmapi.dll as the plug-in sees it,
-// answering dialogs from the test's own thread, and a desktop of the test's own.
+// and the dialog support every plug-in's tests use.
 #include "fake_dwm_library.h"
-
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <string>
-#include <vector>
+#include "host/dialog_support.h"
 
 namespace kestova_test {
 
-// While it lives, a timer on this thread waits for a visible top-level window of the thread
-// with the given class and title, and runs `answer` on it once (inside the dialog's own
-// message loop). A window that has not been answered after ten seconds is closed, so a
-// missing answer fails the test instead of hanging it.
-class DialogAnswerer {
-public:
-    DialogAnswerer(std::wstring className, std::wstring title, std::function<void(HWND)> answer);
-    ~DialogAnswerer();
-    DialogAnswerer(const DialogAnswerer&) = delete;
-    DialogAnswerer& operator=(const DialogAnswerer&) = delete;
-    bool Answered() const { return answered_; }
-
-private:
-    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD);
-    void Poll();
-
-    std::wstring className_;
-    std::wstring title_;
-    std::function<void(HWND)> answer_;
-    UINT_PTR timer_ = 0;
-    DWORD started_ = 0;
-    bool answered_ = false;
-};
-
-// The child window with the given class and text, or null.
-HWND FindChild(HWND parent, const wchar_t* className, const wchar_t* text = nullptr);
-
-// Presses a push button the way a click does.
-void Press(HWND button);
-
-// Switches the calling thread to a new, empty desktop of its own. Foreground and activation
-// there belong to this thread alone, so parallel tests cannot take them away. The thread
-// must not own windows yet.
-bool UsePrivateDesktop(const std::wstring& name);
-
-// Puts the test program's main thread on a desktop of its own before the first test.
-class PrivateDesktopEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override;
-};
-
-// A window handle as authors write it: signed decimal.
-std::wstring HandleText(HWND window);
+using standin::DialogAnswerer;
+using standin::FindChild;
+using standin::HandleText;
+using standin::Press;
+using standin::PrivateDesktopEnvironment;
+using standin::UsePrivateDesktop;
 
 } // namespace kestova_test

@@ -522,17 +522,19 @@ TEST_F(KestovaTest, ALibraryWithoutTheFunctionIsAskedAgainOnEveryUse) {
     EXPECT_EQ(TakeSent(), (std::vector<Sent>{{Main(), 35, 0x030201}}));
 }
 
-TEST_F(KestovaTest, TheLibraryIsLoadedOnFirstUseAndFreedWithThePlugIn) {
+// Run in a program of its own: once loaded, the library stays for the life of the process.
+TEST_F(KestovaTest, TheLibraryIsLoadedOnFirstUseAndKeptForTheProcess) {
     dwm.Release();
     const std::wstring path = kestova_test::SystemDwmPath();
-    ASSERT_EQ(GetModuleHandleW(path.c_str()), nullptr);
+    ASSERT_EQ(GetModuleHandleW(path.c_str()), nullptr) << "run this case in a fresh process";
     Start();
     EXPECT_EQ(GetModuleHandleW(path.c_str()), nullptr); // not before an operation needs it
     ParamBlock colour{L"1", L"2", L"3", L""};
     EXPECT_EQ(host.Exec(1, colour), 1);
     EXPECT_NE(GetModuleHandleW(path.c_str()), nullptr);
+    // Freeing it would take place under the loader lock of the plug-in's own unload.
     host.Unload();
-    EXPECT_EQ(GetModuleHandleW(path.c_str()), nullptr);
+    EXPECT_NE(GetModuleHandleW(path.c_str()), nullptr);
 
     ASSERT_TRUE(host.Load(L"kestova.dll")); // a new instance binds again
     Start();

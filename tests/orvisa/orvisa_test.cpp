@@ -1,4 +1,5 @@
 // orvisa through its exports, with the stand-in host's real main window and child objects.
+#include "host/import_patch.h"
 #include "host/plugin_checks.h"
 #include "host/standin_host.h"
 #include "orvisa/window_probe.h"
@@ -197,6 +198,36 @@ TEST_F(OrvisaTest, HandlesThatAreNotWindowsFailAtTheClientRectangle) {
     }
 }
 
+// Wine installs any region on any window, so the refusal comes from a stand-in for
+// SetWindowRgn in orvisa's import table; it refuses only after the client rectangle, the DC
+// and the graphics object were all obtained, as the system does.
+int refusedRegions = 0;
+int WINAPI RefuseRegion(HWND, HRGN, BOOL) {
+    ++refusedRegions;
+    return 0;
+}
+
+TEST_F(OrvisaTest, ARefusedRegionIsReportedAsAFailedRegionAndInstallsNoBorder) {
+    HWND button = Button();
+    const LONG_PTR original = Procedure(button);
+    {
+        const standin::ImportPatch refuse(host.Module(), "user32.dll", "SetWindowRgn",
+                                          reinterpret_cast<void*>(&RefuseRegion));
+        ASSERT_TRUE(refuse.Active());
+        refusedRegions = 0;
+        host.ClearLog();
+        EXPECT_EQ(Smooth(button, L"20"), 0);
+        EXPECT_EQ(host.VariableLog(), (Log{{kStatus, L"Failed to create smooth region"}}));
+        host.ClearLog();
+        EXPECT_EQ(Border(button, L"20", L"10", L"255,0,0"), 0);
+        EXPECT_EQ(host.VariableLog(), (Log{{kStatus, L"Failed to create region"}}));
+        EXPECT_EQ(refusedRegions, 2);
+    }
+    EXPECT_EQ(Procedure(button), original);
+    ExpectNoBorder(button, kRed);
+    EXPECT_FALSE(WindowRegion(button));
+}
+
 TEST_F(OrvisaTest, TheBorderIsPaintedOverTheObjectInItsColour) {
     HWND button = Button();
     const LONG_PTR original = Procedure(button);
@@ -338,6 +369,26 @@ TEST_F(OrvisaTest, MessageTwoRestoresEveryBorderedObjectButNotSmoothOnes) {
     ExpectBorderColour(first, kBlue);
     EXPECT_EQ(Undo(first), 1);
     EXPECT_EQ(Procedure(first), firstProcedure);
+}
+
+// A pen of a million pixels covers the object whichever its shape; the object stays
+// responsive, and the width is kept as given for when the object grows.
+TEST_F(OrvisaTest, AHugeBorderCoversTheWholeObjectAndPaintsPromptly) {
+    HWND square = host.CreateChild(20, 20, 100, 100);
+    ASSERT_EQ(Border(square, L"10", L"1000000", L"255,0,0"), 1);
+    const POINT covered[] = {{50, 50}, {15, 15}, {85, 85}, {50, 2}, {2, 50}};
+    for (int round = 0; round < 3; ++round) {
+        for (const POINT& at : covered) {
+            EXPECT_EQ(PaintedPixel(square, at.x, at.y), kRed) << at.x << "," << at.y;
+        }
+    }
+    SetWindowPos(square, nullptr, 0, 0, 400, 400, SWP_NOMOVE | SWP_NOZORDER);
+    ASSERT_EQ(Smooth(square, L"10"), 1); // the region of the new size
+    for (const POINT& at : {POINT{200, 200}, POINT{50, 350}, POINT{390, 200}}) {
+        EXPECT_EQ(PaintedPixel(square, at.x, at.y), kRed) << at.x << "," << at.y;
+    }
+    EXPECT_EQ(Undo(square), 1);
+    EXPECT_NE(PaintedPixel(square, 200, 200), kRed);
 }
 
 TEST_F(OrvisaTest, ActionsWorkBeforeTheHostSuppliesSetVariable) {

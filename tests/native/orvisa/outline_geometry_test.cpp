@@ -73,8 +73,8 @@ TEST(Outlines, WrapLikeThirtyTwoBitArithmeticForHugeRadii) {
     EXPECT_EQ(RegionOutline(200, 100, big), (RoundedOutline{0, 0, -2, 202, 102}));
     EXPECT_EQ(RegionOutline(std::numeric_limits<int32_t>::min(), 0, 1).rightArcX,
               std::numeric_limits<int32_t>::max() - 1);
-    // The grown diameter lies beyond the int32 range.
-    EXPECT_EQ(BorderOutline(big, big, big / 2, big).size, std::numeric_limits<int32_t>::min());
+    // The grown diameter lies beyond the int32 range: rounded to its upper end.
+    EXPECT_EQ(BorderOutline(big, big, big / 2, big).size, std::numeric_limits<int32_t>::max());
 }
 
 TEST(RoundHalfEven, TiesGoToTheEvenNeighbour) {
@@ -96,17 +96,43 @@ TEST(RoundHalfEven, TiesGoToTheEvenNeighbour) {
     for (const auto& [value, expected] : cases) {
         EXPECT_EQ(RoundHalfEven(value), expected) << value;
     }
-    EXPECT_EQ(RoundHalfEven(2147483648.0f), std::numeric_limits<int32_t>::min());
-    EXPECT_EQ(RoundHalfEven(std::numeric_limits<float>::quiet_NaN()),
-              std::numeric_limits<int32_t>::min());
+    // Beyond the int32 range: its nearest end; NaN: 0.
+    EXPECT_EQ(RoundHalfEven(2147483648.0f), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(RoundHalfEven(std::numeric_limits<float>::quiet_NaN()), 0);
     EXPECT_EQ(RoundHalfEven(-std::numeric_limits<float>::infinity()),
               std::numeric_limits<int32_t>::min());
 }
 
+TEST(DrawnBorderWidth, StopsAtThreeTimesTheLargerSide) {
+    struct Case {
+        int32_t stored;
+        int32_t width;
+        int32_t height;
+        int32_t drawn;
+    };
+    const Case cases[] = {
+        {10, 200, 100, 10},
+        {600, 200, 100, 600},
+        {601, 200, 100, 600},
+        {1'000'000, 200, 100, 600},
+        {1'000'000, 100, 300, 900},
+        {0, 200, 100, 0},
+        {-40, 200, 100, -40},
+        {1'000'000, 0, 0, 0},
+        {1'000'000, -5, -5, 0},
+        {INT32_MAX, INT32_MAX, 1, INT32_MAX},
+        {INT32_MAX, 1'000'000'000, 7, INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DrawnBorderWidth(c.stored, c.width, c.height), c.drawn)
+            << c.stored << " on " << c.width << "x" << c.height;
+    }
+}
+
 TEST(BorderArgb, IsOpaqueRedGreenBlue) {
-    EXPECT_EQ(BorderArgb({0, 0, 0, 0, 0}), 0xFF000000u);
-    EXPECT_EQ(BorderArgb({5, 6, 255, 0, 0}), 0xFFFF0000u);
-    EXPECT_EQ(BorderArgb({5, 6, 0x12, 0x34, 0x56}), 0xFF123456u);
+    EXPECT_EQ(BorderArgb({0, 0, {0, 0, 0}}), 0xFF000000u);
+    EXPECT_EQ(BorderArgb({5, 6, {255, 0, 0}}), 0xFFFF0000u);
+    EXPECT_EQ(BorderArgb({5, 6, {0x12, 0x34, 0x56}}), 0xFF123456u);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-#include "kestova_support.h"
+#include "host/dialog_support.h"
 
-namespace kestova_test {
+namespace standin {
 namespace {
 
 DialogAnswerer* activeAnswerer = nullptr; // timer callbacks carry no context
@@ -82,11 +82,11 @@ bool UsePrivateDesktop(const std::wstring& name) {
 }
 
 void PrivateDesktopEnvironment::SetUp() {
-    ASSERT_TRUE(UsePrivateDesktop(L"kestova-tests")) << "cannot switch to a desktop of our own";
+    ASSERT_TRUE(UsePrivateDesktop(L"plugin-tests")) << "cannot switch to a desktop of our own";
 }
 
 std::wstring HandleText(HWND window) {
     return std::to_wstring(static_cast<int32_t>(reinterpret_cast<intptr_t>(window)));
 }
 
-} // namespace kestova_test
+} // namespace standin

@@ -1,0 +1,112 @@
+#include "window.h"
+
+#include <string>
+
+namespace frame {
+
+MemoryCanvas::MemoryCanvas(HDC reference, int width, int height) noexcept
+    : dc_(CreateCompatibleDC(reference)),
+      bitmap_(CreateCompatibleBitmap(reference, width > 0 ? width : 1, height > 0 ? height : 1)) {
+    if (dc_ && bitmap_) {
+        previous_ = SelectObject(dc_.get(), bitmap_.get());
+        if (previous_ == HGDI_ERROR) {
+            previous_ = nullptr;
+        }
+    }
+}
+
+MemoryCanvas::~MemoryCanvas() {
+    // A bitmap still selected into a DC cannot be deleted.
+    if (previous_ != nullptr) {
+        SelectObject(dc_.get(), previous_);
+    }
+}
+
+WindowClass::WindowClass(const wchar_t* name, WNDPROC procedure, HBRUSH background) noexcept
+    : name_(name) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = procedure;
+    windowClass.cbWndExtra = sizeof(LONG_PTR); // detail::kStateSlot
+    windowClass.hInstance = ModuleHandle();
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    windowClass.hbrBackground = background;
+    windowClass.lpszClassName = name;
+    registered_ = RegisterClassExW(&windowClass) != 0;
+    if (registered_) {
+        available_ = true;
+        return;
+    }
+    // Registered already: by an outer window of the same class, which owns it. A class of
+    // that name with another procedure would send our windows to foreign code.
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof(existing);
+    available_ = GetClassInfoExW(ModuleHandle(), name, &existing) &&
+                 existing.lpfnWndProc == procedure && existing.cbWndExtra >= windowClass.cbWndExtra;
+}
+
+WindowClass::~WindowClass() {
+    // A class left behind by an unloaded plug-in would point at code that is gone.
+    if (registered_) {
+        UnregisterClassW(name_, ModuleHandle());
+    }
+}
+
+ModalEnd RunModalLoop(HWND dialog, const bool& done) noexcept {
+    MSG message;
+    while (!done) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0) {
+            // The host's own loop must see it to end.
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return ModalEnd::Quit;
+        }
+        if (got == -1) {
+            return ModalEnd::Failed;
+        }
+        if (dialog == nullptr || !IsDialogMessageW(dialog, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    return ModalEnd::Done;
+}
+
+Dpi ScreenDpi() noexcept {
+    const unique_hdc_window screen(nullptr);
+    Dpi dpi;
+    if (screen) {
+        const int x = GetDeviceCaps(screen.get(), LOGPIXELSX);
+        const int y = GetDeviceCaps(screen.get(), LOGPIXELSY);
+        dpi.x = x > 0 ? x : 96;
+        dpi.y = y > 0 ? y : 96;
+    }
+    return dpi;
+}
+
+MessageFont::MessageFont() noexcept {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
+        created_.reset(CreateFontIndirectW(&metrics.lfMessageFont));
+    }
+    if (!created_) {
+        fallback_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    }
+}
+
+HMODULE LoadSystemLibrary(const wchar_t* fileName) noexcept {
+    wchar_t directory[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(directory, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
+        return nullptr;
+    }
+    try {
+        const std::wstring path = std::wstring(directory, length) + L"\\" + fileName;
+        return LoadLibraryW(path.c_str());
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+} // namespace frame

@@ -1,0 +1,337 @@
+#pragma once
+// Window helpers every plug-in shares: owners for the handles a window's life creates, the
+// binding of a window procedure to the state behind the window, subclassing that cooperates
+// with other subclassers, the modal loop, DPI scaling and system libraries.
+//
+// Every procedure or callback installed through these helpers runs its body through
+// frame::Guarded, so nothing thrown crosses into the system and the frame's entry-point
+// guard reaches window messages and timer ticks too.
+//
+// Usage, for a window class of a plug-in:
+//
+//     struct Chooser { ... };
+//     LRESULT HandleChooser(Chooser& state, const WindowMessage& message);
+//
+//     const frame::WindowClass windowClass(L"MyClass", &frame::BoundProcedure<Chooser,
+//     &HandleChooser>); if (!windowClass.Available()) { ... } HWND window = CreateWindowExW(0,
+//     windowClass.Name(), ..., frame::ModuleHandle(), &state);
+//
+// and for another component's window (here a host object):
+//
+//     LRESULT Border(const frame::SubclassMessage& message); // calls message.Forward()
+//     frame::unique_subclass hook = frame::unique_subclass::Install<&Border>(window, 0);
+//
+// The subclass is removed when the owner goes, or by the frame on WM_NCDESTROY (then the
+// handler sees WM_NCDESTROY last and the owner must be released, not reset).
+#include "handles.h"
+#include "plugin.h"
+
+#include <commctrl.h>
+
+#include <cstdint>
+
+namespace frame {
+
+// ---- owners -----------------------------------------------------------------------------
+
+namespace detail {
+inline void DestroyMenuHandle(HMENU menu) noexcept {
+    DestroyMenu(menu);
+}
+} // namespace detail
+
+using unique_hmenu = unique_any<HMENU, detail::DestroyMenuHandle>;
+
+// BeginPaint in the constructor, EndPaint in the destructor.
+class PaintScope {
+public:
+    explicit PaintScope(HWND window) noexcept : window_(window), dc_(BeginPaint(window, &paint_)) {}
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+    ~PaintScope() {
+        if (dc_ != nullptr) {
+            EndPaint(window_, &paint_);
+        }
+    }
+    HDC dc() const noexcept { return dc_; }
+    const RECT& dirty() const noexcept { return paint_.rcPaint; }
+    explicit operator bool() const noexcept { return dc_ != nullptr; }
+
+private:
+    HWND window_;
+    PAINTSTRUCT paint_{};
+    HDC dc_;
+};
+
+// A memory DC compatible with `reference` holding a bitmap of the given size, for drawing
+// off screen. The bitmap is selected out again before either is deleted.
+class MemoryCanvas {
+public:
+    MemoryCanvas(HDC reference, int width, int height) noexcept;
+    MemoryCanvas(const MemoryCanvas&) = delete;
+    MemoryCanvas& operator=(const MemoryCanvas&) = delete;
+    ~MemoryCanvas();
+    HDC dc() const noexcept { return dc_.get(); }
+    explicit operator bool() const noexcept { return dc_ && bitmap_ && previous_ != nullptr; }
+
+private:
+    unique_hdc dc_;
+    unique_hbitmap bitmap_;
+    HGDIOBJ previous_ = nullptr;
+};
+
+// A timer of a window (WM_TIMER goes to the window's procedure), killed with its owner.
+class unique_window_timer {
+public:
+    unique_window_timer() noexcept = default;
+    unique_window_timer(HWND window, UINT_PTR id, UINT milliseconds) noexcept
+        : window_(window), id_(SetTimer(window, id, milliseconds, nullptr) != 0 ? id : 0) {}
+    unique_window_timer(const unique_window_timer&) = delete;
+    unique_window_timer& operator=(const unique_window_timer&) = delete;
+    ~unique_window_timer() { reset(); }
+    void reset() noexcept {
+        if (id_ != 0) {
+            KillTimer(window_, id_);
+            id_ = 0;
+        }
+    }
+    explicit operator bool() const noexcept { return id_ != 0; }
+
+private:
+    HWND window_ = nullptr;
+    UINT_PTR id_ = 0;
+};
+
+// A thread timer whose ticks run `Tick` (guarded), killed with its owner.
+template <void (*Tick)(UINT_PTR id)>
+class unique_thread_timer {
+public:
+    explicit unique_thread_timer(UINT milliseconds) noexcept
+        : id_(SetTimer(nullptr, 0, milliseconds, &Callback)) {}
+    unique_thread_timer(const unique_thread_timer&) = delete;
+    unique_thread_timer& operator=(const unique_thread_timer&) = delete;
+    ~unique_thread_timer() {
+        if (id_ != 0) {
+            KillTimer(nullptr, id_);
+        }
+    }
+    explicit operator bool() const noexcept { return id_ != 0; }
+
+private:
+    static void CALLBACK Callback(HWND, UINT, UINT_PTR id, DWORD) noexcept {
+        Guarded(0, [id] {
+            Tick(id);
+            return 0;
+        });
+    }
+    UINT_PTR id_;
+};
+
+// ---- window classes and the state behind a window ---------------------------------------
+
+// One message as a bound procedure sees it.
+struct WindowMessage {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    LRESULT Default() const noexcept { return DefWindowProcW(window, message, wParam, lParam); }
+};
+
+namespace detail {
+// The state pointer lives in the class's own extra bytes, not in GWLP_USERDATA, which other
+// components sometimes use for themselves.
+constexpr int kStateSlot = 0;
+} // namespace detail
+
+// The state bound to a window of a WindowClass, or null before WM_NCCREATE, after
+// WM_NCDESTROY or for a window of another class.
+template <typename State>
+State* StateOf(HWND window) noexcept {
+    return reinterpret_cast<State*>(GetWindowLongPtrW(window, detail::kStateSlot));
+}
+
+// A window procedure that binds the State* passed as CreateWindowEx's last argument to the
+// window at WM_NCCREATE and hands every message to `Handle` with it; messages before the
+// binding (and after WM_NCDESTROY) get the default handling. An exception thrown by `Handle`
+// gives 0.
+template <typename State, LRESULT (*Handle)(State& state, const WindowMessage& message)>
+LRESULT CALLBACK BoundProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    const LRESULT result = Guarded(LRESULT{0}, [&]() -> LRESULT {
+        if (message == WM_NCCREATE) {
+            const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+            SetWindowLongPtrW(window, detail::kStateSlot,
+                              reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+        }
+        const WindowMessage current{window, message, wParam, lParam};
+        State* state = StateOf<State>(window);
+        return state != nullptr ? Handle(*state, current) : current.Default();
+    });
+    // Also when the handler threw: the state may be gone once the window is.
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, detail::kStateSlot, 0);
+    }
+    return result;
+}
+
+// Registers a window class under the DLL's instance for as long as it lives, with room for
+// the state pointer of BoundProcedure. A class of the same name that is already registered
+// with the same procedure (a window of the class opened from inside another one) is used
+// and left to its owner; one with another procedure is not used.
+class WindowClass {
+public:
+    WindowClass(const wchar_t* name, WNDPROC procedure,
+                HBRUSH background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)) noexcept;
+    WindowClass(const WindowClass&) = delete;
+    WindowClass& operator=(const WindowClass&) = delete;
+    ~WindowClass();
+    bool Available() const noexcept { return available_; }
+    bool Owned() const noexcept { return registered_; }
+    const wchar_t* Name() const noexcept { return name_; }
+
+private:
+    const wchar_t* name_;
+    bool registered_ = false;
+    bool available_ = false;
+};
+
+// ---- subclassing ------------------------------------------------------------------------
+
+// One message as a subclass handler sees it; Forward() hands it to the next procedure of
+// the window (the subclasses installed before this one, then the window's own procedure).
+struct SubclassMessage {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    UINT_PTR id;
+    DWORD_PTR data;
+    LRESULT Forward() const noexcept { return DefSubclassProc(window, message, wParam, lParam); }
+};
+
+using SubclassHandler = LRESULT (*)(const SubclassMessage& message);
+
+namespace detail {
+template <SubclassHandler Handle>
+LRESULT CALLBACK GuardedSubclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                 UINT_PTR id, DWORD_PTR data) noexcept {
+    const SubclassMessage current{window, message, wParam, lParam, id, data};
+    const LRESULT result = Guarded(LRESULT{0}, [&current] { return Handle(current); });
+    // Removed after the handler handed the message on: the window is going, and a later
+    // window with the same handle must not inherit the subclass.
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(window, &GuardedSubclass<Handle>, id);
+    }
+    return result;
+}
+} // namespace detail
+
+// A subclass installed with SetWindowSubclass, so that subclassers before and after it keep
+// their places; removing it leaves every other subclass in place. Removed with its owner.
+class unique_subclass {
+public:
+    unique_subclass() noexcept = default;
+    unique_subclass(const unique_subclass&) = delete;
+    unique_subclass& operator=(const unique_subclass&) = delete;
+    unique_subclass(unique_subclass&& other) noexcept
+        : window_(other.window_), procedure_(other.procedure_), id_(other.id_) {
+        other.window_ = nullptr;
+    }
+    unique_subclass& operator=(unique_subclass&& other) noexcept {
+        if (this != &other) {
+            reset();
+            window_ = other.window_;
+            procedure_ = other.procedure_;
+            id_ = other.id_;
+            other.window_ = nullptr;
+        }
+        return *this;
+    }
+    ~unique_subclass() { reset(); }
+
+    // Empty when the system refuses (for example for a window of another process).
+    template <SubclassHandler Handle>
+    static unique_subclass Install(HWND window, UINT_PTR id, DWORD_PTR data = 0) noexcept {
+        unique_subclass owner;
+        if (SetWindowSubclass(window, &detail::GuardedSubclass<Handle>, id, data)) {
+            owner.window_ = window;
+            owner.procedure_ = &detail::GuardedSubclass<Handle>;
+            owner.id_ = id;
+        }
+        return owner;
+    }
+
+    void reset() noexcept {
+        if (window_ != nullptr) {
+            RemoveWindowSubclass(window_, procedure_, id_);
+            window_ = nullptr;
+        }
+    }
+    // Forgets the subclass without removing it: for one the frame removed at WM_NCDESTROY.
+    void release() noexcept { window_ = nullptr; }
+    HWND window() const noexcept { return window_; }
+    explicit operator bool() const noexcept { return window_ != nullptr; }
+
+private:
+    HWND window_ = nullptr;
+    SUBCLASSPROC procedure_ = nullptr;
+    UINT_PTR id_ = 0;
+};
+
+// ---- modal loop -------------------------------------------------------------------------
+
+enum class ModalEnd {
+    Done, // `done` became true
+    Quit, // WM_QUIT arrived; it was posted again for the host's own loop
+    Failed,
+};
+
+// Dispatches the messages of every window of the thread (so the host keeps painting) until
+// `done` is true, with dialog keyboard handling for `dialog`.
+ModalEnd RunModalLoop(HWND dialog, const bool& done) noexcept;
+
+// ---- DPI and fonts ----------------------------------------------------------------------
+
+// Pixels per logical inch of the screen, per axis; 96 when it cannot be read.
+struct Dpi {
+    int x = 96;
+    int y = 96;
+};
+
+Dpi ScreenDpi() noexcept;
+
+// A length in 96-DPI pixels at the given DPI, rounded to the nearest pixel.
+inline int ScaleX(int value, Dpi dpi) noexcept {
+    return MulDiv(value, dpi.x, 96);
+}
+inline int ScaleY(int value, Dpi dpi) noexcept {
+    return MulDiv(value, dpi.y, 96);
+}
+
+// The system's message-box font; DEFAULT_GUI_FONT (a stock object, never deleted) when it
+// cannot be made.
+class MessageFont {
+public:
+    MessageFont() noexcept;
+    HFONT get() const noexcept { return created_ ? created_.get() : fallback_; }
+    bool Created() const noexcept { return static_cast<bool>(created_); }
+
+private:
+    unique_hfont created_;
+    HFONT fallback_ = nullptr;
+};
+
+// ---- libraries --------------------------------------------------------------------------
+
+// Loads `fileName` from the system directory by its full path, so that a copy beside the
+// host or in the current directory is never taken. Null when it cannot be loaded.
+HMODULE LoadSystemLibrary(const wchar_t* fileName) noexcept;
+
+// A function of `module` as the pointer type the caller declares.
+template <typename Function>
+Function FindFunction(HMODULE module, const char* name) noexcept {
+    // Through void*: FARPROC has no parameters, so a direct cast warns.
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+} // namespace frame

@@ -1,0 +1,346 @@
+// The frame's window helpers on real windows of the test program (the program stands in for
+// the plug-in's module).
+#include "frame/window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace frame {
+HINSTANCE ModuleHandle() noexcept {
+    return GetModuleHandleW(nullptr);
+}
+} // namespace frame
+
+namespace {
+
+constexpr wchar_t kClass[] = L"FrameWindowTestClass";
+
+struct Recorder {
+    std::vector<UINT> seen;
+    bool throwOnCommand = false;
+};
+
+LRESULT Record(Recorder& state, const frame::WindowMessage& message) {
+    state.seen.push_back(message.message);
+    if (message.message == WM_COMMAND && state.throwOnCommand) {
+        throw std::runtime_error("handler failed");
+    }
+    if (message.message == WM_APP) {
+        return 42;
+    }
+    return message.Default();
+}
+
+LRESULT CALLBACK OtherProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+constexpr WNDPROC kBound = &frame::BoundProcedure<Recorder, &Record>;
+
+HWND CreateOf(const wchar_t* className, Recorder* state) {
+    return CreateWindowExW(0, className, L"", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), state);
+}
+
+bool Contains(const std::vector<UINT>& seen, UINT message) {
+    return std::find(seen.begin(), seen.end(), message) != seen.end();
+}
+
+TEST(WindowClass, ANestedRegistrationUsesTheOuterClassAndLeavesItToItsOwner) {
+    Recorder state;
+    {
+        const frame::WindowClass outer(kClass, kBound);
+        ASSERT_TRUE(outer.Available());
+        EXPECT_TRUE(outer.Owned());
+        {
+            const frame::WindowClass inner(kClass, kBound);
+            EXPECT_TRUE(inner.Available());
+            EXPECT_FALSE(inner.Owned());
+        }
+        HWND window = CreateOf(kClass, &state);
+        EXPECT_NE(window, nullptr) << "the inner owner took the class away";
+        DestroyWindow(window);
+
+        // The same name with another procedure would send our windows to foreign code.
+        const frame::WindowClass foreign(kClass, &OtherProcedure);
+        EXPECT_FALSE(foreign.Available());
+    }
+    EXPECT_EQ(CreateOf(kClass, &state), nullptr) << "the class outlived its owner";
+}
+
+TEST(BoundProcedure, HandsEveryMessageToTheStateOfItsWindow) {
+    const frame::WindowClass windowClass(kClass, kBound);
+    Recorder first;
+    Recorder second;
+    HWND one = CreateOf(kClass, &first);
+    HWND two = CreateOf(kClass, &second);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    EXPECT_TRUE(Contains(first.seen, WM_NCCREATE));
+    EXPECT_TRUE(Contains(first.seen, WM_CREATE));
+    EXPECT_EQ(frame::StateOf<Recorder>(one), &first);
+    EXPECT_EQ(frame::StateOf<Recorder>(two), &second);
+
+    // GWLP_USERDATA stays free for other components.
+    SetWindowLongPtrW(one, GWLP_USERDATA, 1234);
+    EXPECT_EQ(SendMessageW(one, WM_APP, 0, 0), 42);
+    EXPECT_EQ(frame::StateOf<Recorder>(one), &first);
+    EXPECT_EQ(first.seen.back(), UINT{WM_APP});
+    EXPECT_FALSE(Contains(second.seen, WM_APP));
+
+    // A throwing handler gives 0 and the window lives on.
+    first.throwOnCommand = true;
+    EXPECT_EQ(SendMessageW(one, WM_COMMAND, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(one, WM_APP, 0, 0), 42);
+
+    DestroyWindow(one);
+    EXPECT_EQ(first.seen.back(), UINT{WM_NCDESTROY});
+    DestroyWindow(two);
+}
+
+// ---- subclassing
+
+struct Trace {
+    std::wstring calls;
+};
+
+Trace* activeTrace = nullptr;
+
+LRESULT Outer(const frame::SubclassMessage& message) {
+    if (message.message == WM_APP) {
+        activeTrace->calls += L"frame;";
+        if (message.wParam == 1) {
+            throw std::runtime_error("subclass failed");
+        }
+    }
+    return message.Forward();
+}
+
+LRESULT CALLBACK OtherComponent(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                DWORD_PTR) {
+    if (message == WM_APP) {
+        activeTrace->calls += L"other;";
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+TEST(Subclass, RemovingItLeavesTheOtherSubclassesInPlace) {
+    Trace trace;
+    activeTrace = &trace;
+    HWND window = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    const LONG_PTR original = GetWindowLongPtrW(window, GWLP_WNDPROC);
+    {
+        frame::unique_subclass ours = frame::unique_subclass::Install<&Outer>(window, 3);
+        ASSERT_TRUE(ours);
+        ASSERT_TRUE(SetWindowSubclass(window, &OtherComponent, 9, 0));
+        SendMessageW(window, WM_APP, 0, 0);
+        EXPECT_EQ(trace.calls, L"other;frame;");
+
+        trace.calls.clear();
+        EXPECT_EQ(SendMessageW(window, WM_APP, 1, 0), 0); // thrown: 0, the window lives on
+        EXPECT_EQ(trace.calls, L"other;frame;");
+        frame::unique_subclass moved = std::move(ours);
+        EXPECT_FALSE(ours);
+        EXPECT_TRUE(moved);
+    }
+    trace.calls.clear();
+    SendMessageW(window, WM_APP, 0, 0);
+    EXPECT_EQ(trace.calls, L"other;");
+    ASSERT_TRUE(RemoveWindowSubclass(window, &OtherComponent, 9));
+    EXPECT_EQ(GetWindowLongPtrW(window, GWLP_WNDPROC), original);
+    DestroyWindow(window);
+    activeTrace = nullptr;
+}
+
+// ---- the modal loop
+
+void CALLBACK FinishLater(HWND, UINT, UINT_PTR id, DWORD);
+bool* finishFlag = nullptr;
+
+void CALLBACK FinishLater(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    *finishFlag = true;
+}
+
+TEST(ModalLoop, EndsWhenDoneAndHandsAQuitOnToTheOuterLoop) {
+    bool done = false;
+    finishFlag = &done;
+    SetTimer(nullptr, 0, 1, &FinishLater);
+    EXPECT_EQ(frame::RunModalLoop(nullptr, done), frame::ModalEnd::Done);
+
+    bool never = false;
+    PostQuitMessage(7);
+    EXPECT_EQ(frame::RunModalLoop(nullptr, never), frame::ModalEnd::Quit);
+    MSG message{};
+    ASSERT_TRUE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, UINT{WM_QUIT});
+    EXPECT_EQ(message.wParam, WPARAM{7});
+    finishFlag = nullptr;
+}
+
+// ---- timers
+
+int ticks = 0;
+void CountTick(UINT_PTR) {
+    ++ticks;
+    throw std::runtime_error("tick failed"); // must not escape into the dispatcher
+}
+
+TEST(ThreadTimer, TicksUntilItsOwnerGoes) {
+    ticks = 0;
+    {
+        const frame::unique_thread_timer<&CountTick> timer(1);
+        ASSERT_TRUE(timer);
+        const DWORD start = GetTickCount();
+        MSG message;
+        while (ticks < 2 && GetTickCount() - start < 5000) {
+            if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                DispatchMessageW(&message);
+            }
+        }
+    }
+    EXPECT_GE(ticks, 2);
+    const int before = ticks;
+    Sleep(20);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        DispatchMessageW(&message);
+    }
+    EXPECT_EQ(ticks, before);
+}
+
+// ---- paint, window timers, menus
+
+struct Painter {
+    int paints = 0;
+    int timerTicks = 0;
+    bool painted = false;
+};
+
+LRESULT Paint(Painter& state, const frame::WindowMessage& message) {
+    switch (message.message) {
+    case WM_PAINT: {
+        const frame::PaintScope paint(message.window);
+        ++state.paints;
+        state.painted = static_cast<bool>(paint);
+        return 0;
+    }
+    case WM_TIMER:
+        ++state.timerTicks;
+        return 0;
+    default:
+        return message.Default();
+    }
+}
+
+constexpr wchar_t kPainterClass[] = L"FrameWindowTestPainter";
+
+TEST(PaintScope, ValidatesWhatItPainted) {
+    const frame::WindowClass windowClass(kPainterClass, &frame::BoundProcedure<Painter, &Paint>);
+    Painter state;
+    HWND window = CreateWindowExW(0, kPainterClass, L"", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40,
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), &state);
+    ASSERT_NE(window, nullptr);
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    EXPECT_GE(state.paints, 1);
+    EXPECT_TRUE(state.painted);
+    // EndPaint ran: nothing is left to paint, so no further WM_PAINT comes.
+    EXPECT_FALSE(GetUpdateRect(window, nullptr, FALSE));
+    const int paints = state.paints;
+    MSG message;
+    while (PeekMessageW(&message, window, 0, 0, PM_REMOVE)) {
+        DispatchMessageW(&message);
+    }
+    EXPECT_EQ(state.paints, paints);
+    DestroyWindow(window);
+}
+
+TEST(WindowTimer, ReachesItsWindowUntilItsOwnerGoes) {
+    const frame::WindowClass windowClass(kPainterClass, &frame::BoundProcedure<Painter, &Paint>);
+    Painter state;
+    HWND window = CreateWindowExW(0, kPainterClass, L"", WS_POPUP, 0, 0, 40, 40, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), &state);
+    ASSERT_NE(window, nullptr);
+    MSG message;
+    {
+        const frame::unique_window_timer timer(window, 5, 1);
+        ASSERT_TRUE(timer);
+        const DWORD start = GetTickCount();
+        while (state.timerTicks < 2 && GetTickCount() - start < 5000) {
+            if (PeekMessageW(&message, window, 0, 0, PM_REMOVE)) {
+                DispatchMessageW(&message);
+            }
+        }
+    }
+    EXPECT_GE(state.timerTicks, 2);
+    const int ticksBefore = state.timerTicks;
+    Sleep(20);
+    while (PeekMessageW(&message, window, 0, 0, PM_REMOVE)) {
+        DispatchMessageW(&message);
+    }
+    EXPECT_EQ(state.timerTicks, ticksBefore);
+    DestroyWindow(window);
+}
+
+TEST(Menu, IsDestroyedWithItsOwner) {
+    HMENU raw = nullptr;
+    {
+        const frame::unique_hmenu menu(CreatePopupMenu());
+        raw = menu.get();
+        ASSERT_TRUE(IsMenu(raw));
+    }
+    EXPECT_FALSE(IsMenu(raw));
+}
+
+// ---- DPI, fonts, canvases, libraries
+
+TEST(Scaling, EachAxisByItsOwnDpi) {
+    const frame::Dpi dpi{144, 120};
+    EXPECT_EQ(frame::ScaleX(20, dpi), 30);
+    EXPECT_EQ(frame::ScaleY(20, dpi), 25);
+    EXPECT_EQ(frame::ScaleX(1, dpi), 2); // 1.5: halves away from zero
+    EXPECT_EQ(frame::ScaleY(-2, dpi), -3);
+    const frame::Dpi screen = frame::ScreenDpi();
+    EXPECT_GT(screen.x, 0);
+    EXPECT_GT(screen.y, 0);
+}
+
+TEST(MessageFont, IsAFontThatControlsAccept) {
+    const frame::MessageFont font;
+    ASSERT_NE(font.get(), nullptr);
+    LOGFONTW description{};
+    EXPECT_GT(GetObjectW(font.get(), sizeof(description), &description), 0);
+}
+
+TEST(MemoryCanvas, HoldsABitmapOfTheRequestedSize) {
+    const frame::unique_hdc_window screen(nullptr);
+    const frame::MemoryCanvas canvas(screen.get(), 30, 20);
+    ASSERT_TRUE(canvas);
+    BITMAP bitmap{};
+    ASSERT_GT(GetObjectW(GetCurrentObject(canvas.dc(), OBJ_BITMAP), sizeof(bitmap), &bitmap), 0);
+    EXPECT_EQ(bitmap.bmWidth, 30);
+    EXPECT_EQ(bitmap.bmHeight, 20);
+    SetPixel(canvas.dc(), 3, 4, RGB(1, 2, 3));
+    EXPECT_EQ(GetPixel(canvas.dc(), 3, 4), RGB(1, 2, 3));
+}
+
+TEST(LoadSystemLibrary, TakesTheCopyInTheSystemDirectory) {
+    HMODULE module = frame::LoadSystemLibrary(L"gdiplus.dll");
+    ASSERT_NE(module, nullptr);
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(module, path, MAX_PATH);
+    wchar_t directory[MAX_PATH] = {};
+    const UINT length = GetSystemDirectoryW(directory, MAX_PATH);
+    EXPECT_EQ(_wcsnicmp(path, directory, length), 0) << path;
+    EXPECT_NE(frame::FindFunction<void (*)()>(module, "GdiplusStartup"), nullptr);
+    FreeLibrary(module);
+    EXPECT_EQ(frame::LoadSystemLibrary(L"no-such-library.dll"), nullptr);
+}
+
+} // namespace
