@@ -15,13 +15,17 @@ int32_t __stdcall nbAbout() noexcept {
 }
 
 int32_t __stdcall nbRegisterScriptProcessor(boundary::ScriptProcessorFn callback) noexcept {
-    StoreScriptProcessor(callback);
-    return 0;
+    return Guarded(0, [&] {
+        StoreScriptProcessor(callback);
+        return 0;
+    });
 }
 
 int32_t __stdcall nbRegisterInterfaceAccess(boundary::OpaqueCallback callback) noexcept {
-    StoreInterfaceAccess(callback);
-    return 0;
+    return Guarded(0, [&] {
+        StoreInterfaceAccess(callback);
+        return 0;
+    });
 }
 
 } // extern "C"

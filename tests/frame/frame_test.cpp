@@ -1,4 +1,5 @@
 // The frame's entry points and services, driven through a probe plug-in in the stand-in host.
+#include "host/fpu_state.h"
 #include "host/plugin_checks.h"
 #include "host/standin_host.h"
 
@@ -38,7 +39,7 @@ TEST_F(FrameTest, InitHandsBackTheIdentityAndRegistrationEveryActionInOrder) {
     EXPECT_EQ(identity.developer, L"Plugin Developer");
     EXPECT_EQ(identity.hint, L"Exercises the frame");
     EXPECT_EQ(host.Register(), 0);
-    ASSERT_EQ(host.Actions().size(), 7u);
+    ASSERT_EQ(host.Actions().size(), 8u);
     for (size_t i = 0; i < host.Actions().size(); ++i) {
         EXPECT_EQ(host.Actions()[i].id, static_cast<int32_t>(i + 1));
         EXPECT_EQ(host.Actions()[i].fifthValue, -1);
@@ -64,7 +65,7 @@ TEST_F(FrameTest, RepeatedInitAndRegisterOverwriteAndRegisterAgain) {
     Start();
     host.Init(nullptr);
     host.Register();
-    EXPECT_EQ(host.Actions().size(), 14u);
+    EXPECT_EQ(host.Actions().size(), 16u);
     host.ExecNull(6);
     EXPECT_EQ(host.Variable(L"[HostWindow]"), L"0");
     EXPECT_EQ(host.Variable(L"[Startup]"), L"2");
@@ -91,7 +92,7 @@ TEST_F(FrameTest, ParametersMayBeAbsentEmptyOrLarge) {
 
 TEST_F(FrameTest, UnknownIdsDoNothingAndReturnTheFailureValue) {
     Start();
-    for (int32_t id : {0, -1, 8, INT_MAX, INT_MIN}) {
+    for (int32_t id : {0, -1, 9, INT_MAX, INT_MIN}) {
         EXPECT_EQ(host.ExecNull(id), 0) << id;
         EXPECT_EQ(host.EditNull(id), 0) << id;
     }
@@ -214,6 +215,77 @@ TEST_F(FrameTest, MessagesReachOnlyTheirHandler) {
         EXPECT_EQ(host.Message(code, 1), 0);
     }
     EXPECT_EQ(host.VariableLog().size(), 1u);
+}
+
+// The host states the frame must cope with: the trapping one, the default one, and one with
+// every other rounding, precision and flush setting changed (exceptions still masked).
+constexpr standin::FpuControl kHostStates[] = {
+    {standin::kTrappingControlWord, standin::kTrappingMxcsr},
+    {frame::kDefaultX87ControlWord, frame::kDefaultMxcsr},
+    {0x0F7F, 0xFF80},
+};
+
+const std::wstring kDefaultControl[] = {std::to_wstring(frame::kDefaultX87ControlWord),
+                                        std::to_wstring(frame::kDefaultMxcsr)};
+
+TEST_F(FrameTest, EveryEntryPointRunsInTheDefaultStateAndGivesTheHostsStateBack) {
+    for (const standin::FpuControl hostState : kHostStates) {
+        SCOPED_TRACE(::testing::Message() << hostState);
+        standin::FpuControl asSet{}; // as the processor holds it: x87 bit 6 always reads 1
+        std::vector<standin::FpuControl> after;
+        std::vector<standin::FpuControl> inCallbacks;
+        host.onSetVariable = [&](const VariableWrite&) {
+            inCallbacks.push_back(standin::CurrentFpuControl());
+        };
+        standin::WithHostFpuState(hostState.controlWord, hostState.mxcsr, [&] {
+            asSet = standin::CurrentFpuControl();
+            const auto check = [&](auto result) {
+                after.push_back(standin::CurrentFpuControl());
+                return result;
+            };
+            check(host.Init());
+            check(host.Register());
+            check(host.RegisterScriptProcessor());
+            check(host.RegisterInterfaceAccess());
+            check(host.ExecNull(8));
+            check(host.EditNull(5));
+            check(host.Message(9));
+            check(host.ExecNull(3)); // an exception inside
+            check(host.EditNull(4));
+        });
+        EXPECT_EQ(asSet.mxcsr, hostState.mxcsr);
+        EXPECT_EQ(after, std::vector<standin::FpuControl>(9, asSet));
+        // Three variables from each of the three floating-point runs.
+        EXPECT_EQ(inCallbacks, std::vector<standin::FpuControl>(9, asSet));
+        EXPECT_EQ(host.Variable(L"[ControlWord]"), kDefaultControl[0]);
+        EXPECT_EQ(host.Variable(L"[Mxcsr]"), kDefaultControl[1]);
+        EXPECT_EQ(host.Variable(L"[Outcome]"), L"+Infinity +Infinity not positive");
+        host.onSetVariable = nullptr;
+    }
+}
+
+TEST_F(FrameTest, CallbacksRunInTheHostsStateAndNestedCallsInTheDefaultOne) {
+    Start();
+    host.RegisterScriptProcessor();
+    const standin::FpuControl trapping{standin::kTrappingControlWord, standin::kTrappingMxcsr};
+    standin::FpuControl asSet{};
+    std::vector<standin::FpuControl> inSubroutine;
+    host.Subroutine(L"Nested", [&] {
+        inSubroutine.push_back(standin::CurrentFpuControl());
+        host.ExecNull(8);
+        inSubroutine.push_back(standin::CurrentFpuControl());
+    });
+    ParamBlock line{L"Nested"};
+    standin::FpuControl after{};
+    standin::WithHostFpuState(trapping.controlWord, trapping.mxcsr, [&] {
+        asSet = standin::CurrentFpuControl();
+        host.Exec(5, line);
+        after = standin::CurrentFpuControl();
+    });
+    EXPECT_EQ(inSubroutine, (std::vector<standin::FpuControl>{asSet, asSet}));
+    EXPECT_EQ(after, asSet);
+    EXPECT_EQ(host.Variable(L"[ControlWord]"), kDefaultControl[0]);
+    EXPECT_EQ(host.Variable(L"[Mxcsr]"), kDefaultControl[1]);
 }
 
 // Closes the about box from a second thread once it is up.

@@ -4,6 +4,7 @@
 #include "frame/numbers.h"
 
 #include <array>
+#include <limits>
 #include <stdexcept>
 
 namespace probe {
@@ -100,6 +101,25 @@ int32_t Starved(ParamArray parameters) {
     return 1;
 }
 
+// Publishes the x87 control word and MXCSR it runs with, then compares a NaN and overflows
+// a double and a long double: each of these faults when the matching exception is unmasked.
+int32_t FloatingPoint(ParamArray) {
+    const uint16_t controlWord = frame::ReadX87ControlWord();
+    const uint32_t mxcsr = frame::ReadMxcsr();
+    volatile double notANumber = std::numeric_limits<double>::quiet_NaN();
+    volatile double large = 1e308;
+    volatile long double zero = 0.0L;
+    const bool positive = notANumber > 0.0;
+    large = large * 10.0;
+    volatile long double quotient = 1.0L / zero;
+    frame::SetHostVariable(L"[ControlWord]", frame::FormatInt(controlWord));
+    frame::SetHostVariable(L"[Mxcsr]", frame::FormatInt(mxcsr));
+    frame::SetHostVariable(L"[Outcome]", frame::FormatDecimal(large, 0) + L" " +
+                                             frame::FormatDecimal(quotient, 0) +
+                                             (positive ? L" positive" : L" not positive"));
+    return 1;
+}
+
 void OnMessage(int32_t value) {
     frame::SetHostVariable(L"[Message]", frame::FormatInt(value));
 }
@@ -112,16 +132,21 @@ constexpr std::array kActions{
     frame::ActionRow{5, L"Probe_RunLine", L"Run a GoSub line", 1, 1, &RunLine},
     frame::ActionRow{6, L"Probe_Counters", L"Publish hook counters", 0, 0, &Counters},
     frame::ActionRow{7, L"Probe_Starved", L"Set a variable short of memory", 0, 3, &Starved},
+    frame::ActionRow{8, L"Probe_Float", L"Floating-point state and traps", 0, 0, &FloatingPoint},
 };
 
 constexpr std::array kEdits{
-    frame::EditRow{1, &EditReleasing, 0},
-    frame::EditRow{2, &EditOverwriting, 0},
-    frame::EditRow{3, nullptr, 1},
-    frame::EditRow{4, &Throw, 0},
+    frame::EditRow{1, &EditReleasing, 0}, frame::EditRow{2, &EditOverwriting, 0},
+    frame::EditRow{3, nullptr, 1},        frame::EditRow{4, &Throw, 0},
+    frame::EditRow{5, &FloatingPoint, 0},
 };
 
-constexpr std::array kMessages{frame::MessageRow{7, &OnMessage}};
+void FloatingPointMessage(int32_t) {
+    FloatingPoint(nullptr);
+}
+
+constexpr std::array kMessages{frame::MessageRow{7, &OnMessage},
+                               frame::MessageRow{9, &FloatingPointMessage}};
 
 } // namespace
 } // namespace probe
