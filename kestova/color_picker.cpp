@@ -2,6 +2,7 @@
 
 #include "frame/handles.h"
 #include "frame/numbers.h"
+#include "frame/plugin.h"
 #include "kestova/colour.h"
 
 #include <commdlg.h>
@@ -54,13 +55,20 @@ HWND OwnerInThisProcess() {
     return nullptr;
 }
 
-UINT_PTR CALLBACK ColourDialogHook(HWND dialog, UINT message, WPARAM, LPARAM lParam) noexcept {
+UINT_PTR ColourDialogMessage(HWND dialog, UINT message, WPARAM, LPARAM lParam) noexcept {
     if (message == WM_INITDIALOG) {
         const auto* settings = reinterpret_cast<const CHOOSECOLORW*>(lParam);
         SetWindowTextW(dialog, reinterpret_cast<const wchar_t*>(settings->lCustData));
         return TRUE; // the dialog sets the focus as usual
     }
     return 0;
+}
+
+// Through frame::Guarded, like every way into the plug-in (default floating-point state).
+UINT_PTR CALLBACK ColourDialogHook(HWND dialog, UINT message, WPARAM wParam,
+                                   LPARAM lParam) noexcept {
+    return frame::Guarded(UINT_PTR{0},
+                          [&] { return ColourDialogMessage(dialog, message, wParam, lParam); });
 }
 
 uint32_t ChannelParam(frame::ParamArray parameters, int index) {

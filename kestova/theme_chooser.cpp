@@ -101,8 +101,7 @@ void OnCommand(HWND window, ChooserState& state, int id) {
     }
 }
 
-LRESULT CALLBACK ChooserWindowProc(HWND window, UINT message, WPARAM wParam,
-                                   LPARAM lParam) noexcept {
+LRESULT ChooserWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     ChooserState* state = StateOf(window);
     switch (message) {
     case WM_NCCREATE:
@@ -131,6 +130,13 @@ LRESULT CALLBACK ChooserWindowProc(HWND window, UINT message, WPARAM wParam,
     default:
         return DefWindowProcW(window, message, wParam, lParam);
     }
+}
+
+// Through frame::Guarded, like every way into the plug-in (default floating-point state).
+LRESULT CALLBACK ChooserWindowProc(HWND window, UINT message, WPARAM wParam,
+                                   LPARAM lParam) noexcept {
+    return frame::Guarded(LRESULT{0},
+                          [&] { return ChooserWindowMessage(window, message, wParam, lParam); });
 }
 
 // The class lives only while a chooser runs: a class left behind by an unloaded plug-in

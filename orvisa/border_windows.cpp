@@ -1,6 +1,7 @@
 #include "orvisa/border_windows.h"
 
 #include "frame/handles.h"
+#include "frame/plugin.h"
 #include "orvisa/rounded_drawing.h"
 
 #include <map>
@@ -54,8 +55,7 @@ LRESULT ForgetDestroyedWindow(HWND window, WNDPROC previous, WPARAM wParam,
     return result;
 }
 
-LRESULT CALLBACK BorderWindowProc(HWND window, UINT message, WPARAM wParam,
-                                  LPARAM lParam) noexcept {
+LRESULT BorderWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     const std::optional<BorderRecord> record = FindRecord(window);
     if (!record || record->previousProcedure == nullptr) {
         // Reached only through a procedure chained after ours once the record is gone.
@@ -71,6 +71,13 @@ LRESULT CALLBACK BorderWindowProc(HWND window, UINT message, WPARAM wParam,
     default:
         return CallWindowProcW(previous, window, message, wParam, lParam);
     }
+}
+
+// Through frame::Guarded, like every way into the plug-in (default floating-point state).
+LRESULT CALLBACK BorderWindowProc(HWND window, UINT message, WPARAM wParam,
+                                  LPARAM lParam) noexcept {
+    return frame::Guarded(LRESULT{0},
+                          [&] { return BorderWindowMessage(window, message, wParam, lParam); });
 }
 
 // Takes the records out one at a time, so that windows not yet restored keep painting their
