@@ -165,6 +165,19 @@ TEST_F(FrameTest, SetVariableGetsBothBlocksOrIsNotCalledAndNothingLeaks) {
     EXPECT_EQ(host.MalformedBlocks(), 0);
 }
 
+TEST_F(FrameTest, RegistrationSkipsEveryActionWhoseNameOrHintCannotBeMade) {
+    host.Init();
+    host.Message(10, 3); // the name and hint of the first action, the name of the second
+    host.Register();
+    host.Message(11);
+    ASSERT_EQ(host.Actions().size(), 1u);
+    EXPECT_EQ(host.Actions()[0].name, L"Probe_Echo");
+    EXPECT_EQ(host.Actions()[0].hint, L"Echo three parameters");
+    EXPECT_EQ(host.Variable(L"[Made]"), L"3");
+    EXPECT_EQ(host.Variable(L"[Released]"), L"1");
+    EXPECT_EQ(host.MalformedBlocks(), 0);
+}
+
 TEST_F(FrameTest, VariableLookupSendsTheBareNameAndReadsUtf16) {
     Start();
     host.SetVariable(L"Greeting", L"gr\u00fc\u00df \u4e2d");
@@ -211,7 +224,7 @@ TEST_F(FrameTest, MessagesReachOnlyTheirHandler) {
     Start();
     EXPECT_EQ(host.Message(7, 99), 0);
     EXPECT_EQ(host.Variable(L"[Message]"), L"99");
-    for (int32_t code : {0, 2, 5, 8, -1}) {
+    for (int32_t code : {0, 2, 5, 8, 12, -1}) {
         EXPECT_EQ(host.Message(code, 1), 0);
     }
     EXPECT_EQ(host.VariableLog().size(), 1u);

@@ -141,12 +141,31 @@ constexpr std::array kEdits{
     frame::EditRow{5, &FloatingPoint, 0},
 };
 
+// Message 10 leaves only `allowed` more blocks to be made until message 11, which puts the
+// system's memory back and publishes [Made] and [Released].
+frame::HostBlockMemory beforeStarving{};
+
+void StarveMessage(int32_t allowed) {
+    StarvedMemory::allowed = allowed;
+    StarvedMemory::made = 0;
+    StarvedMemory::released = 0;
+    beforeStarving =
+        frame::ReplaceHostBlockMemory({&StarvedMemory::Allocate, &StarvedMemory::Release});
+}
+
+void FeedMessage(int32_t) {
+    frame::ReplaceHostBlockMemory(beforeStarving);
+    frame::SetHostVariable(L"[Made]", frame::FormatInt(StarvedMemory::made));
+    frame::SetHostVariable(L"[Released]", frame::FormatInt(StarvedMemory::released));
+}
+
 void FloatingPointMessage(int32_t) {
     FloatingPoint(nullptr);
 }
 
-constexpr std::array kMessages{frame::MessageRow{7, &OnMessage},
-                               frame::MessageRow{9, &FloatingPointMessage}};
+constexpr std::array kMessages{
+    frame::MessageRow{7, &OnMessage}, frame::MessageRow{9, &FloatingPointMessage},
+    frame::MessageRow{10, &StarveMessage}, frame::MessageRow{11, &FeedMessage}};
 
 } // namespace
 } // namespace probe
