@@ -86,7 +86,9 @@ private:
     bool outerInHostCall_;
 };
 
-// Calls `callback` with `arguments` in the host's state.
+// Calls `callback` with `arguments` in the host's state: the host's callbacks, and equally the
+// next procedure of a host window the frame subclassed (DefSubclassProc, CallWindowProcW),
+// which may be the host's own code.
 template <typename Callback, typename... Arguments>
 auto CallHost(Callback callback, Arguments... arguments) noexcept {
     const HostFpuScope hostState;
