@@ -8,8 +8,10 @@ extern "C" {
 
 int32_t __stdcall nbAbout() noexcept {
     return Guarded(0, [] {
-        MessageBoxW(HostWindow(), kPlugin.aboutText != nullptr ? kPlugin.aboutText : L"", L"About",
-                    MB_OK | MB_ICONINFORMATION);
+        // The box's message loop dispatches to the host's windows too: their code runs in the
+        // host's floating-point state.
+        CallHost(&MessageBoxW, HostWindow(), kPlugin.aboutText != nullptr ? kPlugin.aboutText : L"",
+                 L"About", UINT{MB_OK | MB_ICONINFORMATION});
         return 0;
     });
 }

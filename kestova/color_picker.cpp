@@ -97,7 +97,8 @@ int32_t PickColor(frame::ParamArray parameters, const wchar_t* caption) {
             EnableWindow(window, TRUE);
         }
     });
-    if (!ChooseColorW(&settings)) {
+    // Its message loop serves the host's windows too: they run in the host's state.
+    if (!frame::CallHost(&ChooseColorW, &settings)) {
         return 0;
     }
     const Rgb chosen = SplitColour(settings.rgbResult);

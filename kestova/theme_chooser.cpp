@@ -182,11 +182,12 @@ HWND CreateChooserWindow(ChooserState& state) {
 }
 
 // Until OK, Cancel or the close box. The messages of every window of the thread are
-// dispatched, so the host keeps painting; a WM_QUIT is handed on to the host's own loop.
+// dispatched, so the host keeps painting; a WM_QUIT is handed on to the host's own loop. The
+// host's windows get their messages in the host's floating-point state.
 void RunChooserLoop(HWND window, const ChooserState& state) {
     MSG message;
     while (!state.done) {
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        const BOOL got = frame::CallHost(&GetMessageW, &message, HWND{}, UINT{0}, UINT{0});
         if (got == 0) {
             PostQuitMessage(static_cast<int>(message.wParam));
             return;
@@ -196,7 +197,7 @@ void RunChooserLoop(HWND window, const ChooserState& state) {
         }
         if (!IsDialogMessageW(window, &message)) {
             TranslateMessage(&message);
-            DispatchMessageW(&message);
+            frame::CallHost(&DispatchMessageW, &message);
         }
     }
 }

@@ -301,10 +301,16 @@ TEST_F(FrameTest, CallbacksRunInTheHostsStateAndNestedCallsInTheDefaultOne) {
     EXPECT_EQ(host.Variable(L"[Mxcsr]"), kDefaultControl[1]);
 }
 
-// Closes the about box from a second thread once it is up.
-void CloseAboutBox() {
+constexpr UINT kRecordState = WM_APP + 1;
+
+// Closes the about box from a second thread once it is up; first posts kRecordState to
+// `hostWindow` when given, which the box's message loop then dispatches.
+void CloseAboutBox(HWND hostWindow = nullptr) {
     for (int attempt = 0; attempt < 200; ++attempt) {
         if (HWND box = FindWindowW(L"#32770", L"About")) {
+            if (hostWindow != nullptr) {
+                PostMessageW(hostWindow, kRecordState, 0, 0);
+            }
             PostMessageW(box, WM_COMMAND, IDOK, 0);
             return;
         }
@@ -314,9 +320,41 @@ void CloseAboutBox() {
 
 TEST_F(FrameTest, AboutShowsTheAboutTextAndReturnsZero) {
     Start();
-    std::thread closer(CloseAboutBox);
+    std::thread closer([] { CloseAboutBox(); });
     EXPECT_EQ(host.About(), 0);
     closer.join();
+}
+
+// The host's main window procedure, wrapped to note the floating-point state it runs in.
+WNDPROC hostProcedure = nullptr;
+std::vector<standin::FpuControl> statesSeen;
+
+LRESULT CALLBACK RecordingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kRecordState) {
+        statesSeen.push_back(standin::CurrentFpuControl());
+        return 0;
+    }
+    return CallWindowProcW(hostProcedure, window, message, wParam, lParam);
+}
+
+TEST_F(FrameTest, TheHostsWindowsKeepTheHostsStateWhileTheAboutBoxIsUp) {
+    Start();
+    HWND main = host.MainWindow();
+    hostProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordingProcedure)));
+    statesSeen.clear();
+    standin::FpuControl asSet{};
+    standin::FpuControl after{};
+    std::thread closer([main] { CloseAboutBox(main); });
+    standin::WithHostFpuState(standin::kTrappingControlWord, standin::kTrappingMxcsr, [&] {
+        asSet = standin::CurrentFpuControl();
+        host.About();
+        after = standin::CurrentFpuControl();
+    });
+    closer.join();
+    SetWindowLongPtrW(main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(hostProcedure));
+    EXPECT_EQ(statesSeen, std::vector<standin::FpuControl>{asSet});
+    EXPECT_EQ(after, asSet);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // caption call with success, so each step publishes its colour.
 #include "host/fpu_state.h"
 #include "host/standin_host.h"
+#include "kestova_support.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,9 @@ using standin::FpuControl;
 using standin::Host;
 using standin::ParamBlock;
 using standin::VariableWrite;
+
+const auto* const desktop =
+    ::testing::AddGlobalTestEnvironment(new kestova_test::PrivateDesktopEnvironment);
 
 class KestovaFpuTest : public ::testing::Test {
 protected:
@@ -83,6 +87,54 @@ TEST_F(KestovaFpuTest, APhaseThatOverflowsKeepsTicking) {
     colours.clear();
     ConfigureAndTick(L"fast", 1);
     EXPECT_EQ(colours, std::vector<std::wstring>{L"127,0,0"});
+}
+
+// The dialogs' message loops dispatch the host's messages too (here the answering timer of
+// the test, as the host's own code): those run in the host's state, the plug-in's own
+// procedures in the default one.
+TEST_F(KestovaFpuTest, TheHostsCodeKeepsTheHostsStateWhileADialogIsUp) {
+    struct Case {
+        int32_t id;
+        const wchar_t* className;
+        const wchar_t* title;
+        void (*choose)(HWND);
+        const wchar_t* chosen; // the first slot afterwards
+    };
+    const Case cases[] = {
+        {1, L"#32770", L"Choose Title Bar Color",
+         [](HWND dialog) { kestova_test::Press(GetDlgItem(dialog, IDOK)); }, L"10"},
+        {3, L"KestovaThemeChooser", L"Choose Theme",
+         [](HWND chooser) {
+             SendDlgItemMessageW(chooser, 100, LB_SETCURSEL, 4, 0); // the theme list
+             kestova_test::Press(kestova_test::FindChild(chooser, L"Button", L"OK"));
+         },
+         L"5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ParamBlock parameters{L"10", L"20", L"30", L""};
+        std::vector<FpuControl> inAnswer;
+        int32_t result = -1;
+        FpuControl after{};
+        bool answered = false;
+        {
+            kestova_test::DialogAnswerer answerer(c.className, c.title, [&](HWND dialog) {
+                inAnswer.push_back(standin::CurrentFpuControl());
+                c.choose(dialog);
+            });
+            standin::WithHostFpuState(standin::kTrappingControlWord, standin::kTrappingMxcsr, [&] {
+                hostState = standin::CurrentFpuControl();
+                result = host.Edit(c.id, parameters);
+                after = standin::CurrentFpuControl();
+            });
+            answered = answerer.Answered();
+        }
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(parameters.Slot(0), c.chosen);
+        EXPECT_EQ(inAnswer, std::vector<FpuControl>{hostState});
+        EXPECT_EQ(after, hostState);
+    }
 }
 
 } // namespace
