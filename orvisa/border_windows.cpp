@@ -40,7 +40,8 @@ void DrawBorderNow(HWND window, const BorderParameters& border) noexcept {
 // The previous procedure paints first; the border goes over whatever it painted. The
 // record is looked up again because the paint may have restored the window.
 LRESULT PaintWithBorder(HWND window, WNDPROC previous, WPARAM wParam, LPARAM lParam) noexcept {
-    const LRESULT result = CallWindowProcW(previous, window, WM_PAINT, wParam, lParam);
+    const LRESULT result =
+        frame::CallHost(&CallWindowProcW, previous, window, UINT{WM_PAINT}, wParam, lParam);
     if (const std::optional<BorderRecord> record = FindRecord(window)) {
         DrawBorderNow(window, record->border);
     }
@@ -50,7 +51,8 @@ LRESULT PaintWithBorder(HWND window, WNDPROC previous, WPARAM wParam, LPARAM lPa
 // A later window that gets the same handle must not be taken for this one.
 LRESULT ForgetDestroyedWindow(HWND window, WNDPROC previous, WPARAM wParam,
                               LPARAM lParam) noexcept {
-    const LRESULT result = CallWindowProcW(previous, window, WM_NCDESTROY, wParam, lParam);
+    const LRESULT result =
+        frame::CallHost(&CallWindowProcW, previous, window, UINT{WM_NCDESTROY}, wParam, lParam);
     borderRegistry.erase(window);
     return result;
 }
@@ -69,7 +71,8 @@ LRESULT BorderWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_NCDESTROY:
         return ForgetDestroyedWindow(window, previous, wParam, lParam);
     default:
-        return CallWindowProcW(previous, window, message, wParam, lParam);
+        // The procedures before ours are the host's code: they run in its state.
+        return frame::CallHost(&CallWindowProcW, previous, window, message, wParam, lParam);
     }
 }
 

@@ -25,6 +25,19 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 // Inside the straight edges of a 10-pixel border on a 200 by 100 client area.
 constexpr POINT kBorderPixels[] = {{100, 2}, {100, 97}, {2, 50}, {197, 50}};
 
+// The object's own procedure, as the host installed it before orvisa's border procedure:
+// notes the floating-point state of each paint while `recording` is on.
+WNDPROC objectProcedure = nullptr;
+bool recording = false;
+std::vector<FpuControl> paintStates;
+
+LRESULT CALLBACK RecordingObjectProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT && recording) {
+        paintStates.push_back(standin::CurrentFpuControl());
+    }
+    return CallWindowProcW(objectProcedure, window, message, wParam, lParam);
+}
+
 struct Case {
     const wchar_t* radius;
     const wchar_t* borderWidth;
@@ -47,6 +60,9 @@ TEST(OrvisaFpuTest, RoundingBorderingAndPaintingLeaveTheHostsStateAsItWas) {
         host.Init();
         host.Register();
         HWND object = host.CreateChild(20, 20, 200, 100, L"BUTTON", L"Object");
+        objectProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+            object, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordingObjectProcedure)));
+        paintStates.clear();
         std::vector<FpuControl> inCallbacks;
         host.onSetVariable = [&](const VariableWrite&) {
             inCallbacks.push_back(standin::CurrentFpuControl());
@@ -64,12 +80,15 @@ TEST(OrvisaFpuTest, RoundingBorderingAndPaintingLeaveTheHostsStateAsItWas) {
             after.push_back(standin::CurrentFpuControl());
             results.push_back(host.Exec(2, border));
             after.push_back(standin::CurrentFpuControl());
-            // Paints reach the border procedure from the host's own message dispatch.
+            // Paints reach the border procedure from the host's own message dispatch; the
+            // object's own procedure, which it calls first, is the host's code.
+            recording = true;
             for (int paint = 0; paint < 3; ++paint) {
                 InvalidateRect(object, nullptr, TRUE);
                 UpdateWindow(object);
                 after.push_back(standin::CurrentFpuControl());
             }
+            recording = false;
             for (const POINT& at : kBorderPixels) {
                 pixels.push_back(PixelNow(object, at.x, at.y));
             }
@@ -82,6 +101,7 @@ TEST(OrvisaFpuTest, RoundingBorderingAndPaintingLeaveTheHostsStateAsItWas) {
         EXPECT_EQ(after, std::vector<FpuControl>(after.size(), hostState));
         EXPECT_EQ(inCallbacks, std::vector<FpuControl>(inCallbacks.size(), hostState));
         EXPECT_EQ(inCallbacks.size(), 3u); // one status per action
+        EXPECT_EQ(paintStates, std::vector<FpuControl>(3, hostState));
         EXPECT_EQ(results, (std::vector<int32_t>{1, 1, 1}));
         EXPECT_EQ(host.Variable(L"[Orvisa.LastError]"), L"OK");
         if (c.drawsTheBorder) {
