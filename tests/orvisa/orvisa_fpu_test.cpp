@@ -81,14 +81,14 @@ TEST(OrvisaFpuTest, RoundingBorderingAndPaintingLeaveTheHostsStateAsItWas) {
             results.push_back(host.Exec(2, border));
             after.push_back(standin::CurrentFpuControl());
             // Paints reach the border procedure from the host's own message dispatch; the
-            // object's own procedure, which it calls first, is the host's code.
+            // object's own procedure, which it calls first, is the host's code, and so is
+            // every repaint that restoring runs.
             recording = true;
             for (int paint = 0; paint < 3; ++paint) {
                 InvalidateRect(object, nullptr, TRUE);
                 UpdateWindow(object);
                 after.push_back(standin::CurrentFpuControl());
             }
-            recording = false;
             for (const POINT& at : kBorderPixels) {
                 pixels.push_back(PixelNow(object, at.x, at.y));
             }
@@ -96,12 +96,15 @@ TEST(OrvisaFpuTest, RoundingBorderingAndPaintingLeaveTheHostsStateAsItWas) {
             after.push_back(standin::CurrentFpuControl());
             results.push_back(host.Exec(3, undo));
             after.push_back(standin::CurrentFpuControl());
+            recording = false;
         });
         EXPECT_EQ(hostState.mxcsr, standin::kTrappingMxcsr);
         EXPECT_EQ(after, std::vector<FpuControl>(after.size(), hostState));
         EXPECT_EQ(inCallbacks, std::vector<FpuControl>(inCallbacks.size(), hostState));
         EXPECT_EQ(inCallbacks.size(), 3u); // one status per action
-        EXPECT_EQ(paintStates, std::vector<FpuControl>(3, hostState));
+        // Three paints, and the repaints of host message 2 and of the undo.
+        EXPECT_GE(paintStates.size(), 5u);
+        EXPECT_EQ(paintStates, std::vector<FpuControl>(paintStates.size(), hostState));
         EXPECT_EQ(results, (std::vector<int32_t>{1, 1, 1}));
         EXPECT_EQ(host.Variable(L"[Orvisa.LastError]"), L"OK");
         if (c.drawsTheBorder) {
