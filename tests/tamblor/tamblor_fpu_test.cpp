@@ -21,7 +21,7 @@ using standin::VariableWrite;
 struct Watch {
     UINT watched;
     WNDPROC previous = nullptr;
-    std::vector<FpuControl> states;
+    std::vector<FpuControl> states{};
 };
 Watch mainPaints{WM_PAINT};
 Watch objectMoves{WM_WINDOWPOSCHANGED};
