@@ -198,7 +198,8 @@ private:
 // ---- subclassing ------------------------------------------------------------------------
 
 // One message as a subclass handler sees it; Forward() hands it to the next procedure of
-// the window (the subclasses installed before this one, then the window's own procedure).
+// the window (the subclasses installed before this one, then the window's own procedure),
+// which is another component's code and so runs in the host's floating-point state.
 struct SubclassMessage {
     HWND window;
     UINT message;
@@ -206,7 +207,9 @@ struct SubclassMessage {
     LPARAM lParam;
     UINT_PTR id;
     DWORD_PTR data;
-    LRESULT Forward() const noexcept { return DefSubclassProc(window, message, wParam, lParam); }
+    LRESULT Forward() const noexcept {
+        return CallHost(&DefSubclassProc, window, message, wParam, lParam);
+    }
 };
 
 using SubclassHandler = LRESULT (*)(const SubclassMessage& message);
