@@ -9,6 +9,13 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_BED};run;${WINE_BED_DIR})
 # Static runtime: a plug-in imports nothing but Windows system libraries.
 set(PLUGINS_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 
+# One floating-point model for every DLL: SSE2 scalar arithmetic rounds each operation to its
+# type, whatever precision the host left in the x87 control word, where x87 code would keep
+# 80-bit intermediates and round halves differently. Every DLL links it, and frame_pure
+# passes it on to each pure library built into a DLL and to the Windows tests of those.
+add_library(plugins_float_model INTERFACE)
+target_compile_options(plugins_float_model INTERFACE -msse2 -mfpmath=sse)
+
 # add_plugin(<name> DEF <file.def> SOURCES <files...> [LIBS <libs...>] [FRAME_SOURCES <extra>]
 #            [TEST_ONLY])
 # Compiles the frame into the deliverable (each DLL has its own frame state), exports exactly
@@ -23,7 +30,7 @@ function(add_plugin name)
                          $<$<COMPILE_LANGUAGE:CXX>:-ffunction-sections -fdata-sections>)
   target_compile_definitions(${name} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
                              _WIN32_WINNT=0x0601)
-  target_link_libraries(${name} PRIVATE ${PLUGIN_LIBS} frame_pure)
+  target_link_libraries(${name} PRIVATE ${PLUGIN_LIBS} frame_pure plugins_float_model)
   target_link_options(${name} PRIVATE ${PLUGINS_STATIC_RUNTIME} -Wl,--kill-at
                       -Wl,--gc-sections ${CMAKE_CURRENT_SOURCE_DIR}/${PLUGIN_DEF}
                       $<$<CONFIG:Release,MinSizeRel>:-s>)

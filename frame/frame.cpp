@@ -21,8 +21,6 @@ struct FrameState {
 
 constinit FrameState state;
 
-using unique_host_text = unique_any<HostText, detail::ReleaseGlobal>;
-
 template <typename Row>
 const Row* FindRow(std::span<const Row> rows, int32_t id) noexcept {
     const auto found = std::find_if(rows.begin(), rows.end(), [id](const Row& row) {
@@ -57,9 +55,12 @@ void SetHostVariable(TextView name, TextView value) noexcept {
     if (state.setVariable == nullptr) {
         return;
     }
-    HostText valueBlock = ToHostText(value);
-    HostText nameBlock = ToHostText(name);
-    state.setVariable(nameBlock, valueBlock);
+    unique_host_text valueBlock(ToHostText(value));
+    unique_host_text nameBlock(ToHostText(name));
+    if (!valueBlock || !nameBlock) {
+        return; // the host never sees a null block; the one that was made is released
+    }
+    CallHost(state.setVariable, nameBlock.release(), valueBlock.release());
 }
 
 void ReportStatus(TextView message) noexcept {
@@ -76,7 +77,7 @@ std::optional<Text> LookupVariable(TextView name) {
     if (!nameBlock) {
         return std::nullopt;
     }
-    const auto* value = static_cast<const wchar_t*>(state.getVariable(nameBlock.get()));
+    const auto* value = static_cast<const wchar_t*>(CallHost(state.getVariable, nameBlock.get()));
     if (value == nullptr) {
         return std::nullopt;
     }
@@ -89,7 +90,7 @@ void RunScriptLine(TextView line) noexcept {
     }
     unique_host_text block(ToHostText(line));
     if (block) {
-        state.scriptProcessor(block.get());
+        CallHost(state.scriptProcessor, block.get());
     }
 }
 
@@ -108,32 +109,28 @@ using namespace frame;
 extern "C" {
 
 BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) noexcept {
-    switch (reason) {
-    case DLL_PROCESS_ATTACH:
-        state.module = module;
-        DisableThreadLibraryCalls(module);
-        if (kPlugin.hooks.attach != nullptr) {
-            Guarded(0, [&] {
+    return Guarded(TRUE, [&] {
+        switch (reason) {
+        case DLL_PROCESS_ATTACH:
+            state.module = module;
+            DisableThreadLibraryCalls(module);
+            if (kPlugin.hooks.attach != nullptr) {
                 kPlugin.hooks.attach(module);
-                return 0;
-            });
-        }
-        break;
-    case DLL_PROCESS_DETACH:
-        // When the process is terminating (reserved is not null) other threads are already
-        // gone and the system reclaims everything: tearing down windows or libraries there
-        // only risks hangs under the loader lock. Only a real FreeLibrary cleans up.
-        if (reserved == nullptr && kPlugin.hooks.detach != nullptr) {
-            Guarded(0, [&] {
+            }
+            break;
+        case DLL_PROCESS_DETACH:
+            // When the process is terminating (reserved is not null) other threads are already
+            // gone and the system reclaims everything: tearing down windows or libraries there
+            // only risks hangs under the loader lock. Only a real FreeLibrary cleans up.
+            if (reserved == nullptr && kPlugin.hooks.detach != nullptr) {
                 kPlugin.hooks.detach(module);
-                return 0;
-            });
+            }
+            break;
+        default:
+            break;
         }
-        break;
-    default:
-        break;
-    }
-    return TRUE;
+        return TRUE;
+    });
 }
 
 int32_t __stdcall nbInitPlugIn(HWND hostWindow, HostText* titleSlot, HostText* developerSlot,
@@ -163,9 +160,12 @@ int32_t __stdcall nbRegisterPlugIn(boundary::AddActionFn addAction, boundary::Op
             return 0;
         }
         for (const ActionRow& row : kPlugin.actions) {
-            HostText name = ToHostText(row.name);
-            HostText hint = ToHostText(row.hint);
-            addAction(row.id, name, hint, row.fourthValue, -1, row.parameterCount);
+            unique_host_text name(ToHostText(row.name));
+            unique_host_text hint(ToHostText(row.hint));
+            if (name && hint) {
+                CallHost(addAction, row.id, name.release(), hint.release(), row.fourthValue,
+                         int32_t{-1}, row.parameterCount);
+            }
         }
         return 0;
     });

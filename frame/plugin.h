@@ -3,6 +3,7 @@
 //
 // Each deliverable defines `frame::kPlugin` once; the frame (compiled into every deliverable)
 // builds the entry points, registration, dispatch and host-variable handling from it.
+#include "fpu.h"
 #include "host_text.h"
 
 #include <optional>
@@ -83,9 +84,12 @@ void RunScriptLine(TextView line) noexcept;
 void StoreScriptProcessor(boundary::ScriptProcessorFn callback) noexcept;
 void StoreInterfaceAccess(boundary::OpaqueCallback callback) noexcept;
 
-// Runs `body` and turns any exception into `failure`, so nothing crosses an export.
+// Runs `body` and turns any exception into `failure`, so nothing crosses an export. Every
+// way into a deliverable goes through here: the body runs in the default floating-point
+// state and the caller's state comes back on every way out (fpu.h).
 template <typename Result, typename Body>
 Result Guarded(Result failure, Body&& body) noexcept {
+    const FrameFpuScope floatingPoint;
     try {
         return body();
     } catch (...) {

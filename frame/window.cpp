@@ -55,7 +55,8 @@ WindowClass::~WindowClass() {
 ModalEnd RunModalLoop(HWND dialog, const bool& done) noexcept {
     MSG message;
     while (!done) {
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        // The messages of the host's windows are dispatched too: in the host's state.
+        const BOOL got = CallHost(&GetMessageW, &message, HWND{}, UINT{0}, UINT{0});
         if (got == 0) {
             // The host's own loop must see it to end.
             PostQuitMessage(static_cast<int>(message.wParam));
@@ -66,7 +67,7 @@ ModalEnd RunModalLoop(HWND dialog, const bool& done) noexcept {
         }
         if (dialog == nullptr || !IsDialogMessageW(dialog, &message)) {
             TranslateMessage(&message);
-            DispatchMessageW(&message);
+            CallHost(&DispatchMessageW, &message);
         }
     }
     return ModalEnd::Done;

@@ -157,7 +157,7 @@ State* StateOf(HWND window) noexcept {
 // gives 0.
 template <typename State, LRESULT (*Handle)(State& state, const WindowMessage& message)>
 LRESULT CALLBACK BoundProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-    return Guarded(LRESULT{0}, [&]() -> LRESULT {
+    const LRESULT result = Guarded(LRESULT{0}, [&]() -> LRESULT {
         if (message == WM_NCCREATE) {
             const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
             SetWindowLongPtrW(window, detail::kStateSlot,
@@ -165,15 +165,13 @@ LRESULT CALLBACK BoundProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
         }
         const WindowMessage current{window, message, wParam, lParam};
         State* state = StateOf<State>(window);
-        if (state == nullptr) {
-            return current.Default();
-        }
-        const LRESULT result = Handle(*state, current);
-        if (message == WM_NCDESTROY) {
-            SetWindowLongPtrW(window, detail::kStateSlot, 0);
-        }
-        return result;
+        return state != nullptr ? Handle(*state, current) : current.Default();
     });
+    // Also when the handler threw: the state may be gone once the window is.
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, detail::kStateSlot, 0);
+    }
+    return result;
 }
 
 // Registers a window class under the DLL's instance for as long as it lives, with room for
@@ -200,7 +198,8 @@ private:
 // ---- subclassing ------------------------------------------------------------------------
 
 // One message as a subclass handler sees it; Forward() hands it to the next procedure of
-// the window (the subclasses installed before this one, then the window's own procedure).
+// the window (the subclasses installed before this one, then the window's own procedure),
+// which is another component's code and so runs in the host's floating-point state.
 struct SubclassMessage {
     HWND window;
     UINT message;
@@ -208,7 +207,9 @@ struct SubclassMessage {
     LPARAM lParam;
     UINT_PTR id;
     DWORD_PTR data;
-    LRESULT Forward() const noexcept { return DefSubclassProc(window, message, wParam, lParam); }
+    LRESULT Forward() const noexcept {
+        return CallHost(&DefSubclassProc, window, message, wParam, lParam);
+    }
 };
 
 using SubclassHandler = LRESULT (*)(const SubclassMessage& message);

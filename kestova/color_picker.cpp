@@ -56,15 +56,20 @@ HWND OwnerInThisProcess() {
     return nullptr;
 }
 
-UINT_PTR CALLBACK ColourDialogHook(HWND dialog, UINT message, WPARAM, LPARAM lParam) noexcept {
-    return frame::Guarded(UINT_PTR{0}, [&]() -> UINT_PTR {
-        if (message == WM_INITDIALOG) {
-            const auto* settings = reinterpret_cast<const CHOOSECOLORW*>(lParam);
-            SetWindowTextW(dialog, reinterpret_cast<const wchar_t*>(settings->lCustData));
-            return TRUE; // the dialog sets the focus as usual
-        }
-        return 0;
-    });
+UINT_PTR ColourDialogMessage(HWND dialog, UINT message, WPARAM, LPARAM lParam) noexcept {
+    if (message == WM_INITDIALOG) {
+        const auto* settings = reinterpret_cast<const CHOOSECOLORW*>(lParam);
+        SetWindowTextW(dialog, reinterpret_cast<const wchar_t*>(settings->lCustData));
+        return TRUE; // the dialog sets the focus as usual
+    }
+    return 0;
+}
+
+// Through frame::Guarded, like every way into the plug-in (default floating-point state).
+UINT_PTR CALLBACK ColourDialogHook(HWND dialog, UINT message, WPARAM wParam,
+                                   LPARAM lParam) noexcept {
+    return frame::Guarded(UINT_PTR{0},
+                          [&] { return ColourDialogMessage(dialog, message, wParam, lParam); });
 }
 
 uint32_t ChannelParam(frame::ParamArray parameters, int index) {
@@ -92,7 +97,8 @@ int32_t PickColor(frame::ParamArray parameters, const wchar_t* caption) {
             EnableWindow(window, TRUE);
         }
     });
-    if (!ChooseColorW(&settings)) {
+    // Its message loop serves the host's windows too: they run in the host's state.
+    if (!frame::CallHost(&ChooseColorW, &settings)) {
         return 0;
     }
     const Rgb chosen = SplitColour(settings.rgbResult);

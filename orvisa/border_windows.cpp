@@ -1,6 +1,7 @@
 #include "orvisa/border_windows.h"
 
 #include "frame/handles.h"
+#include "frame/plugin.h"
 #include "orvisa/rounded_drawing.h"
 
 #include <map>
@@ -106,9 +107,11 @@ void ReleaseAllBorders() noexcept {
 }
 
 void RestoreRectangularShape(HWND window) noexcept {
+    // The repaint runs the host's procedure for the object before it returns.
     SetWindowRgn(window, nullptr, TRUE);
     InvalidateRect(window, nullptr, TRUE);
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    frame::CallHost(&RedrawWindow, window, static_cast<const RECT*>(nullptr), HRGN{},
+                    UINT{RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW});
 }
 
 } // namespace orvisa

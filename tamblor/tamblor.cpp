@@ -132,13 +132,14 @@ int32_t MoveObject(Fit fit, ParamArray parameters) {
     const Bounds placed = PlaceObject(fit, frame::ToLower(anchor), original, page);
     const bool keepSize = fit == Fit::Reposition;
     const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (keepSize ? SWP_NOSIZE : 0);
-    if (!SetWindowPos(object, nullptr, placed.x, placed.y, keepSize ? 0 : placed.width,
-                      keepSize ? 0 : placed.height, flags)) {
+    // Both run the host's window procedures before they return: in the host's state.
+    if (!frame::CallHost(&SetWindowPos, object, HWND{}, placed.x, placed.y,
+                         keepSize ? 0 : placed.width, keepSize ? 0 : placed.height, flags)) {
         return 0;
     }
     if (!state.batchMode && frame::HostWindow() != nullptr) {
-        RedrawWindow(frame::HostWindow(), nullptr, nullptr,
-                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        frame::CallHost(&RedrawWindow, frame::HostWindow(), static_cast<const RECT*>(nullptr),
+                        HRGN{}, UINT{RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW});
     }
     return 1;
 }

@@ -4,6 +4,7 @@
 #include "frame/numbers.h"
 
 #include <array>
+#include <limits>
 #include <stdexcept>
 
 namespace probe {
@@ -64,6 +65,61 @@ int32_t EditOverwriting(ParamArray parameters) {
     return 1;
 }
 
+// Host-block memory that refuses every allocation after the first `allowed`, counting what
+// it handed out and what came back.
+struct StarvedMemory {
+    static inline int allowed = 0;
+    static inline int made = 0;
+    static inline int released = 0;
+    static HGLOBAL WINAPI Allocate(UINT flags, SIZE_T bytes) {
+        if (made == allowed) {
+            return nullptr;
+        }
+        ++made;
+        return GlobalAlloc(flags, bytes);
+    }
+    static HGLOBAL WINAPI Release(HGLOBAL block) {
+        ++released;
+        return GlobalFree(block);
+    }
+};
+
+// Sets the variable named by the second parameter to the third while only as many blocks
+// as the first parameter says can be made, then publishes [Made] and [Released].
+int32_t Starved(ParamArray parameters) {
+    const frame::Text name = ReadParam(parameters, 1);
+    const frame::Text value = ReadParam(parameters, 2);
+    StarvedMemory::allowed = static_cast<int>(frame::ParseInt(ReadParam(parameters, 0)));
+    StarvedMemory::made = 0;
+    StarvedMemory::released = 0;
+    const frame::HostBlockMemory previous =
+        frame::ReplaceHostBlockMemory({&StarvedMemory::Allocate, &StarvedMemory::Release});
+    frame::SetHostVariable(name, value);
+    frame::ReplaceHostBlockMemory(previous);
+    frame::SetHostVariable(L"[Made]", frame::FormatInt(StarvedMemory::made));
+    frame::SetHostVariable(L"[Released]", frame::FormatInt(StarvedMemory::released));
+    return 1;
+}
+
+// Publishes the x87 control word and MXCSR it runs with, then compares a NaN and overflows
+// a double and a long double: each of these faults when the matching exception is unmasked.
+int32_t FloatingPoint(ParamArray) {
+    const uint16_t controlWord = frame::ReadX87ControlWord();
+    const uint32_t mxcsr = frame::ReadMxcsr();
+    volatile double notANumber = std::numeric_limits<double>::quiet_NaN();
+    volatile double large = 1e308;
+    volatile long double zero = 0.0L;
+    const bool positive = notANumber > 0.0;
+    large = large * 10.0;
+    volatile long double quotient = 1.0L / zero;
+    frame::SetHostVariable(L"[ControlWord]", frame::FormatInt(controlWord));
+    frame::SetHostVariable(L"[Mxcsr]", frame::FormatInt(mxcsr));
+    frame::SetHostVariable(L"[Outcome]", frame::FormatDecimal(large, 0) + L" " +
+                                             frame::FormatDecimal(quotient, 0) +
+                                             (positive ? L" positive" : L" not positive"));
+    return 1;
+}
+
 void OnMessage(int32_t value) {
     frame::SetHostVariable(L"[Message]", frame::FormatInt(value));
 }
@@ -75,16 +131,41 @@ constexpr std::array kActions{
     frame::ActionRow{4, L"Probe_Lookup", L"Read a host variable", 1, 1, &Lookup},
     frame::ActionRow{5, L"Probe_RunLine", L"Run a GoSub line", 1, 1, &RunLine},
     frame::ActionRow{6, L"Probe_Counters", L"Publish hook counters", 0, 0, &Counters},
+    frame::ActionRow{7, L"Probe_Starved", L"Set a variable short of memory", 0, 3, &Starved},
+    frame::ActionRow{8, L"Probe_Float", L"Floating-point state and traps", 0, 0, &FloatingPoint},
 };
 
 constexpr std::array kEdits{
-    frame::EditRow{1, &EditReleasing, 0},
-    frame::EditRow{2, &EditOverwriting, 0},
-    frame::EditRow{3, nullptr, 1},
-    frame::EditRow{4, &Throw, 0},
+    frame::EditRow{1, &EditReleasing, 0}, frame::EditRow{2, &EditOverwriting, 0},
+    frame::EditRow{3, nullptr, 1},        frame::EditRow{4, &Throw, 0},
+    frame::EditRow{5, &FloatingPoint, 0},
 };
 
-constexpr std::array kMessages{frame::MessageRow{7, &OnMessage}};
+// Message 10 leaves only `allowed` more blocks to be made until message 11, which puts the
+// system's memory back and publishes [Made] and [Released].
+frame::HostBlockMemory beforeStarving{};
+
+void StarveMessage(int32_t allowed) {
+    StarvedMemory::allowed = allowed;
+    StarvedMemory::made = 0;
+    StarvedMemory::released = 0;
+    beforeStarving =
+        frame::ReplaceHostBlockMemory({&StarvedMemory::Allocate, &StarvedMemory::Release});
+}
+
+void FeedMessage(int32_t) {
+    frame::ReplaceHostBlockMemory(beforeStarving);
+    frame::SetHostVariable(L"[Made]", frame::FormatInt(StarvedMemory::made));
+    frame::SetHostVariable(L"[Released]", frame::FormatInt(StarvedMemory::released));
+}
+
+void FloatingPointMessage(int32_t) {
+    FloatingPoint(nullptr);
+}
+
+constexpr std::array kMessages{
+    frame::MessageRow{7, &OnMessage}, frame::MessageRow{9, &FloatingPointMessage},
+    frame::MessageRow{10, &StarveMessage}, frame::MessageRow{11, &FeedMessage}};
 
 } // namespace
 } // namespace probe

@@ -214,6 +214,90 @@ TEST(ThreadTimer, TicksUntilItsOwnerGoes) {
     EXPECT_EQ(ticks, before);
 }
 
+// ---- paint, window timers, menus
+
+struct Painter {
+    int paints = 0;
+    int timerTicks = 0;
+    bool painted = false;
+};
+
+LRESULT Paint(Painter& state, const frame::WindowMessage& message) {
+    switch (message.message) {
+    case WM_PAINT: {
+        const frame::PaintScope paint(message.window);
+        ++state.paints;
+        state.painted = static_cast<bool>(paint);
+        return 0;
+    }
+    case WM_TIMER:
+        ++state.timerTicks;
+        return 0;
+    default:
+        return message.Default();
+    }
+}
+
+constexpr wchar_t kPainterClass[] = L"FrameWindowTestPainter";
+
+TEST(PaintScope, ValidatesWhatItPainted) {
+    const frame::WindowClass windowClass(kPainterClass, &frame::BoundProcedure<Painter, &Paint>);
+    Painter state;
+    HWND window = CreateWindowExW(0, kPainterClass, L"", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40,
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), &state);
+    ASSERT_NE(window, nullptr);
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    EXPECT_GE(state.paints, 1);
+    EXPECT_TRUE(state.painted);
+    // EndPaint ran: nothing is left to paint, so no further WM_PAINT comes.
+    EXPECT_FALSE(GetUpdateRect(window, nullptr, FALSE));
+    const int paints = state.paints;
+    MSG message;
+    while (PeekMessageW(&message, window, 0, 0, PM_REMOVE)) {
+        DispatchMessageW(&message);
+    }
+    EXPECT_EQ(state.paints, paints);
+    DestroyWindow(window);
+}
+
+TEST(WindowTimer, ReachesItsWindowUntilItsOwnerGoes) {
+    const frame::WindowClass windowClass(kPainterClass, &frame::BoundProcedure<Painter, &Paint>);
+    Painter state;
+    HWND window = CreateWindowExW(0, kPainterClass, L"", WS_POPUP, 0, 0, 40, 40, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), &state);
+    ASSERT_NE(window, nullptr);
+    MSG message;
+    {
+        const frame::unique_window_timer timer(window, 5, 1);
+        ASSERT_TRUE(timer);
+        const DWORD start = GetTickCount();
+        while (state.timerTicks < 2 && GetTickCount() - start < 5000) {
+            if (PeekMessageW(&message, window, 0, 0, PM_REMOVE)) {
+                DispatchMessageW(&message);
+            }
+        }
+    }
+    EXPECT_GE(state.timerTicks, 2);
+    const int ticksBefore = state.timerTicks;
+    Sleep(20);
+    while (PeekMessageW(&message, window, 0, 0, PM_REMOVE)) {
+        DispatchMessageW(&message);
+    }
+    EXPECT_EQ(state.timerTicks, ticksBefore);
+    DestroyWindow(window);
+}
+
+TEST(Menu, IsDestroyedWithItsOwner) {
+    HMENU raw = nullptr;
+    {
+        const frame::unique_hmenu menu(CreatePopupMenu());
+        raw = menu.get();
+        ASSERT_TRUE(IsMenu(raw));
+    }
+    EXPECT_FALSE(IsMenu(raw));
+}
+
 // ---- DPI, fonts, canvases, libraries
 
 TEST(Scaling, EachAxisByItsOwnDpi) {

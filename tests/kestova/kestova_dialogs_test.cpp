@@ -237,6 +237,27 @@ TEST_F(KestovaDialogTest, CancelTheCloseBoxAndDoubleClicksDoNotChoose) {
               0);
 }
 
+// A WM_QUIT that arrives while the chooser runs ends it and is left for the host's own loop.
+TEST_F(KestovaDialogTest, AQuitEndsTheChooserAndReachesTheHostsLoop) {
+    ParamBlock parameters{L"4"};
+    {
+        DialogAnswerer answerer(kChooserClass, L"Choose Theme", [](HWND) { PostQuitMessage(9); });
+        EXPECT_EQ(host.Edit(3, parameters), 0);
+        EXPECT_TRUE(answerer.Answered());
+    }
+    EXPECT_FALSE(parameters.SlotReplaced(0));
+    EXPECT_EQ(FindWindowW(kChooserClass, nullptr), nullptr);
+    MSG message{};
+    ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(message.wParam, WPARAM{9});
+
+    // The class went with the chooser and comes back with the next one.
+    DialogAnswerer again(kChooserClass, L"Choose Theme",
+                         [](HWND chooser) { Press(FindChild(chooser, L"Button", L"OK")); });
+    EXPECT_EQ(host.Edit(3, parameters), 1);
+    EXPECT_EQ(parameters.Slot(0), L"4");
+}
+
 TEST_F(KestovaDialogTest, TheChooserOpensAgainAfterThePlugInIsReloaded) {
     for (int round = 0; round < 2; ++round) {
         ParamBlock parameters{L"3"};

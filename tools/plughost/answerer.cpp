@@ -1,0 +1,153 @@
+#include "tools/plughost/answerer.h"
+
+#include <cwctype>
+
+namespace plughost {
+namespace {
+
+DialogAnswerer* active = nullptr; // thread timers carry no context
+
+std::wstring WithoutMnemonics(const wchar_t* text) {
+    std::wstring plain;
+    for (; *text != L'\0'; ++text) {
+        if (*text != L'&') {
+            plain.push_back(*text);
+        }
+    }
+    return plain;
+}
+
+bool SameLabel(const std::wstring& a, const std::wstring& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::towlower(a[i]) != std::towlower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct ButtonSearch {
+    const std::wstring* label;
+    HWND found;
+};
+
+BOOL CALLBACK MatchButton(HWND child, LPARAM context) {
+    auto& search = *reinterpret_cast<ButtonSearch*>(context);
+    wchar_t className[32] = {};
+    wchar_t text[256] = {};
+    GetClassNameW(child, className, 32);
+    GetWindowTextW(child, text, 256);
+    if (_wcsicmp(className, L"Button") == 0 && IsWindowVisible(child) &&
+        SameLabel(WithoutMnemonics(text), *search.label)) {
+        search.found = child;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+struct NewWindowSearch {
+    const std::set<HWND>* known;
+    HWND found;
+};
+
+BOOL CALLBACK MatchNewWindow(HWND window, LPARAM context) {
+    auto& search = *reinterpret_cast<NewWindowSearch*>(context);
+    if (IsWindowVisible(window) && IsWindowEnabled(window) && !search.known->contains(window)) {
+        search.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM context) {
+    reinterpret_cast<std::set<HWND>*>(context)->insert(window);
+    return TRUE;
+}
+
+void Click(HWND button) {
+    SendMessageW(button, BM_CLICK, 0, 0);
+}
+
+} // namespace
+
+HWND FindButton(HWND window, const std::wstring& label) {
+    ButtonSearch search{&label, nullptr};
+    EnumChildWindows(window, &MatchButton, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+DialogAnswerer::DialogAnswerer(const Answer& answer, HWND mainWindow) : answer_(answer) {
+    EnumThreadWindows(GetCurrentThreadId(), &CollectWindow, reinterpret_cast<LPARAM>(&known_));
+    known_.insert(mainWindow);
+    if (answer_.kind != Answer::Kind::None) {
+        active = this;
+        timer_ = SetTimer(nullptr, 0, 50, &DialogAnswerer::OnTimer);
+    }
+}
+
+DialogAnswerer::~DialogAnswerer() {
+    if (timer_ != 0) {
+        KillTimer(nullptr, timer_);
+    }
+    if (active == this) {
+        active = nullptr;
+    }
+}
+
+void CALLBACK DialogAnswerer::OnTimer(HWND, UINT, UINT_PTR, DWORD) {
+    if (active != nullptr) {
+        active->Poll();
+    }
+}
+
+void DialogAnswerer::Poll() {
+    if (current_ != nullptr && !IsWindow(current_)) {
+        current_ = nullptr;
+    }
+    if (current_ == nullptr) {
+        NewWindowSearch search{&known_, nullptr};
+        EnumThreadWindows(GetCurrentThreadId(), &MatchNewWindow, reinterpret_cast<LPARAM>(&search));
+        current_ = search.found;
+    }
+    if (current_ != nullptr) {
+        AnswerWindow(current_);
+    }
+}
+
+// One step per tick, so that each press is handled before the next one comes.
+void DialogAnswerer::AnswerWindow(HWND window) {
+    if (answer_.kind == Answer::Kind::Press && nextLabel_ < answer_.labels.size()) {
+        const std::wstring& label = answer_.labels[nextLabel_++];
+        if (HWND button = FindButton(window, label)) {
+            pressed_.push_back(label);
+            Click(button);
+        } else {
+            missing_.push_back(label);
+        }
+        return;
+    }
+    known_.insert(window); // answered once: a window that stays open is left alone
+    current_ = nullptr;
+    const bool cancel = answer_.kind == Answer::Kind::Cancel;
+    HWND button = GetDlgItem(window, cancel ? IDCANCEL : IDOK);
+    wchar_t className[32] = {};
+    if (button != nullptr &&
+        (GetClassNameW(button, className, 32) == 0 || _wcsicmp(className, L"Button") != 0)) {
+        button = nullptr; // an id of 1 or 2 on something else is no answer
+    }
+    if (button == nullptr) {
+        button = FindButton(window, cancel ? L"Cancel" : L"OK");
+    }
+    if (button != nullptr) {
+        pressed_.push_back(cancel ? L"Cancel" : L"OK");
+        Click(button);
+    } else {
+        pressed_.push_back(L"close");
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    }
+}
+
+} // namespace plughost

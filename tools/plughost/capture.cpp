@@ -1,0 +1,97 @@
+#include "tools/plughost/capture.h"
+
+#include "frame/handles.h"
+
+// The few GDI+ flat functions this needs; the C++ headers of GDI+ do not build with NOMINMAX.
+extern "C" {
+struct GdiplusStartupInputFlat {
+    UINT32 version;
+    void* debugEventCallback;
+    BOOL suppressBackgroundThread;
+    BOOL suppressExternalCodecs;
+};
+int WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInputFlat* input, void* output);
+void WINAPI GdiplusShutdown(ULONG_PTR token);
+int WINAPI GdipCreateBitmapFromHBITMAP(HBITMAP bitmap, HPALETTE palette, void** image);
+int WINAPI GdipSaveImageToFile(void* image, const WCHAR* file, const CLSID* encoder,
+                               const void* parameters);
+int WINAPI GdipDisposeImage(void* image);
+}
+
+namespace plughost {
+namespace {
+
+// The PNG encoder that GDI+ has built in.
+constexpr CLSID kPngEncoder = {
+    0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+
+class GdiplusSession {
+public:
+    GdiplusSession() {
+        const GdiplusStartupInputFlat input{1, nullptr, FALSE, FALSE};
+        ok_ = GdiplusStartup(&token_, &input, nullptr) == 0;
+    }
+    ~GdiplusSession() {
+        if (ok_) {
+            GdiplusShutdown(token_);
+        }
+    }
+    GdiplusSession(const GdiplusSession&) = delete;
+    GdiplusSession& operator=(const GdiplusSession&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    ULONG_PTR token_ = 0;
+    bool ok_ = false;
+};
+
+} // namespace
+
+bool SaveClientPng(HWND window, const std::wstring& file, std::wstring& problem) {
+    if (!IsWindow(window)) {
+        problem = L"not a window";
+        return false;
+    }
+    RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT client{};
+    GetClientRect(window, &client);
+    if (client.right <= 0 || client.bottom <= 0) {
+        problem = L"the window has no client area";
+        return false;
+    }
+    frame::unique_hdc_window screen(window);
+    if (!screen) {
+        problem = L"no device context";
+        return false;
+    }
+    frame::unique_hdc memory(CreateCompatibleDC(screen.get()));
+    frame::unique_hbitmap bitmap(CreateCompatibleBitmap(screen.get(), client.right, client.bottom));
+    if (!memory || !bitmap) {
+        problem = L"out of GDI resources";
+        return false;
+    }
+    {
+        frame::unique_select_object selected(memory.get(), bitmap.get());
+        BitBlt(memory.get(), 0, 0, client.right, client.bottom, screen.get(), 0, 0, SRCCOPY);
+    }
+    GdiplusSession gdiplus;
+    if (!gdiplus.ok()) {
+        problem = L"GDI+ did not start";
+        return false;
+    }
+    void* image = nullptr;
+    if (GdipCreateBitmapFromHBITMAP(bitmap.get(), nullptr, &image) != 0) {
+        problem = L"GDI+ could not take the bitmap";
+        return false;
+    }
+    const int saved = GdipSaveImageToFile(image, file.c_str(), &kPngEncoder, nullptr);
+    GdipDisposeImage(image);
+    if (saved != 0) {
+        problem = L"cannot write " + file;
+        return false;
+    }
+    return true;
+}
+
+} // namespace plughost

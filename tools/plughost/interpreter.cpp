@@ -1,0 +1,760 @@
+#include "tools/plughost/interpreter.h"
+
+#include "tools/plughost/capture.h"
+#include "tools/plughost/console.h"
+
+#include "frame/handles.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <cwctype>
+
+namespace plughost {
+namespace {
+
+// What the tool is doing right now, for the report of a plug-in that faults.
+struct CurrentStep {
+    const std::wstring* script = nullptr;
+    int line = 0;
+    std::wstring what;
+};
+CurrentStep currentStep;
+
+LONG WINAPI ReportFault(EXCEPTION_POINTERS* exception) {
+    wchar_t code[16] = {};
+    wsprintfW(code, L"0x%08X", static_cast<unsigned>(exception->ExceptionRecord->ExceptionCode));
+    std::wstring where = currentStep.script ? *currentStep.script : std::wstring(L"plughost");
+    if (currentStep.line > 0) {
+        where += L":" + std::to_wstring(currentStep.line);
+    }
+    PrintError(where + L": the plug-in faulted with exception " + code +
+               (currentStep.what.empty() ? L"" : L" during " + currentStep.what));
+    TerminateProcess(GetCurrentProcess(), kPluginFault);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+// Marks a call into the plug-in for the fault report.
+class StepScope {
+public:
+    StepScope(const std::wstring& script, const ScriptLine& line, std::wstring what)
+        : saved_(currentStep) {
+        currentStep = {&script, line.number, std::move(what)};
+    }
+    ~StepScope() { currentStep = saved_; }
+    StepScope(const StepScope&) = delete;
+    StepScope& operator=(const StepScope&) = delete;
+
+private:
+    CurrentStep saved_;
+};
+
+bool SameName(const Text& a, const Text& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
+}
+
+Text Quoted(const std::optional<Text>& value) {
+    if (!value) {
+        return L"(null)";
+    }
+    Text quoted = L"\"";
+    for (wchar_t c : *value) {
+        if (c == L'"') {
+            quoted += L"\"\"";
+        } else if (c == L'\r') {
+            quoted += L"\\r";
+        } else if (c == L'\n') {
+            quoted += L"\\n";
+        } else {
+            quoted.push_back(c);
+        }
+    }
+    return quoted + L"\"";
+}
+
+Text HandleText(HWND window) {
+    return std::to_wstring(static_cast<int32_t>(reinterpret_cast<intptr_t>(window)));
+}
+
+void PumpFor(DWORD milliseconds) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                continue; // the tool has no loop to end
+            }
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        const DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= milliseconds) {
+            return;
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - elapsed, QS_ALLINPUT);
+    }
+}
+
+struct KeyName {
+    const wchar_t* name;
+    WORD key;
+};
+constexpr std::array kKeyNames = {
+    KeyName{L"enter", VK_RETURN}, KeyName{L"escape", VK_ESCAPE}, KeyName{L"tab", VK_TAB},
+    KeyName{L"space", VK_SPACE},  KeyName{L"left", VK_LEFT},     KeyName{L"right", VK_RIGHT},
+    KeyName{L"up", VK_UP},        KeyName{L"down", VK_DOWN},
+};
+
+std::optional<WORD> ReadKey(const Text& text) {
+    for (const KeyName& key : kKeyNames) {
+        if (SameName(text, key.name)) {
+            return key.key;
+        }
+    }
+    if (text.size() == 1 && std::iswalnum(text[0]) && text[0] < 0x80) {
+        return static_cast<WORD>(std::towupper(text[0]));
+    }
+    if (auto number = ReadInt32(text); number && *number > 0 && *number < 256) {
+        return static_cast<WORD>(*number);
+    }
+    return std::nullopt;
+}
+
+// The host message that reports a change of the main window's size.
+constexpr int32_t kSizeMessage = 5;
+// "panel": an object class of the tool's own, a filled rectangle with its text in the middle.
+// Unlike the system's controls it has no CS_PARENTDC, whose shared DC Wine does not clip to a
+// window region, so a rounded panel looks rounded under Wine as on Windows.
+constexpr wchar_t kPanelClass[] = L"PlughostPanel";
+
+LRESULT CALLBACK PanelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_PAINT) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    PAINTSTRUCT paint{};
+    if (HDC dc = BeginPaint(window, &paint)) {
+        RECT client{};
+        GetClientRect(window, &client);
+        wchar_t text[512] = {};
+        GetWindowTextW(window, text, static_cast<int>(std::size(text)));
+        SetBkMode(dc, TRANSPARENT);
+        SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        DrawTextW(dc, text, -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        EndPaint(window, &paint);
+    }
+    return 0;
+}
+
+void RegisterPanelClass() {
+    WNDCLASSEXW panel{};
+    panel.cbSize = sizeof(panel);
+    panel.lpfnWndProc = &PanelProcedure;
+    panel.hInstance = GetModuleHandleW(nullptr);
+    panel.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+    panel.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    panel.lpszClassName = kPanelClass;
+    RegisterClassExW(&panel);
+}
+
+constexpr int32_t kLargestPump = 10 * 60 * 1000;
+constexpr int kDeepestNesting = 16;
+
+} // namespace
+
+std::optional<Answer> ReadAnswer(const std::vector<Text>& words) {
+    if (words.empty()) {
+        return std::nullopt;
+    }
+    Answer answer;
+    if (SameName(words[0], L"ok") && words.size() == 1) {
+        answer.kind = Answer::Kind::Ok;
+    } else if (SameName(words[0], L"cancel") && words.size() == 1) {
+        answer.kind = Answer::Kind::Cancel;
+    } else if (SameName(words[0], L"none") && words.size() == 1) {
+        answer.kind = Answer::Kind::None;
+    } else if (SameName(words[0], L"press") && words.size() > 1) {
+        answer.kind = Answer::Kind::Press;
+        answer.labels.assign(words.begin() + 1, words.end());
+    } else {
+        return std::nullopt;
+    }
+    return answer;
+}
+
+const Interpreter::HandlerRow Interpreter::kHandlers[] = {
+    {L"load", &Interpreter::Load},     {L"unload", &Interpreter::Unload},
+    {L"info", &Interpreter::Info},     {L"call", &Interpreter::Call},
+    {L"edit", &Interpreter::Edit},     {L"answer", &Interpreter::SetAnswer},
+    {L"about", &Interpreter::About},   {L"message", &Interpreter::Message},
+    {L"set", &Interpreter::Set},       {L"print", &Interpreter::Print},
+    {L"vars", &Interpreter::Vars},     {L"clear", &Interpreter::Clear},
+    {L"resize", &Interpreter::Resize}, {L"create", &Interpreter::Create},
+    {L"click", &Interpreter::Click},   {L"key", &Interpreter::Key},
+    {L"pump", &Interpreter::Pump},     {L"screenshot", &Interpreter::Screenshot},
+    {L"pixel", &Interpreter::Pixel},   {L"render", &Interpreter::Render},
+};
+
+Interpreter::Interpreter(std::wstring scriptName, Options options)
+    : scriptName_(std::move(scriptName)), options_(std::move(options)),
+      host_(std::make_unique<standin::Host>()) {
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    SetUnhandledExceptionFilter(&ReportFault);
+    RegisterPanelClass();
+}
+
+Interpreter::~Interpreter() = default;
+
+ExitStatus Interpreter::Run(const Script& script) {
+    for (const ScriptProblem& problem : script.problems) {
+        PrintError(scriptName_ + L":" + std::to_wstring(problem.line) + L": " + problem.message);
+        ++errors_;
+    }
+    if (errors_ > 0 && options_.strict) {
+        return kScriptErrors;
+    }
+    for (const auto& [name, lines] : script.subroutines) {
+        subroutines_.insert(name);
+        const std::vector<ScriptLine>* body = &lines;
+        host_->Subroutine(name, [this, body] {
+            if (depth_ >= kDeepestNesting) {
+                Fail(body->empty() ? ScriptLine{} : body->front(),
+                     L"subroutines nested more than " + std::to_wstring(kDeepestNesting) +
+                         L" deep");
+                return;
+            }
+            ++depth_;
+            RunLines(*body);
+            --depth_;
+        });
+    }
+    RunLines(script.lines);
+    return errors_ > 0 ? kScriptErrors : kAllWell;
+}
+
+void Interpreter::RunLines(const std::vector<ScriptLine>& lines) {
+    for (const ScriptLine& line : lines) {
+        if (stopped_) {
+            return;
+        }
+        RunLine(line);
+    }
+}
+
+void Interpreter::RunLine(const ScriptLine& line) {
+    const Text problem = CheckArity(line);
+    if (!problem.empty()) {
+        Fail(line, problem);
+        return;
+    }
+    const CommandSpec* spec = FindCommand(line.command);
+    std::vector<Text> arguments;
+    arguments.reserve(line.arguments.size());
+    for (const Text& argument : line.arguments) {
+        arguments.push_back(Expand(argument));
+    }
+    for (const HandlerRow& row : kHandlers) {
+        if (Text(row.command) == spec->name) {
+            try {
+                (this->*row.handle)(line, arguments);
+                CheckScriptLines(line);
+            } catch (const std::exception&) {
+                Fail(line, L"the tool ran out of memory or resources");
+            }
+            return;
+        }
+    }
+    Fail(line, Text(L"command not available: ") + spec->name);
+}
+
+// Lines the plug-in handed to the host's script processor during the step: a GoSub of a sub
+// the script does not define is an error of the script, as in the host; other lines are shown.
+void Interpreter::CheckScriptLines(const ScriptLine& line) {
+    const auto& lines = host_->ScriptLines();
+    for (; scriptLinesSeen_ < lines.size(); ++scriptLinesSeen_) {
+        const Text& text = lines[scriptLinesSeen_];
+        const Text prefix = L"GoSub \"";
+        if (text.size() > prefix.size() && text.compare(0, prefix.size(), prefix) == 0 &&
+            text.back() == L'"') {
+            const Text name = text.substr(prefix.size(), text.size() - prefix.size() - 1);
+            if (!subroutines_.contains(name)) {
+                Fail(line, L"the plug-in ran GoSub \"" + name +
+                               L"\", and the script defines no such sub");
+            }
+        } else {
+            PrintLine(L"script line from the plug-in: " + text);
+        }
+    }
+}
+
+void Interpreter::Fail(const ScriptLine& line, const Text& message) {
+    PrintError(scriptName_ + L":" + std::to_wstring(line.number) + L": " + message);
+    ++errors_;
+    if (options_.strict) {
+        stopped_ = true;
+    }
+}
+
+Text Interpreter::Expand(const Text& text) const {
+    // The host knows a variable by its bare name and by its name in brackets alike; the
+    // plug-ins write some names one way and read others the other way.
+    return ExpandReferences(text, [this](TextView name) {
+        auto value = host_->Variable(Text(name));
+        return value ? value : host_->Variable(L"[" + Text(name) + L"]");
+    });
+}
+
+bool Interpreter::NeedPlugin(const ScriptLine& line) {
+    if (!loaded_) {
+        Fail(line, L"no plug-in is loaded");
+        return false;
+    }
+    return true;
+}
+
+std::optional<int32_t> Interpreter::Number(const ScriptLine& line, const Text& text,
+                                           const wchar_t* what) {
+    auto number = ReadInt32(text);
+    if (!number) {
+        Fail(line, Text(what) + L" must be a whole number: \"" + text + L"\"");
+    }
+    return number;
+}
+
+HWND Interpreter::WindowArgument(const ScriptLine& line, const Text& text) {
+    const auto number = Number(line, text, L"a window handle");
+    if (!number) {
+        return nullptr;
+    }
+    HWND window = reinterpret_cast<HWND>(static_cast<intptr_t>(static_cast<uint32_t>(*number)));
+    if (!IsWindow(window)) {
+        Fail(line, L"no window has the handle " + text);
+        return nullptr;
+    }
+    return window;
+}
+
+std::optional<standin::RegisteredAction> Interpreter::FindAction(const ScriptLine& line,
+                                                                 const Text& name) {
+    const auto& actions = host_->Actions();
+    const auto id = ReadInt32(name);
+    for (size_t i = firstAction_; i < actions.size(); ++i) {
+        if (id ? actions[i].id == *id : SameName(actions[i].name, name)) {
+            return actions[i];
+        }
+    }
+    if (id) {
+        // An id the plug-in did not register is still sent, as a host with a stale script
+        // would; its parameters are the ones given.
+        return standin::RegisteredAction{*id, L"action " + name, L"", 0, 0, -1};
+    }
+    Fail(line, pluginName_ + L" has no action named \"" + name + L"\"");
+    return std::nullopt;
+}
+
+std::vector<std::optional<Text>>
+Interpreter::ActionParameters(const ScriptLine& line, const standin::RegisteredAction& action,
+                              const std::vector<Text>& arguments, bool& ok) {
+    std::vector<std::optional<Text>> parameters(arguments.begin() + 1, arguments.end());
+    ok = true;
+    if (action.parameterCount >= 0) {
+        if (parameters.size() > static_cast<size_t>(action.parameterCount)) {
+            Fail(line, action.name + L" takes " + std::to_wstring(action.parameterCount) +
+                           L" parameters, not " + std::to_wstring(parameters.size()));
+            ok = false;
+        }
+        // The host always hands over every parameter of the action; unset ones are empty.
+        parameters.resize(static_cast<size_t>(action.parameterCount), Text());
+    }
+    return parameters;
+}
+
+void Interpreter::Load(const ScriptLine& line, const std::vector<Text>& arguments) {
+    Text path = arguments[0];
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        wchar_t full[MAX_PATH * 4] = {};
+        if (GetFullPathNameW(path.c_str(), static_cast<DWORD>(std::size(full)), full, nullptr)) {
+            path = full;
+        }
+    }
+    loaded_ = false;
+    firstAction_ = host_->Actions().size();
+    StepScope step(scriptName_, line, L"load " + arguments[0]);
+    if (!host_->Load(path)) {
+        Fail(line,
+             L"cannot load " + arguments[0] + L" (error " + std::to_wstring(GetLastError()) + L")");
+        return;
+    }
+    loaded_ = true;
+    pluginName_ = arguments[0];
+    const standin::Identity identity = host_->Init();
+    host_->Register();
+    if (host_->HasExport(frame::boundary::kRegisterScriptProcessor)) {
+        host_->RegisterScriptProcessor();
+    }
+    if (host_->HasExport(frame::boundary::kRegisterInterfaceAccess)) {
+        host_->RegisterInterfaceAccess();
+    }
+    PrintLine(L"loaded " + pluginName_ + L": " + Quoted(identity.title));
+}
+
+void Interpreter::Unload(const ScriptLine& line, const std::vector<Text>&) {
+    if (!NeedPlugin(line)) {
+        return;
+    }
+    StepScope step(scriptName_, line, L"unload");
+    host_->Unload();
+    loaded_ = false;
+    PrintLine(L"unloaded " + pluginName_);
+}
+
+void Interpreter::Info(const ScriptLine& line, const std::vector<Text>&) {
+    if (!NeedPlugin(line)) {
+        return;
+    }
+    StepScope step(scriptName_, line, L"nbInitPlugIn");
+    const standin::Identity identity = host_->Init();
+    PrintLine(L"title: " + Quoted(identity.title));
+    PrintLine(L"developer: " + Quoted(identity.developer));
+    PrintLine(L"hint: " + Quoted(identity.hint));
+    const auto& actions = host_->Actions();
+    PrintLine(L"actions: " + std::to_wstring(actions.size() - firstAction_));
+    for (size_t i = firstAction_; i < actions.size(); ++i) {
+        const auto& action = actions[i];
+        PrintLine(L"  " + std::to_wstring(action.id) + L" " + action.name + L" (" +
+                  std::to_wstring(action.parameterCount) + L" parameters): " + action.hint);
+    }
+}
+
+void Interpreter::Call(const ScriptLine& line, const std::vector<Text>& arguments) {
+    if (!NeedPlugin(line)) {
+        return;
+    }
+    const auto action = FindAction(line, arguments[0]);
+    bool ok = false;
+    if (!action) {
+        return;
+    }
+    auto parameters = ActionParameters(line, *action, arguments, ok);
+    if (!ok) {
+        return;
+    }
+    standin::ParamBlock block(parameters);
+    int32_t result = 0;
+    {
+        DialogAnswerer answerer(options_.answer, host_->MainWindow());
+        StepScope step(scriptName_, line, action->name);
+        result = host_->Exec(action->id, block);
+    }
+    PrintLine(action->name + L" -> " + std::to_wstring(result));
+    for (size_t i = 0; i < block.size(); ++i) {
+        if (block.SlotReplaced(i)) {
+            PrintLine(L"  parameter " + std::to_wstring(i) + L": " + Quoted(block.Slot(i)));
+        }
+    }
+}
+
+void Interpreter::Edit(const ScriptLine& line, const std::vector<Text>& arguments) {
+    if (!NeedPlugin(line)) {
+        return;
+    }
+    const auto action = FindAction(line, arguments[0]);
+    bool ok = false;
+    if (!action) {
+        return;
+    }
+    auto parameters = ActionParameters(line, *action, arguments, ok);
+    if (!ok) {
+        return;
+    }
+    standin::ParamBlock block(parameters);
+    int32_t result = 0;
+    std::vector<Text> missing;
+    {
+        DialogAnswerer answerer(options_.answer, host_->MainWindow());
+        StepScope step(scriptName_, line, L"the edit request of " + action->name);
+        result = host_->Edit(action->id, block);
+        missing = answerer.Missing();
+    }
+    PrintLine(L"edit " + action->name + L" -> " + std::to_wstring(result));
+    for (size_t i = 0; i < block.size(); ++i) {
+        PrintLine(L"  parameter " + std::to_wstring(i) + L": " + Quoted(block.Slot(i)));
+    }
+    for (const Text& label : missing) {
+        Fail(line, L"the dialog had no button \"" + label + L"\"");
+    }
+}
+
+void Interpreter::SetAnswer(const ScriptLine& line, const std::vector<Text>& arguments) {
+    const auto answer = ReadAnswer(arguments);
+    if (!answer) {
+        Fail(line, L"usage: answer ok|cancel|none|press LABEL...");
+        return;
+    }
+    options_.answer = *answer;
+}
+
+void Interpreter::About(const ScriptLine& line, const std::vector<Text>&) {
+    if (!NeedPlugin(line)) {
+        return;
+    }
+    if (!host_->HasExport(frame::boundary::kAbout)) {
+        Fail(line, pluginName_ + L" has no about box");
+        return;
+    }
+    int32_t result = 0;
+    {
+        DialogAnswerer answerer(options_.answer, host_->MainWindow());
+        StepScope step(scriptName_, line, L"nbAbout");
+        result = host_->About();
+    }
+    PrintLine(L"about -> " + std::to_wstring(result));
+}
+
+void Interpreter::Message(const ScriptLine& line, const std::vector<Text>& arguments) {
+    if (!NeedPlugin(line)) {
+        return;
+    }
+    const auto code = Number(line, arguments[0], L"a message code");
+    const auto value = arguments.size() > 1 ? Number(line, arguments[1], L"a message value")
+                                            : std::optional<int32_t>(0);
+    if (!code || !value) {
+        return;
+    }
+    StepScope step(scriptName_, line, L"message " + arguments[0]);
+    const int32_t result = host_->Message(*code, *value);
+    PrintLine(L"message " + std::to_wstring(*code) + L" -> " + std::to_wstring(result));
+}
+
+void Interpreter::Set(const ScriptLine& line, const std::vector<Text>& arguments) {
+    // The name is taken as written, brackets and all: "[Name]" is not expanded here.
+    host_->SetVariable(line.arguments[0], arguments[1]);
+}
+
+void Interpreter::Print(const ScriptLine&, const std::vector<Text>& arguments) {
+    Text text;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        text += (i > 0 ? L" " : L"") + arguments[i];
+    }
+    PrintLine(text);
+}
+
+void Interpreter::Vars(const ScriptLine&, const std::vector<Text>&) {
+    const auto& log = host_->VariableLog();
+    for (size_t i = std::min(logShown_, log.size()); i < log.size(); ++i) {
+        PrintLine(L"  " + log[i].name + L" = " + Quoted(log[i].value));
+    }
+}
+
+void Interpreter::Clear(const ScriptLine&, const std::vector<Text>&) {
+    logShown_ = host_->VariableLog().size();
+}
+
+void Interpreter::Resize(const ScriptLine& line, const std::vector<Text>& arguments) {
+    const auto width = Number(line, arguments[0], L"a width");
+    const auto height = Number(line, arguments[1], L"a height");
+    if (!width || !height) {
+        return;
+    }
+    if (*width < 1 || *height < 1 || *width > 8192 || *height > 8192) {
+        Fail(line, L"the size must lie between 1 and 8192 pixels a side");
+        return;
+    }
+    StepScope step(scriptName_, line, L"resize");
+    host_->SetClientSize(*width, *height);
+    PumpFor(0);
+    if (loaded_) {
+        host_->Message(kSizeMessage, 0); // as the host reports every change of its size
+    }
+}
+
+void Interpreter::Create(const ScriptLine& line, const std::vector<Text>& arguments) {
+    std::optional<int32_t> box[4];
+    const wchar_t* names[4] = {L"X", L"Y", L"a width", L"a height"};
+    for (int i = 0; i < 4; ++i) {
+        box[i] = Number(line, arguments[2 + i], names[i]);
+        if (!box[i]) {
+            return;
+        }
+    }
+    StepScope step(scriptName_, line, L"create " + arguments[0]);
+    const Text className = SameName(arguments[0], L"panel") ? Text(kPanelClass) : arguments[0];
+    HWND child = host_->CreateChild(*box[0], *box[1], *box[2], *box[3], className.c_str(),
+                                    arguments.size() > 6 ? arguments[6].c_str() : L"");
+    if (child == nullptr) {
+        Fail(line, L"cannot create a window of class \"" + arguments[0] + L"\"");
+        return;
+    }
+    host_->SetVariable(line.arguments[1], HandleText(child));
+}
+
+void Interpreter::Click(const ScriptLine& line, const std::vector<Text>& arguments) {
+    const auto x = Number(line, arguments[0], L"X");
+    const auto y = Number(line, arguments[1], L"Y");
+    if (!x || !y) {
+        return;
+    }
+    const bool right = arguments.size() > 2;
+    if (right && !SameName(arguments[2], L"right")) {
+        Fail(line, L"usage: click X Y [right]");
+        return;
+    }
+    POINT point{*x, *y};
+    ClientToScreen(host_->MainWindow(), &point);
+    SetForegroundWindow(host_->MainWindow());
+    SetCursorPos(point.x, point.y);
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+    StepScope step(scriptName_, line, L"a click");
+    SendInput(1, &inputs[0], sizeof(INPUT));
+    PumpFor(150); // long enough for a 100-millisecond poll to see the button down
+    SendInput(1, &inputs[1], sizeof(INPUT));
+    PumpFor(50);
+}
+
+void Interpreter::Key(const ScriptLine& line, const std::vector<Text>& arguments) {
+    const auto key = ReadKey(arguments[0]);
+    if (!key) {
+        Fail(line, L"unknown key \"" + arguments[0] + L"\"");
+        return;
+    }
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
+    inputs[0].ki.wVk = inputs[1].ki.wVk = *key;
+    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    StepScope step(scriptName_, line, L"a key press");
+    SendInput(2, inputs, sizeof(INPUT));
+    PumpFor(50);
+}
+
+void Interpreter::Pump(const ScriptLine& line, const std::vector<Text>& arguments) {
+    const auto milliseconds = Number(line, arguments[0], L"a time");
+    if (!milliseconds) {
+        return;
+    }
+    if (*milliseconds < 0 || *milliseconds > kLargestPump) {
+        Fail(line, L"the time must lie between 0 and " + std::to_wstring(kLargestPump) +
+                       L" milliseconds");
+        return;
+    }
+    StepScope step(scriptName_, line, L"the message pump");
+    PumpFor(static_cast<DWORD>(*milliseconds));
+}
+
+void Interpreter::Screenshot(const ScriptLine& line, const std::vector<Text>& arguments) {
+    HWND window = host_->MainWindow();
+    if (arguments.size() > 1) {
+        window = WindowArgument(line, arguments[1]);
+        if (window == nullptr) {
+            return;
+        }
+    }
+    StepScope step(scriptName_, line, L"a screenshot");
+    PumpFor(0);
+    Text problem;
+    if (!SaveClientPng(window, arguments[0], problem)) {
+        Fail(line, L"no screenshot: " + problem);
+        return;
+    }
+    PrintLine(L"saved " + arguments[0]);
+}
+
+void Interpreter::Pixel(const ScriptLine& line, const std::vector<Text>& arguments) {
+    const auto x = Number(line, arguments[0], L"X");
+    const auto y = Number(line, arguments[1], L"Y");
+    if (!x || !y) {
+        return;
+    }
+    HWND window = host_->MainWindow();
+    if (arguments.size() > 2) {
+        window = WindowArgument(line, arguments[2]);
+        if (window == nullptr) {
+            return;
+        }
+    }
+    RECT client{};
+    GetClientRect(window, &client);
+    if (*x < 0 || *y < 0 || *x >= client.right || *y >= client.bottom) {
+        Fail(line, L"the point lies outside the client area");
+        return;
+    }
+    StepScope step(scriptName_, line, L"a pixel read");
+    PumpFor(0);
+    RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    COLORREF colour = CLR_INVALID;
+    if (const frame::unique_hdc_window dc(window); dc) {
+        colour = GetPixel(dc.get(), *x, *y);
+    }
+    if (colour == CLR_INVALID) {
+        Fail(line, L"the screen could not be read there");
+        return;
+    }
+    wchar_t text[8] = {};
+    wsprintfW(text, L"#%02X%02X%02X", GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    PrintLine(L"pixel " + arguments[0] + L"," + arguments[1] + L": " + text);
+}
+
+void Interpreter::Render(const ScriptLine& line, const std::vector<Text>& arguments) {
+    if (!NeedPlugin(line)) {
+        return;
+    }
+    const auto width = Number(line, arguments[1], L"a width");
+    const auto height = Number(line, arguments[2], L"a height");
+    if (!width || !height) {
+        return;
+    }
+    if (*width < 1 || *height < 1 || *width > 8192 || *height > 8192) {
+        Fail(line, L"the size must lie between 1 and 8192 pixels a side");
+        return;
+    }
+    const auto show = FindAction(line, L"Rivelle_Show");
+    const auto getHandle = FindAction(line, L"Rivelle_GetHandle");
+    const auto destroy = FindAction(line, L"Rivelle_DestroyHandle");
+    if (!show || !getHandle || !destroy) {
+        return;
+    }
+    const SIZE client = host_->ClientSize();
+    if (client.cx < *width || client.cy < *height) {
+        host_->SetClientSize(std::max<LONG>(client.cx, *width), std::max<LONG>(client.cy, *height));
+    }
+    auto optional = [&](size_t i, const wchar_t* fallback) {
+        return arguments.size() > i ? arguments[i] : Text(fallback);
+    };
+    standin::ParamBlock parameters{L"0",
+                                   L"0",
+                                   arguments[1],
+                                   arguments[2],
+                                   optional(4, L""),
+                                   arguments[0],
+                                   optional(5, L"1"),
+                                   optional(6, L"0"),
+                                   optional(7, L"1.2")};
+    StepScope step(scriptName_, line, L"render");
+    host_->Exec(show->id, parameters);
+    standin::ParamBlock none(std::vector<std::optional<Text>>{});
+    host_->Exec(getHandle->id, none);
+    const Text handle = host_->Variable(L"StyledWinHandle").value_or(L"0");
+    HWND window = reinterpret_cast<HWND>(
+        static_cast<intptr_t>(static_cast<uint32_t>(ReadInt32(handle).value_or(0))));
+    if (!IsWindow(window)) {
+        Fail(line, L"the plug-in made no styled-text window");
+        return;
+    }
+    PumpFor(50);
+    Text problem;
+    const bool saved = SaveClientPng(window, arguments[3], problem);
+    standin::ParamBlock which{handle};
+    host_->Exec(destroy->id, which);
+    if (!saved) {
+        Fail(line, L"no picture: " + problem);
+        return;
+    }
+    PrintLine(L"rendered " + arguments[3]);
+}
+
+} // namespace plughost

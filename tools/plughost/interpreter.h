@@ -1,0 +1,97 @@
+#pragma once
+// Runs a script of host steps against a plug-in DLL through the stand-in host.
+#include "tools/plughost/answerer.h"
+#include "tools/plughost/script.h"
+
+#include "host/standin_host.h"
+
+#include <memory>
+#include <set>
+#include <string>
+
+namespace plughost {
+
+struct Options {
+    bool strict = false; // stop at the first error
+    Answer answer;       // how dialogs are answered until a script says otherwise
+};
+
+// Exit statuses of the tool.
+enum ExitStatus : int {
+    kAllWell = 0,
+    kScriptErrors = 1,
+    kUsageError = 2,
+    kPluginFault = 3,
+};
+
+class Interpreter {
+public:
+    Interpreter(std::wstring scriptName, Options options);
+    ~Interpreter();
+    Interpreter(const Interpreter&) = delete;
+    Interpreter& operator=(const Interpreter&) = delete;
+
+    // Runs the script's main lines; the status says whether every line went well.
+    ExitStatus Run(const Script& script);
+
+private:
+    using Handler = void (Interpreter::*)(const ScriptLine&, const std::vector<Text>&);
+    struct HandlerRow {
+        const wchar_t* command;
+        Handler handle;
+    };
+    static const HandlerRow kHandlers[];
+
+    void RunLines(const std::vector<ScriptLine>& lines);
+    void RunLine(const ScriptLine& line);
+    void Fail(const ScriptLine& line, const Text& message);
+    void CheckScriptLines(const ScriptLine& line);
+    Text Expand(const Text& text) const;
+    bool NeedPlugin(const ScriptLine& line);
+    // The registered action a script names, by name (any case) or by id.
+    std::optional<standin::RegisteredAction> FindAction(const ScriptLine& line, const Text& name);
+    std::vector<std::optional<Text>> ActionParameters(const ScriptLine& line,
+                                                      const standin::RegisteredAction& action,
+                                                      const std::vector<Text>& arguments, bool& ok);
+    std::optional<int32_t> Number(const ScriptLine& line, const Text& text, const wchar_t* what);
+    HWND WindowArgument(const ScriptLine& line, const Text& text);
+
+    void Load(const ScriptLine&, const std::vector<Text>&);
+    void Unload(const ScriptLine&, const std::vector<Text>&);
+    void Info(const ScriptLine&, const std::vector<Text>&);
+    void Call(const ScriptLine&, const std::vector<Text>&);
+    void Edit(const ScriptLine&, const std::vector<Text>&);
+    void SetAnswer(const ScriptLine&, const std::vector<Text>&);
+    void About(const ScriptLine&, const std::vector<Text>&);
+    void Message(const ScriptLine&, const std::vector<Text>&);
+    void Set(const ScriptLine&, const std::vector<Text>&);
+    void Print(const ScriptLine&, const std::vector<Text>&);
+    void Vars(const ScriptLine&, const std::vector<Text>&);
+    void Clear(const ScriptLine&, const std::vector<Text>&);
+    void Resize(const ScriptLine&, const std::vector<Text>&);
+    void Create(const ScriptLine&, const std::vector<Text>&);
+    void Click(const ScriptLine&, const std::vector<Text>&);
+    void Key(const ScriptLine&, const std::vector<Text>&);
+    void Pump(const ScriptLine&, const std::vector<Text>&);
+    void Screenshot(const ScriptLine&, const std::vector<Text>&);
+    void Pixel(const ScriptLine&, const std::vector<Text>&);
+    void Render(const ScriptLine&, const std::vector<Text>&);
+
+    std::wstring scriptName_;
+    Options options_;
+    std::unique_ptr<standin::Host> host_;
+    bool loaded_ = false;
+    std::wstring pluginName_;
+    size_t firstAction_ = 0; // the host's action list holds the rows of every load
+    size_t logShown_ = 0;    // the variable log as far as `clear` has emptied it
+    std::set<Text> subroutines_;
+    size_t scriptLinesSeen_ = 0;
+    int depth_ = 0;
+    bool stopped_ = false;
+    int errors_ = 0;
+};
+
+// Parses the text of an answer: "ok", "cancel", "none" or "press" with labels.
+std::optional<Answer> ReadAnswer(const std::vector<Text>& words);
+
+} // namespace plughost

@@ -1,0 +1,114 @@
+// plughost: tries a plug-in DLL without the authoring host. It loads the DLL the way the host
+// does and runs a script of host steps against it; see --help and docs/plughost.md.
+#include "tools/plughost/console.h"
+#include "tools/plughost/interpreter.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+namespace {
+
+using plughost::Text;
+
+void PrintHelp() {
+    using plughost::PrintLine;
+    PrintLine(L"usage: plughost [--strict] [--answer ok|cancel|none|press:LABEL,...] SCRIPT");
+    PrintLine(L"       plughost --help");
+    PrintLine(L"");
+    PrintLine(L"Runs SCRIPT, a text file of host steps, one per line. Words are separated by "
+              L"blanks; \"quoted words\" may hold blanks (\"\" inside stands for one quote); "
+              L"a word starting with # begins a comment. Every argument has its [Name] "
+              L"references replaced by host variables before the step runs. A block "
+              L"\"sub NAME\" ... \"end\" defines a subroutine that the plug-in's GoSub "
+              L"\"NAME\" lines run.");
+    PrintLine(L"");
+    PrintLine(L"Options:");
+    PrintLine(L"  --strict   stop at the first script error");
+    PrintLine(L"  --answer   how dialogs the plug-in opens are answered (default ok); "
+              L"press:A,B presses the buttons labelled A and B, then OK");
+    PrintLine(L"");
+    PrintLine(L"Commands:");
+    for (const plughost::CommandSpec& spec : plughost::Commands()) {
+        PrintLine(Text(L"  ") + spec.usage);
+        PrintLine(Text(L"      ") + spec.summary);
+    }
+    PrintLine(L"");
+    PrintLine(L"Exit status: 0 when every step went well, 1 after script errors (each reported "
+              L"as FILE:LINE: message), 2 for a wrong command line or an unreadable script, 3 "
+              L"when the plug-in faulted.");
+}
+
+std::optional<plughost::Answer> AnswerOption(const Text& text) {
+    const Text press = L"press:";
+    if (text.rfind(press, 0) == 0) {
+        std::vector<Text> words{L"press"};
+        size_t start = press.size();
+        while (start <= text.size()) {
+            const size_t comma = std::min(text.find(L',', start), text.size());
+            words.push_back(text.substr(start, comma - start));
+            start = comma + 1;
+        }
+        return plughost::ReadAnswer(words);
+    }
+    return plughost::ReadAnswer({text});
+}
+
+int Run(int argc, wchar_t** argv) {
+    plughost::Options options;
+    Text scriptPath;
+    for (int i = 1; i < argc; ++i) {
+        const Text argument = argv[i];
+        if (argument == L"--help" || argument == L"-h") {
+            PrintHelp();
+            return plughost::kAllWell;
+        }
+        if (argument == L"--strict") {
+            options.strict = true;
+        } else if (argument == L"--answer" && i + 1 < argc) {
+            const auto answer = AnswerOption(argv[++i]);
+            if (!answer) {
+                plughost::PrintError(L"plughost: unknown answer \"" + Text(argv[i]) + L"\"");
+                return plughost::kUsageError;
+            }
+            options.answer = *answer;
+        } else if (argument.rfind(L"--", 0) == 0 || !scriptPath.empty()) {
+            plughost::PrintError(L"plughost: unexpected argument \"" + argument +
+                                 L"\" (see --help)");
+            return plughost::kUsageError;
+        } else {
+            scriptPath = argument;
+        }
+    }
+    if (scriptPath.empty()) {
+        plughost::PrintError(L"plughost: no script given (see --help)");
+        return plughost::kUsageError;
+    }
+    Text text;
+    if (!plughost::ReadUtf8File(scriptPath, text)) {
+        plughost::PrintError(L"plughost: cannot read " + scriptPath);
+        return plughost::kUsageError;
+    }
+    const plughost::Script script = plughost::ReadScript(text);
+    plughost::Interpreter interpreter(scriptPath, options);
+    return interpreter.Run(script);
+}
+
+} // namespace
+
+int main() {
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (argv == nullptr) {
+        return plughost::kUsageError;
+    }
+    int status = plughost::kUsageError;
+    try {
+        status = Run(argc, argv);
+    } catch (const std::exception&) {
+        plughost::PrintError(L"plughost: out of memory or resources");
+        status = plughost::kUsageError;
+    }
+    LocalFree(argv);
+    return status;
+}

@@ -1,0 +1,265 @@
+#include "tools/plughost/script.h"
+
+#include <algorithm>
+#include <array>
+#include <cwctype>
+#include <limits>
+
+namespace plughost {
+namespace {
+
+bool IsBlank(wchar_t c) {
+    return c == L' ' || c == L'\t';
+}
+
+// Commands are matched without regard to case, but only ASCII letters fold: a script is
+// read the same way on every code page.
+wchar_t FoldAscii(wchar_t c) {
+    return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
+
+bool SameCommand(TextView a, TextView b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](wchar_t x, wchar_t y) { return FoldAscii(x) == FoldAscii(y); });
+}
+
+constexpr std::array kCommandTable = {
+    CommandSpec{L"load", 1, 1, L"load DLL",
+                L"Loads a plug-in DLL and runs nbInitPlugIn and nbRegisterPlugIn as the host "
+                L"does (the script exports too, when the DLL has them)."},
+    CommandSpec{L"unload", 0, 0, L"unload", L"Frees the plug-in DLL."},
+    CommandSpec{L"info", 0, 0, L"info",
+                L"Prints the identity texts and every registered action with its id, hint and "
+                L"parameter count."},
+    CommandSpec{L"call", 1, -1, L"call ACTION [PARAM...]",
+                L"Runs an action, named or by id, with the parameters; prints its result and "
+                L"every parameter the action changed."},
+    CommandSpec{L"edit", 1, -1, L"edit ACTION [PARAM...]",
+                L"Sends the edit request of an action (its dialog is answered as `answer` "
+                L"says); prints the result and the parameters as they came back."},
+    CommandSpec{L"answer", 1, -1, L"answer ok|cancel|none|press LABEL...",
+                L"How dialogs the plug-in opens are answered: press OK, press Cancel, leave "
+                L"them to the user, or press the buttons with these labels in turn and then "
+                L"OK."},
+    CommandSpec{L"about", 0, 0, L"about", L"Calls nbAbout (its box is answered as `answer` says)."},
+    CommandSpec{L"message", 1, 2, L"message CODE [VALUE]", L"Sends a host message to the plug-in."},
+    CommandSpec{L"set", 2, 2, L"set NAME VALUE", L"Sets a host variable."},
+    CommandSpec{L"print", 0, -1, L"print [TEXT...]",
+                L"Prints the texts, separated by spaces, with [Name] references expanded."},
+    CommandSpec{L"vars", 0, 0, L"vars",
+                L"Prints the variables the plug-in set since the last `clear`, in order."},
+    CommandSpec{L"clear", 0, 0, L"clear", L"Empties the log that `vars` prints."},
+    CommandSpec{L"resize", 2, 2, L"resize WIDTH HEIGHT",
+                L"Sets the client size of the host's main window and, as the host does, sends "
+                L"host message 5 to the loaded plug-in."},
+    CommandSpec{L"create", 6, 7, L"create CLASS NAME X Y WIDTH HEIGHT [TEXT]",
+                L"Makes a child object of the main window (CLASS: panel, the tool's own filled "
+                L"box, or button, static, edit or any registered class) and stores its handle "
+                L"in the variable NAME."},
+    CommandSpec{L"click", 2, 3, L"click X Y [right]",
+                L"Moves the pointer to a client point of the main window and presses and "
+                L"releases the mouse button there, through real input."},
+    CommandSpec{L"key", 1, 1, L"key KEY",
+                L"Presses and releases a key through real input: a virtual-key number or one "
+                L"of enter, escape, tab, space, left, right, up, down, or a letter or digit."},
+    CommandSpec{L"pump", 1, 1, L"pump MILLISECONDS", L"Dispatches messages for that long."},
+    CommandSpec{L"screenshot", 1, 2, L"screenshot FILE.png [HANDLE]",
+                L"Saves a PNG of the main window's client area, or of one object."},
+    CommandSpec{L"pixel", 2, 3, L"pixel X Y [HANDLE]",
+                L"Prints the colour (#RRGGBB) the screen shows at a client point of the main "
+                L"window, or of one object."},
+    CommandSpec{L"render", 4, 8,
+                L"render MARKUP WIDTH HEIGHT FILE.png [BACKGROUND] [WRAP] [CENTER] [LINEHEIGHT]",
+                L"Shows the markup in a styled-text window of the loaded rivelle plug-in at the "
+                L"top left of the main window, saves a PNG of it and destroys it again."},
+};
+
+} // namespace
+
+std::optional<std::vector<Text>> SplitWords(TextView line, Text& problem) {
+    std::vector<Text> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        if (IsBlank(line[i])) {
+            ++i;
+            continue;
+        }
+        if (line[i] == L'#') {
+            break; // a comment runs to the end of the line
+        }
+        Text word;
+        if (line[i] == L'"') {
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                if (line[i] == L'"') {
+                    if (i + 1 < line.size() && line[i + 1] == L'"') {
+                        word.push_back(L'"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                word.push_back(line[i++]);
+            }
+            if (!closed) {
+                problem = L"unclosed quote";
+                return std::nullopt;
+            }
+        } else {
+            while (i < line.size() && !IsBlank(line[i])) {
+                word.push_back(line[i++]);
+            }
+        }
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+Script ReadScript(TextView text) {
+    Script script;
+    std::vector<ScriptLine>* target = &script.lines;
+    int subroutineStart = 0;
+    Text subroutineName;
+    int number = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(L'\n', start);
+        if (end == TextView::npos) {
+            end = text.size();
+        }
+        TextView raw = text.substr(start, end - start);
+        if (!raw.empty() && raw.back() == L'\r') {
+            raw.remove_suffix(1);
+        }
+        ++number;
+        start = end + 1;
+
+        Text problem;
+        auto words = SplitWords(raw, problem);
+        if (!words) {
+            script.problems.push_back({number, problem});
+            continue;
+        }
+        if (words->empty()) {
+            continue;
+        }
+        ScriptLine line{number, (*words)[0], {words->begin() + 1, words->end()}};
+        if (SameCommand(line.command, L"sub")) {
+            if (target != &script.lines) {
+                script.problems.push_back({number, L"a sub cannot start inside another sub"});
+                continue;
+            }
+            if (line.arguments.size() != 1 || line.arguments[0].empty()) {
+                script.problems.push_back({number, L"usage: sub NAME"});
+                continue;
+            }
+            subroutineName = line.arguments[0];
+            if (script.subroutines.contains(subroutineName)) {
+                script.problems.push_back(
+                    {number, L"sub " + subroutineName + L" is defined twice"});
+            }
+            script.subroutines[subroutineName].clear();
+            target = &script.subroutines[subroutineName];
+            subroutineStart = number;
+            continue;
+        }
+        if (SameCommand(line.command, L"end")) {
+            if (target == &script.lines) {
+                script.problems.push_back({number, L"end without sub"});
+            } else if (!line.arguments.empty()) {
+                script.problems.push_back({number, L"usage: end"});
+            } else {
+                target = &script.lines;
+            }
+            continue;
+        }
+        target->push_back(std::move(line));
+    }
+    if (target != &script.lines) {
+        script.problems.push_back({subroutineStart, L"sub " + subroutineName + L" has no end"});
+    }
+    return script;
+}
+
+std::span<const CommandSpec> Commands() {
+    return kCommandTable;
+}
+
+const CommandSpec* FindCommand(TextView name) {
+    for (const CommandSpec& spec : kCommandTable) {
+        if (SameCommand(spec.name, name)) {
+            return &spec;
+        }
+    }
+    return nullptr;
+}
+
+Text CheckArity(const ScriptLine& line) {
+    const CommandSpec* spec = FindCommand(line.command);
+    if (!spec) {
+        return L"unknown command \"" + line.command + L"\"";
+    }
+    const auto count = static_cast<int>(std::min<size_t>(line.arguments.size(), 1'000'000));
+    if (count < spec->minArguments || (spec->maxArguments >= 0 && count > spec->maxArguments)) {
+        return Text(L"usage: ") + spec->usage;
+    }
+    return {};
+}
+
+Text ExpandReferences(TextView text, const std::function<std::optional<Text>(TextView)>& lookup) {
+    Text result;
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t open = text.find(L'[', i);
+        if (open == TextView::npos) {
+            break;
+        }
+        const size_t close = text.find(L']', open + 1);
+        if (close == TextView::npos) {
+            break;
+        }
+        result.append(text.substr(i, open - i));
+        const TextView name = text.substr(open + 1, close - open - 1);
+        if (auto value = lookup(name)) {
+            result.append(*value);
+        } else {
+            result.append(text.substr(open, close - open + 1));
+        }
+        i = close + 1;
+    }
+    result.append(text.substr(std::min(i, text.size())));
+    return result;
+}
+
+std::optional<int32_t> ReadInt32(TextView text) {
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == L'-' || text[i] == L'+')) {
+        negative = text[i] == L'-';
+        ++i;
+    }
+    if (i == text.size()) {
+        return std::nullopt;
+    }
+    int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < L'0' || text[i] > L'9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (text[i] - L'0');
+        if (value > int64_t{std::numeric_limits<int32_t>::max()} + 1) {
+            return std::nullopt;
+        }
+    }
+    value = negative ? -value : value;
+    if (value > std::numeric_limits<int32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(value);
+}
+
+} // namespace plughost
