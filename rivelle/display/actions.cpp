@@ -2,6 +2,7 @@
 #include "rivelle/display/actions.h"
 
 #include "frame/numbers.h"
+#include "frame/params.h"
 #include "frame/plugin.h"
 #include "rivelle/display/display.h"
 #include "rivelle/markup/markup.h"
@@ -19,9 +20,7 @@ constexpr int32_t kDefaultWidth = 400;
 constexpr int32_t kDefaultHeight = 60;
 constexpr float kDefaultLineHeight = 1.2f;
 
-int32_t IntParam(ParamArray parameters, int index) {
-    return frame::Low32(frame::ParseInt(frame::ReadParam(parameters, index)));
-}
+using frame::IntParam;
 
 // A flag is on when the low 8 bits of its number are not 0: "256" is off.
 bool FlagParam(ParamArray parameters, int index) {

@@ -253,7 +253,8 @@ LRESULT PaintClassWindow(HWND window) {
 }
 
 void ClickClassWindow(HWND window) {
-    SetFocus(window);
+    // The window losing the focus may be the host's: its procedure runs in the host's state.
+    frame::CallHost(&SetFocus, window);
     Text name;
     if (state != nullptr) {
         const std::vector<const DisplayRecord*> records = [] {
@@ -348,9 +349,9 @@ bool ParkedClassLeftBehind() {
 
 HWND CreateDisplayWindow(HWND parent, const DisplayPlace& place, TextView text,
                          const DisplayLook& look) {
-    const HWND window =
-        CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_NOTIFY, place.x, place.y, place.width,
-                        place.height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    const HWND window = frame::CallHost(
+        &CreateWindowExW, DWORD{0}, L"STATIC", L"", DWORD{WS_CHILD | SS_NOTIFY}, place.x, place.y,
+        place.width, place.height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (window == nullptr) {
         return nullptr;
     }
@@ -368,15 +369,16 @@ HWND CreateDisplayWindow(HWND parent, const DisplayPlace& place, TextView text,
     // places; it sends no message, so the record reference is still good.
     record.subclass = frame::unique_subclass::Install<&DisplayProc>(window, kSubclassId);
     SetTimer(window, kClickTimer, kClickPollMilliseconds, nullptr);
-    ShowWindow(window, SW_SHOW);
+    frame::CallHost(&ShowWindow, window, SW_SHOW);
     UpdateWindow(window);
     // The thread's pending paint work, done now; other messages stay queued.
     MSG message;
     for (int i = 0; i < kPendingPaintsDispatched &&
                     PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE);
          ++i) {
+        // Any window of the thread: the host's procedures run in the host's state.
         TranslateMessage(&message);
-        DispatchMessageW(&message);
+        frame::CallHost(&DispatchMessageW, static_cast<const MSG*>(&message));
     }
     if (IsDisplayWindow(window)) {
         InvalidateRect(window, nullptr, TRUE);
@@ -394,7 +396,8 @@ bool DestroyDisplayWindow(HWND window) {
     const Text key = KeyOf(window);
     const HWND target = record->window;
     if (CarriesDisplayProc(target)) {
-        DestroyWindow(target);
+        // The parent (the host's window) hears of it.
+        frame::CallHost(&DestroyWindow, target);
     }
     if (state != nullptr) {
         const auto found = state->registry.find(key);
