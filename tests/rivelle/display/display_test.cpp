@@ -210,6 +210,53 @@ TEST_F(DisplayTest, TransparentWindowsLeaveTheScreenAsItWas) {
     }
 }
 
+int paintsCounted = 0;
+
+LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        ++paintsCounted;
+        PAINTSTRUCT paint{};
+        BeginPaint(window, &paint);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Showing a window does the thread's pending paint work, twenty windows at most, and leaves
+// every other message queued.
+TEST_F(DisplayTest, ShowDispatchesAtMostTwentyPendingPaints) {
+    WNDCLASSEXW counting{};
+    counting.cbSize = sizeof(counting);
+    counting.lpfnWndProc = &CountingProc;
+    counting.hInstance = GetModuleHandleW(nullptr);
+    counting.lpszClassName = L"RivelleTestCounting";
+    RegisterClassExW(&counting);
+    std::vector<HWND> pending;
+    for (int i = 0; i < 30; ++i) {
+        pending.push_back(CreateWindowExW(0, counting.lpszClassName, L"", WS_CHILD | WS_VISIBLE,
+                                          500 + i, 400, 10, 10, host.MainWindow(), nullptr,
+                                          GetModuleHandleW(nullptr), nullptr));
+    }
+    host.PumpMessages();
+    paintsCounted = 0;
+    for (HWND window : pending) {
+        InvalidateRect(window, nullptr, TRUE);
+    }
+    constexpr UINT kQueued = WM_APP + 7;
+    PostMessageW(host.MainWindow(), kQueued, 0, 0);
+    ASSERT_NE(Shown({}), nullptr);
+    EXPECT_EQ(paintsCounted, 20);
+    MSG message;
+    EXPECT_TRUE(PeekMessageW(&message, host.MainWindow(), kQueued, kQueued, PM_REMOVE));
+    host.PumpMessages();
+    EXPECT_EQ(paintsCounted, 30);
+    for (HWND window : pending) {
+        DestroyWindow(window);
+    }
+    UnregisterClassW(counting.lpszClassName, GetModuleHandleW(nullptr));
+}
+
 // ---- finding and destroying ---------------------------------------------------------------
 
 TEST_F(DisplayTest, GetHandleBeforeAndAfter) {
