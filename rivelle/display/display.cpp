@@ -255,25 +255,11 @@ LRESULT PaintClassWindow(HWND window) {
 void ClickClassWindow(HWND window) {
     // The window losing the focus may be the host's: its procedure runs in the host's state.
     frame::CallHost(&SetFocus, window);
-    Text name;
-    if (state != nullptr) {
-        const std::vector<const DisplayRecord*> records = [] {
-            std::vector<const DisplayRecord*> all;
-            for (const auto& [key, record] : state->registry) {
-                all.push_back(&record);
-            }
-            std::sort(all.begin(), all.end(),
-                      [](const auto* a, const auto* b) { return a->order < b->order; });
-            return all;
-        }();
-        for (const DisplayRecord* record : records) {
-            if (record->window == window) {
-                name = record->onClick;
-                break;
-            }
-        }
-    }
-    if (!name.empty()) {
+    // A record's key is its window, so the first record of this window is the one under its
+    // key. The name is copied: the subroutine may destroy the record.
+    const DisplayRecord* record = FindDisplayRecord(window);
+    if (record != nullptr && record->window == window && !record->onClick.empty()) {
+        const Text name = record->onClick;
         RunClickSubroutine(name);
     }
 }

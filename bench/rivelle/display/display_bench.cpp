@@ -130,6 +130,12 @@ int main() {
     bench::Report("display window", ours);
     bench::ReportRatio("ratio, display window against DrawTextW", ours, drawText, 1.5);
 
+    // What the window costs without its markup: the share that is not RenderMarkup's.
+    const HWND emptyDisplay = ShowDisplay(host, L"");
+    host.PumpMessages();
+    const double empty = bench::SecondsPerIteration(7, 100, [&](int) { Paint(emptyDisplay); });
+    bench::Report("display window without text (fill only)", empty);
+
     const Sample large = MakeSample(64 * 1024);
     const HWND largeDisplay = ShowDisplay(host, large.markup);
     host.PumpMessages();
