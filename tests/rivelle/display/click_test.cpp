@@ -52,6 +52,16 @@ protected:
             host.PumpMessages();
         }
     }
+    // Waits until the subroutine has run `expected` times in all (three seconds at most, for
+    // a busy machine), then as long again as Settle does, so that a run too many shows.
+    void SettleUntil(int expected) {
+        const DWORD start = GetTickCount();
+        while (runs < expected && GetTickCount() - start < 3000) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            host.PumpMessages();
+        }
+        Settle();
+    }
     // A clickable window at (10, 10), 200 by 100, running "Clicked".
     HWND Clickable(const std::wstring& subroutine = L"Clicked") {
         const HWND window = Shown({});
@@ -64,12 +74,17 @@ protected:
     static void MoveAway() { SetCursorPos(1200, 950); }
     // Presses the button away from the display windows, then moves onto `window` with it
     // held: only the poll can see that press.
-    void HeldOnto(HWND window, int x, int y) {
+    // Waits for `expected` runs in all when it is given.
+    void HeldOnto(HWND window, int x, int y, int expected = -1) {
         MoveAway();
         Button(true);
         Settle();
         MoveTo(window, x, y);
-        Settle();
+        if (expected >= 0) {
+            SettleUntil(expected);
+        } else {
+            Settle();
+        }
     }
 };
 
@@ -78,15 +93,15 @@ TEST_F(ClickTest, APressRunsTheSubroutineOncePerPress) {
     MoveTo(window, 100, 50);
     Settle();
     Button(true);
-    Settle(); // both the button-down message and the poll see this press
+    SettleUntil(1); // both the button-down message and the poll see this press
     EXPECT_EQ(runs, 1);
-    Settle();
+    SettleUntil(1);
     EXPECT_EQ(runs, 1); // held: nothing more
     Button(false);
-    Settle();
+    SettleUntil(1);
     EXPECT_EQ(runs, 1);
     Button(true);
-    Settle();
+    SettleUntil(2);
     EXPECT_EQ(runs, 2);
     Button(false);
     Settle();
@@ -101,15 +116,15 @@ TEST_F(ClickTest, MovingOntoTheWindowWithTheButtonHeldRunsItAtTheNextTick) {
     Settle();
     EXPECT_EQ(runs, 0);
     MoveTo(window, 100, 50);
-    Settle();
+    SettleUntil(1);
     EXPECT_EQ(runs, 1);
-    Settle();
+    SettleUntil(1);
     EXPECT_EQ(runs, 1);
     // Leaving re-arms the poll; coming back with the button still held runs it again.
     MoveAway();
     Settle();
     MoveTo(window, 150, 60);
-    Settle();
+    SettleUntil(2);
     EXPECT_EQ(runs, 2);
 }
 
@@ -125,7 +140,7 @@ TEST_F(ClickTest, TheRowAndColumnJustBeyondTheClientAreaCount) {
     const HWND window = Clickable();
     for (const auto& c : cases) {
         runs = 0;
-        HeldOnto(window, c.x, c.y);
+        HeldOnto(window, c.x, c.y, c.runs ? 1 : 0);
         EXPECT_EQ(runs, c.runs ? 1 : 0) << c.x << "," << c.y;
         Button(false);
         Settle();
@@ -158,7 +173,7 @@ TEST_F(ClickTest, AWindowLyingOverItTakesThePress) {
     Settle();
     // The uncovered part still takes a press of its own.
     Button(true);
-    Settle();
+    SettleUntil(1);
     EXPECT_EQ(runs, 1);
     DestroyWindow(cover);
 }
@@ -178,7 +193,7 @@ TEST_F(ClickTest, NoClickWhileTheHostIsDisabledByAModalDialog) {
     EnableWindow(host.MainWindow(), TRUE);
     Settle();
     Button(true);
-    Settle();
+    SettleUntil(1);
     EXPECT_EQ(runs, 1);
 }
 
@@ -188,7 +203,7 @@ TEST_F(ClickTest, ASubroutineMayDestroyItsOwnWindowOrEveryWindow) {
         ++runs;
         DestroyHandle(HandleText(own));
     });
-    HeldOnto(own, 100, 50);
+    HeldOnto(own, 100, 50, 1);
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(IsWindow(own));
     Button(false);
@@ -205,7 +220,7 @@ TEST_F(ClickTest, ASubroutineMayDestroyItsOwnWindowOrEveryWindow) {
         }
     });
     runs = 0;
-    HeldOnto(windows[1], 100, 50);
+    HeldOnto(windows[1], 100, 50, 1);
     EXPECT_EQ(runs, 1);
     for (HWND window : windows) {
         EXPECT_FALSE(IsWindow(window));
@@ -220,11 +235,11 @@ TEST_F(ClickTest, ASubroutineMayShowANewWindowWhereItWasClicked) {
         DestroyHandle(HandleText(window));
         another = Shown({});
     });
-    HeldOnto(window, 100, 50);
+    HeldOnto(window, 100, 50, 1);
     EXPECT_EQ(runs, 1);
     ASSERT_NE(another, nullptr);
     EXPECT_TRUE(IsWindow(another));
-    Settle();
+    SettleUntil(1);
     EXPECT_EQ(runs, 1); // the new window has no subroutine
 }
 
@@ -248,7 +263,7 @@ TEST_F(ClickTest, NamesThatWouldBreakTheScriptLineAreRefused) {
     // Blanks and letters outside ASCII are fine.
     host.Subroutine(L"My Sub \x00E9", [this] { ++runs; });
     const HWND window = Clickable(L"My Sub \x00E9");
-    HeldOnto(window, 100, 50);
+    HeldOnto(window, 100, 50, 1);
     EXPECT_EQ(runs, 1);
     ASSERT_EQ(host.ScriptLines().size(), 1u);
     EXPECT_EQ(host.ScriptLines().front(), L"GoSub \"My Sub \x00E9\"");
