@@ -42,7 +42,18 @@ protected:
     static void MoveTo(HWND window, int x, int y) {
         POINT point{x, y};
         ClientToScreen(window, &point);
-        SetCursorPos(point.x, point.y);
+        MovePointer(point);
+    }
+    // Wine takes the pointer's position back from the X server, where a warp arrives a little
+    // later: wait until the position reads as set, so that no tick sees the one before.
+    static void MovePointer(POINT screen) {
+        SetCursorPos(screen.x, screen.y);
+        const DWORD start = GetTickCount();
+        POINT now{};
+        while (GetTickCount() - start < 1000 &&
+               (!GetCursorPos(&now) || now.x != screen.x || now.y != screen.y)) {
+            Sleep(5);
+        }
     }
     // Lets the display windows' timers run for a while.
     void Settle(DWORD milliseconds = kSettle) {
@@ -71,7 +82,7 @@ protected:
     }
     // Away from every window of the test, on the bare desktop: a press there activates
     // nothing.
-    static void MoveAway() { SetCursorPos(1200, 950); }
+    static void MoveAway() { MovePointer(POINT{1200, 950}); }
     // Presses the button away from the display windows, then moves onto `window` with it
     // held: only the poll can see that press.
     // Waits for `expected` runs in all when it is given.
