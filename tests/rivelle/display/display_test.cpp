@@ -321,6 +321,16 @@ TEST_F(DisplayTest, TwoWindowsAtOnePlaceKeepTheirOwnRecords) {
     // Each paints its own colour.
     EXPECT_TRUE(SameColour(PaintedPixel(first, 5, 5), kRed));
     EXPECT_TRUE(SameColour(PaintedPixel(second, 5, 5), kBlue));
+    // Clicks are per window too.
+    int firstRuns = 0;
+    int secondRuns = 0;
+    host.Subroutine(L"First", [&] { ++firstRuns; });
+    host.Subroutine(L"Second", [&] { ++secondRuns; });
+    SetOnClick(HandleText(first), L"First");
+    SetOnClick(HandleText(second), L"Second");
+    SendMessageW(second, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(firstRuns, 0);
+    EXPECT_EQ(secondRuns, 1);
     // One window per call, the one shown first.
     DestroyAt(L"10", L"10", L"200", L"100");
     EXPECT_FALSE(IsWindow(first));
@@ -328,6 +338,19 @@ TEST_F(DisplayTest, TwoWindowsAtOnePlaceKeepTheirOwnRecords) {
     EXPECT_TRUE(SameColour(PaintedPixel(second, 5, 5), kBlue));
     DestroyAt(L"10", L"10", L"200", L"100");
     EXPECT_FALSE(IsWindow(second));
+}
+
+TEST_F(DisplayTest, AResizedParentLeavesTheWindowWhereItWas) {
+    const HWND window = Shown({.x = L"30", .y = L"40", .background = L"#FF0000"});
+    ASSERT_NE(window, nullptr);
+    host.SetClientSize(500, 300);
+    const RECT place = PlaceInParent(window);
+    EXPECT_EQ(place.left, 30);
+    EXPECT_EQ(place.top, 40);
+    EXPECT_EQ(place.right - place.left, 200);
+    EXPECT_EQ(place.bottom - place.top, 100);
+    EXPECT_TRUE(SameColour(PaintedPixel(window, 50, 50), kRed));
+    host.SetClientSize(800, 600);
 }
 
 TEST_F(DisplayTest, ParentDestructionRemovesTheRecords) {
