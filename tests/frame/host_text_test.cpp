@@ -1,5 +1,6 @@
 // The host-text helpers themselves, linked straight into the test under Wine's code page 1252.
 #include "frame/host_text.h"
+#include "host/standin_host.h"
 
 #include <gtest/gtest.h>
 
@@ -53,11 +54,11 @@ TEST(ReadParam, AbsentAndEmptyParametersReadAsEmptyText) {
 }
 
 TEST(WriteParam, ReleasesTheOldBlockWhileOverwriteLeavesIt) {
-    HostText old = ToHostText(L"old");
-    HostText slots[] = {old, nullptr};
+    standin::ParamBlock parameters{L"old", std::nullopt};
+    HostText* slots = parameters.get();
     WriteParam(slots, 0, L"new");
     EXPECT_STREQ(slots[0], "new");
-    // The old block was released (its address may well be reused for the new one).
+    EXPECT_TRUE(parameters.HandedOutReleased(0));
 
     WriteParam(slots, 1, L"filled");
     EXPECT_STREQ(slots[1], "filled");
@@ -67,8 +68,6 @@ TEST(WriteParam, ReleasesTheOldBlockWhileOverwriteLeavesIt) {
     EXPECT_STREQ(slots[0], "newer");
     EXPECT_STREQ(kept, "new"); // still the host's to release
     GlobalFree(kept);
-    GlobalFree(slots[0]);
-    GlobalFree(slots[1]);
 
     WriteParam(nullptr, 0, L"ignored");
     OverwriteParam(nullptr, 0, L"ignored");

@@ -147,7 +147,7 @@ TEST_F(TamblorTest, BatchModeWords) {
 TEST_F(TamblorTest, EditAnswersOneAndMessagesZeroForEveryId) {
     Start();
     for (int32_t id : {0, 1, 3, 5, 6, 99, -1, INT_MAX}) {
-        ParamBlock parameters{L"keep"};
+        ParamBlock parameters(standin::FitSlots({L"keep"}, host.ParameterCount(id).value_or(1)));
         EXPECT_EQ(host.Edit(id, parameters), 1) << id;
         EXPECT_FALSE(parameters.SlotReplaced(0));
         EXPECT_EQ(host.EditNull(id), 1);
