@@ -6,6 +6,13 @@ set(WINE_BED_DIR ${CMAKE_BINARY_DIR}/wine-bed)
 # CTest runs every Windows test executable through the bed's runner.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_BED};run;${WINE_BED_DIR})
 
+# The oldest system the manifest (frame/manifest.xml) claims: Windows Vista. Newer functions
+# are looked up at run time.
+add_compile_definitions(_WIN32_WINNT=0x0600)
+
+# Size before speed: each DLL is loaded into the host, and none of them is hot.
+add_compile_options(-Os)
+
 # Static runtime: a plug-in imports nothing but Windows system libraries.
 set(PLUGINS_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 
@@ -21,8 +28,7 @@ function(add_plugin name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/frame)
   target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${PLUGINS_WARNINGS}>
                          $<$<COMPILE_LANGUAGE:CXX>:-ffunction-sections -fdata-sections>)
-  target_compile_definitions(${name} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
-                             _WIN32_WINNT=0x0601)
+  target_compile_definitions(${name} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
   target_link_libraries(${name} PRIVATE ${PLUGIN_LIBS} frame_pure)
   target_link_options(${name} PRIVATE ${PLUGINS_STATIC_RUNTIME} -Wl,--kill-at
                       -Wl,--gc-sections ${CMAKE_CURRENT_SOURCE_DIR}/${PLUGIN_DEF}
@@ -39,8 +45,7 @@ endfunction()
 # Defaults for code of the Windows tests and tools.
 function(plugins_windows_target target)
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${PLUGINS_WARNINGS}>)
-  target_compile_definitions(${target} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
-                             _WIN32_WINNT=0x0601)
+  target_compile_definitions(${target} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/frame)
   target_link_options(${target} PRIVATE ${PLUGINS_STATIC_RUNTIME})
 endfunction()

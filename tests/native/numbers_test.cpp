@@ -121,6 +121,38 @@ TEST(ParseDecimal, IsCorrectlyRoundedLikeTheCLibrary) {
     }
 }
 
+// Halfway cases, the edges of the subnormals and of overflow, and digits far past what a
+// double holds, where only whether they are zero decides.
+TEST(ParseDecimal, RoundsToTheNearestDoubleTiesToEven) {
+    const std::wstring farZeros(900, L'0');
+    const DecimalCase cases[] = {
+        {L"9007199254740993", 0x1p53},     // halfway: to the even neighbour
+        {L"9007199254740995", 0x1p53 + 4}, // halfway: up to the even one
+        {L"9007199254740993.00000000000000001", 0x1p53 + 2},
+        {L"2.2250738585072011e-308", 0x0.fffffffffffffp-1022}, // largest subnormal
+        {L"2.2250738585072014e-308", 0x1p-1022},
+        {L"4.9406564584124654e-324", 0x1p-1074},
+        {L"2.4703282292062327e-324", 0.0},       // just below half the smallest
+        {L"2.4703282292062328e-324", 0x1p-1074}, // just above it
+        {L"-2.4703282292062328e-324", -0x1p-1074},
+        {L"1.7976931348623157e308", 0x1.fffffffffffffp1023},
+        {L"1.7976931348623158e308", 0x1.fffffffffffffp1023}, // below the halfway point
+        {L"1.7976931348623159e308", std::numeric_limits<double>::infinity()},
+        {L"0.000000000000000000000000000000000001e36", 1.0},
+        {L"100000000000000000000000000000000000000000e-41", 1.0},
+        {L"123456789012345678901234567890", 1.2345678901234568e29},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParseDecimal(c.text), c.expected) << std::wstring(c.text).c_str();
+    }
+    // Past the digits that can matter: a one far out still breaks the tie upwards.
+    EXPECT_EQ(ParseDecimal(L"9007199254740993." + farZeros + L"1"), 0x1p53 + 2);
+    EXPECT_EQ(ParseDecimal(L"9007199254740993." + farZeros), 0x1p53);
+    EXPECT_EQ(ParseDecimal(L"1" + farZeros + L"e-900"), 1.0);
+    EXPECT_EQ(ParseDecimal(L"0." + farZeros + L"1e901"), 1.0);
+    EXPECT_TRUE(std::signbit(ParseDecimal(L"-1e-400")));
+}
+
 struct FormatCase {
     double value;
     int decimals;
