@@ -16,6 +16,15 @@ add_compile_options(-Os)
 # Static runtime: a plug-in imports nothing but Windows system libraries.
 set(PLUGINS_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 
+# The deliverable DLLs come from a tree of their own (mingw-i686-win32.cmake, no tests): when
+# PLUGINS_DLL_TREE names it, this tree still compiles every plug-in, but its tests and
+# benchmarks load the deliverables, copied from there into the plugins folder.
+set(PLUGINS_DLL_TREE "" CACHE PATH "Build tree of the deliverable DLLs, for the tests to load")
+if(PLUGINS_DLL_TREE)
+  add_custom_target(plugin_dlls COMMAND ${CMAKE_COMMAND} --build ${PLUGINS_DLL_TREE}
+                    USES_TERMINAL)
+endif()
+
 # add_plugin(<name> DEF <file.def> SOURCES <files...> [LIBS <libs...>] [FRAME_SOURCES <extra>]
 #            [TEST_ONLY])
 # Compiles the frame into the deliverable (each DLL has its own frame state), exports exactly
@@ -35,7 +44,15 @@ function(add_plugin name)
                       $<$<CONFIG:Release,MinSizeRel>:-s>)
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS
                ${CMAKE_CURRENT_SOURCE_DIR}/${PLUGIN_DEF})
-  if(NOT PLUGIN_TEST_ONLY)
+  if(PLUGINS_DLL_TREE AND NOT PLUGIN_TEST_ONLY)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY
+                                             ${CMAKE_BINARY_DIR}/plugins/this-tree)
+    add_custom_target(${name}_deliverable
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PLUGINS_DLL_TREE}/plugins/${name}.dll
+              ${CMAKE_BINARY_DIR}/plugins/)
+    add_dependencies(${name}_deliverable plugin_dlls)
+    add_dependencies(${name} ${name}_deliverable)
+  elseif(NOT PLUGIN_TEST_ONLY)
     add_custom_command(TARGET ${name} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E make_directory ${PLUGINS_DIST_DIR}
       COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${name}> ${PLUGINS_DIST_DIR}/)

@@ -73,6 +73,27 @@ TEST(WriteParam, ReleasesTheOldBlockWhileOverwriteLeavesIt) {
     OverwriteParam(nullptr, 0, L"ignored");
 }
 
+// The stand-in host's parameter arrays: exactly the slots given, then a page that faults.
+TEST(ParamBlock, EndsWhereAnInaccessiblePageStarts) {
+    for (size_t count : {0u, 1u, 3u, 1025u}) {
+        standin::ParamBlock parameters(standin::Slots(count, L"x"));
+        HostText* slots = parameters.get();
+        ASSERT_NE(slots, nullptr);
+        MEMORY_BASIC_INFORMATION after{};
+        ASSERT_NE(VirtualQuery(slots + count, &after, sizeof after), 0u);
+        EXPECT_EQ(after.Protect, static_cast<DWORD>(PAGE_NOACCESS)) << count;
+        if (count > 0) {
+            MEMORY_BASIC_INFORMATION last{};
+            ASSERT_NE(VirtualQuery(slots + count - 1, &last, sizeof last), 0u);
+            EXPECT_EQ(last.Protect, static_cast<DWORD>(PAGE_READWRITE)) << count;
+            EXPECT_STREQ(slots[count - 1], "x");
+        }
+    }
+    standin::ParamBlock withNull{L"a", std::nullopt};
+    EXPECT_EQ(withNull.get()[1], nullptr);
+    EXPECT_EQ(standin::ParamBlock::Null().get(), nullptr);
+}
+
 TEST(ToLower, LowersThroughTheSystemTable) {
     EXPECT_EQ(ToLower(L"TopRight"), L"topright");
     EXPECT_EQ(ToLower(L"\u00c9T\u00c9"), L"\u00e9t\u00e9");
