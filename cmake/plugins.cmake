@@ -26,11 +26,13 @@ if(PLUGINS_DLL_TREE)
 endif()
 
 # add_plugin(<name> DEF <file.def> SOURCES <files...> [LIBS <libs...>] [FRAME_SOURCES <extra>]
-#            [TEST_ONLY])
+#            [TEST_ONLY [DLL_TREE]])
 # Compiles the frame into the deliverable (each DLL has its own frame state), exports exactly
-# the names of the .def file and embeds the application manifest.
+# the names of the .def file and embeds the application manifest. A TEST_ONLY plug-in is not
+# copied into dist/; with DLL_TREE the deliverable tree builds it too, and the tests load
+# that copy, as they do the deliverables.
 function(add_plugin name)
-  cmake_parse_arguments(PLUGIN "TEST_ONLY" "DEF" "SOURCES;LIBS;FRAME_SOURCES" ${ARGN})
+  cmake_parse_arguments(PLUGIN "TEST_ONLY;DLL_TREE" "DEF" "SOURCES;LIBS;FRAME_SOURCES" ${ARGN})
   add_library(${name} SHARED ${PLUGIN_SOURCES} ${FRAME_WIN32_SOURCES} ${PLUGIN_FRAME_SOURCES}
               ${CMAKE_SOURCE_DIR}/frame/manifest.rc)
   set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name})
@@ -44,7 +46,7 @@ function(add_plugin name)
                       $<$<CONFIG:Release,MinSizeRel>:-s>)
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS
                ${CMAKE_CURRENT_SOURCE_DIR}/${PLUGIN_DEF})
-  if(PLUGINS_DLL_TREE AND NOT PLUGIN_TEST_ONLY)
+  if(PLUGINS_DLL_TREE AND (NOT PLUGIN_TEST_ONLY OR PLUGIN_DLL_TREE))
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY
                                              ${CMAKE_BINARY_DIR}/plugins/this-tree)
     add_custom_target(${name}_deliverable

@@ -62,7 +62,7 @@ dll_size_limit=$((100 * 1024))
 report_dll_sizes() {
   local dll size over=0
   for dll in "$dll_dir"/plugins/*.dll; do
-    [ -e "$dll" ] || continue
+    [ -e "$repo/dist/$(basename "$dll")" ] || continue # a test-only plug-in
     size=$(stat -c %s "$dll")
     printf '%-14s %7d bytes (%d KB)\n' "$(basename "$dll")" "$size" $(((size + 1023) / 1024))
     if [ "$size" -gt "$dll_size_limit" ]; then

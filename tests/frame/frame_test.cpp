@@ -101,7 +101,7 @@ TEST_F(FrameTest, UnknownIdsDoNothingAndReturnTheFailureValue) {
 TEST_F(FrameTest, NoExceptionCrossesAnEntryPoint) {
     Start();
     EXPECT_EQ(host.ExecNull(3), 0);
-    EXPECT_EQ(host.EditNull(4), 0);
+    EXPECT_EQ(host.EditNull(4), 0); // a failed check of the C++ library
     EXPECT_EQ(host.ExecNull(1), 1); // the frame still works afterwards
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <stdexcept>
+#include <vector>
 
 namespace probe {
 namespace {
@@ -32,6 +33,12 @@ int32_t Fail(ParamArray parameters) {
 
 int32_t Throw(ParamArray) {
     throw std::runtime_error("inside an action");
+}
+
+// A check of the C++ library fails (it throws through std::__throw_out_of_range_fmt).
+int32_t LibraryThrow(ParamArray) {
+    const std::vector<int32_t> none;
+    return none.at(1);
 }
 
 // Reads the host variable named by the first parameter and copies it into [Looked].
@@ -81,7 +88,7 @@ constexpr std::array kEdits{
     frame::EditRow{1, &EditReleasing, 0},
     frame::EditRow{2, &EditOverwriting, 0},
     frame::EditRow{3, nullptr, 1},
-    frame::EditRow{4, &Throw, 0},
+    frame::EditRow{4, &LibraryThrow, 0},
 };
 
 constexpr std::array kMessages{frame::MessageRow{7, &OnMessage}};
