@@ -1,6 +1,8 @@
 #include "standin_host.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -343,12 +345,15 @@ void Host::CheckParameterCount(int32_t id, const ParamBlock& parameters) const {
     if (parameters.IsNull()) {
         return;
     }
-    for (const RegisteredAction& action : actions_) {
-        if (action.id == id && parameters.size() != static_cast<size_t>(action.parameterCount)) {
-            throw std::logic_error("action " + std::to_string(id) + " takes " +
-                                   std::to_string(action.parameterCount) + " parameters, not " +
-                                   std::to_string(parameters.size()));
-        }
+    const std::optional<size_t> count = ParameterCount(id);
+    if (count && parameters.size() != *count) {
+        // A mistake of the test, not of the plug-in. Not an exception: this may run inside a
+        // callback of the plug-in, whose entry point would swallow it.
+        std::fprintf(stderr, "stand-in host: action %d takes %u parameters, not %u\n",
+                     static_cast<int>(id), static_cast<unsigned>(*count),
+                     static_cast<unsigned>(parameters.size()));
+        std::fflush(stderr);
+        std::abort();
     }
 }
 

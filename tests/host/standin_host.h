@@ -125,7 +125,7 @@ public:
 
     // Entry points. Init hands over the main window unless told otherwise. Exec and Edit of
     // a registered action take exactly as many parameters as it registered, as the host
-    // gives them (anything else throws std::logic_error).
+    // gives them (anything else ends the test program with a message).
     Identity Init();
     Identity Init(HWND window);
     int32_t InitRaw(HWND window, HostText* title, HostText* developer, HostText* hint);
