@@ -92,6 +92,16 @@ public:
         limbs_.insert(limbs_.begin(), wholeLimbs, 0u);
     }
 
+    void ShiftRightOne() {
+        for (size_t i = 0; i < limbs_.size(); ++i) {
+            const uint32_t next = i + 1 < limbs_.size() ? limbs_[i + 1] : 0;
+            limbs_[i] = limbs_[i] >> 1 | next << 31;
+        }
+        if (!limbs_.empty() && limbs_.back() == 0) {
+            limbs_.pop_back();
+        }
+    }
+
     int64_t BitLength() const {
         if (limbs_.empty()) {
             return 0;
@@ -185,9 +195,9 @@ double NearestDouble(std::string digits, int64_t exponent10, bool negative) {
         binaryExponent += spread - 63;
     }
     uint64_t quotient = 0;
-    for (int bit = 63; bit >= 0; --bit) {
-        BigInt step = denominator;
-        step.ShiftLeft(bit);
+    BigInt step = denominator;
+    step.ShiftLeft(63);
+    for (int bit = 63; bit >= 0; --bit, step.ShiftRightOne()) {
         if (!numerator.Less(step)) {
             numerator.Subtract(step);
             quotient |= uint64_t{1} << bit;
