@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -151,6 +152,89 @@ TEST(ParseDecimal, RoundsToTheNearestDoubleTiesToEven) {
     EXPECT_EQ(ParseDecimal(L"1" + farZeros + L"e-900"), 1.0);
     EXPECT_EQ(ParseDecimal(L"0." + farZeros + L"1e901"), 1.0);
     EXPECT_TRUE(std::signbit(ParseDecimal(L"-1e-400")));
+}
+
+// The exact decimal text of mantissa * 2^exponent, written with plain digit-string arithmetic.
+std::string ExactDecimal(uint64_t mantissa, int exponent) {
+    std::string digits = std::to_string(mantissa); // most significant digit first
+    const auto multiply = [&digits](int factor) {
+        int carry = 0;
+        for (size_t i = digits.size(); i-- > 0;) {
+            const int product = (digits[i] - '0') * factor + carry;
+            digits[i] = static_cast<char>('0' + product % 10);
+            carry = product / 10;
+        }
+        for (; carry != 0; carry /= 10) {
+            digits.insert(digits.begin(), static_cast<char>('0' + carry % 10));
+        }
+    };
+    for (int i = 0; i < exponent; ++i) {
+        multiply(2);
+    }
+    if (exponent >= 0) {
+        return digits;
+    }
+    // m / 2^k = m * 5^k / 10^k
+    const auto fraction = static_cast<size_t>(-exponent);
+    for (size_t i = 0; i < fraction; ++i) {
+        multiply(5);
+    }
+    if (digits.size() <= fraction) {
+        digits.insert(0, fraction - digits.size() + 1, '0');
+    }
+    digits.insert(digits.size() - fraction, ".");
+    return digits;
+}
+
+// Text just below an exact midpoint: its last digit lowered, or for a whole number one less,
+// followed by nines.
+std::string JustBelow(std::string exact) {
+    if (exact.find('.') != std::string::npos) {
+        exact.back() = static_cast<char>(exact.back() - 1); // a midpoint's last digit is 5
+        return exact + std::string(30, '9');
+    }
+    size_t i = exact.size();
+    while (exact[--i] == '0') {
+        exact[i] = '9';
+    }
+    --exact[i];
+    return exact + "." + std::string(30, '9');
+}
+
+// Halfway between two neighbouring doubles the even one wins; a hair above or below decides,
+// even when the hair is hundreds of digits out. Subnormal, normal and huge neighbours.
+TEST(ParseDecimal, DecidesEveryHalfwayPointByTheExactValue) {
+    std::mt19937_64 random(11);
+    const auto toText = [](const std::string& narrow) {
+        return std::wstring(narrow.begin(), narrow.end());
+    };
+    for (int i = 0; i < 150; ++i) {
+        uint64_t lower = 0; // bits of the lower neighbour
+        switch (i % 3) {
+        case 0:
+            lower = random() % (uint64_t{1} << 52) + 1;
+            break;
+        case 1:
+            lower = (uint64_t{1} << 52) + random() % (uint64_t{2045} << 52);
+            break;
+        default:
+            lower = (uint64_t{2046} << 52) + random() % ((uint64_t{1} << 52) - 1);
+            break;
+        }
+        const int biased = static_cast<int>(lower >> 52);
+        const uint64_t fraction = lower & ((uint64_t{1} << 52) - 1);
+        const uint64_t mantissa = biased == 0 ? fraction : fraction | uint64_t{1} << 52;
+        const int exponent = (biased == 0 ? 1 : biased) - 1075;
+        const std::string midpoint = ExactDecimal(2 * mantissa + 1, exponent - 1);
+        const double below = std::bit_cast<double>(lower);
+        const double above = std::bit_cast<double>(lower + 1);
+        const double even = (lower & 1) == 0 ? below : above;
+        const std::string point = midpoint.find('.') == std::string::npos ? "." : "";
+        EXPECT_EQ(ParseDecimal(toText(midpoint)), even) << midpoint;
+        EXPECT_EQ(ParseDecimal(toText(midpoint + point + std::string(900, '0') + "1")), above)
+            << midpoint;
+        EXPECT_EQ(ParseDecimal(toText(JustBelow(midpoint))), below) << midpoint;
+    }
 }
 
 struct FormatCase {
