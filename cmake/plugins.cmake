@@ -50,6 +50,7 @@ function(add_plugin name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY
                                              ${CMAKE_BINARY_DIR}/plugins/this-tree)
     add_custom_target(${name}_deliverable
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/plugins
       COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PLUGINS_DLL_TREE}/plugins/${name}.dll
               ${CMAKE_BINARY_DIR}/plugins/)
     add_dependencies(${name}_deliverable plugin_dlls)
