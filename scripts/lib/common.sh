@@ -83,3 +83,6 @@ configure_fuzz() {
 }
 
 jobs() { echo "${JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
+
+# The test tree builds the deliverable tree through `cmake --build`, with as many jobs.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(jobs)}
