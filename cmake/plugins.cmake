@@ -6,6 +6,13 @@ set(WINE_BED_DIR ${CMAKE_BINARY_DIR}/wine-bed)
 # CTest runs every Windows test executable through the bed's runner.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_BED};run;${WINE_BED_DIR})
 
+# The oldest system the manifest (frame/manifest.xml) claims: Windows Vista. Newer functions
+# are looked up at run time.
+add_compile_definitions(_WIN32_WINNT=0x0600)
+
+# Size before speed: each DLL is loaded into the host, and none of them is hot.
+add_compile_options(-Os)
+
 # Static runtime: a plug-in imports nothing but Windows system libraries.
 set(PLUGINS_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 
@@ -15,28 +22,46 @@ set(PLUGINS_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 # passes it on to each pure library built into a DLL and to the Windows tests of those.
 add_library(plugins_float_model INTERFACE)
 target_compile_options(plugins_float_model INTERFACE -msse2 -mfpmath=sse)
+# The deliverable DLLs come from a tree of their own (mingw-i686-win32.cmake, no tests): when
+# PLUGINS_DLL_TREE names it, this tree still compiles every plug-in, but its tests and
+# benchmarks load the deliverables, copied from there into the plugins folder.
+set(PLUGINS_DLL_TREE "" CACHE PATH "Build tree of the deliverable DLLs, for the tests to load")
+if(PLUGINS_DLL_TREE)
+  add_custom_target(plugin_dlls COMMAND ${CMAKE_COMMAND} --build ${PLUGINS_DLL_TREE}
+                    USES_TERMINAL)
+endif()
 
 # add_plugin(<name> DEF <file.def> SOURCES <files...> [LIBS <libs...>] [FRAME_SOURCES <extra>]
-#            [TEST_ONLY])
+#            [TEST_ONLY [DLL_TREE]])
 # Compiles the frame into the deliverable (each DLL has its own frame state), exports exactly
-# the names of the .def file and embeds the application manifest.
+# the names of the .def file and embeds the application manifest. A TEST_ONLY plug-in is not
+# copied into dist/; with DLL_TREE the deliverable tree builds it too, and the tests load
+# that copy, as they do the deliverables.
 function(add_plugin name)
-  cmake_parse_arguments(PLUGIN "TEST_ONLY" "DEF" "SOURCES;LIBS;FRAME_SOURCES" ${ARGN})
+  cmake_parse_arguments(PLUGIN "TEST_ONLY;DLL_TREE" "DEF" "SOURCES;LIBS;FRAME_SOURCES" ${ARGN})
   add_library(${name} SHARED ${PLUGIN_SOURCES} ${FRAME_WIN32_SOURCES} ${PLUGIN_FRAME_SOURCES}
               ${CMAKE_SOURCE_DIR}/frame/manifest.rc)
   set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/frame)
   target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${PLUGINS_WARNINGS}>
                          $<$<COMPILE_LANGUAGE:CXX>:-ffunction-sections -fdata-sections>)
-  target_compile_definitions(${name} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
-                             _WIN32_WINNT=0x0601)
+  target_compile_definitions(${name} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
   target_link_libraries(${name} PRIVATE ${PLUGIN_LIBS} frame_pure plugins_float_model)
   target_link_options(${name} PRIVATE ${PLUGINS_STATIC_RUNTIME} -Wl,--kill-at
                       -Wl,--gc-sections ${CMAKE_CURRENT_SOURCE_DIR}/${PLUGIN_DEF}
                       $<$<CONFIG:Release,MinSizeRel>:-s>)
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS
                ${CMAKE_CURRENT_SOURCE_DIR}/${PLUGIN_DEF})
-  if(NOT PLUGIN_TEST_ONLY)
+  if(PLUGINS_DLL_TREE AND (NOT PLUGIN_TEST_ONLY OR PLUGIN_DLL_TREE))
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY
+                                             ${CMAKE_BINARY_DIR}/plugins/this-tree)
+    add_custom_target(${name}_deliverable
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/plugins
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PLUGINS_DLL_TREE}/plugins/${name}.dll
+              ${CMAKE_BINARY_DIR}/plugins/)
+    add_dependencies(${name}_deliverable plugin_dlls)
+    add_dependencies(${name} ${name}_deliverable)
+  elseif(NOT PLUGIN_TEST_ONLY)
     add_custom_command(TARGET ${name} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E make_directory ${PLUGINS_DIST_DIR}
       COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${name}> ${PLUGINS_DIST_DIR}/)
@@ -46,8 +71,7 @@ endfunction()
 # Defaults for code of the Windows tests and tools.
 function(plugins_windows_target target)
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${PLUGINS_WARNINGS}>)
-  target_compile_definitions(${target} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
-                             _WIN32_WINNT=0x0601)
+  target_compile_definitions(${target} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/frame)
   target_link_options(${target} PRIVATE ${PLUGINS_STATIC_RUNTIME})
 endfunction()
@@ -62,7 +86,7 @@ function(add_wine_test name)
                         ${ARGN})
   add_executable(${name} ${WT_SOURCES})
   plugins_windows_target(${name})
-  target_link_libraries(${name} PRIVATE standin_host gtest gtest_main ${WT_LIBS})
+  target_link_libraries(${name} PRIVATE standin_host standin_checks gtest gtest_main ${WT_LIBS})
   if(WT_PLUGINS)
     add_dependencies(${name} ${WT_PLUGINS})
   endif()

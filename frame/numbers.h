@@ -17,7 +17,8 @@ inline int32_t Low32(int64_t value) noexcept {
 }
 
 // "+Infinity", "-Infinity", "NaN" (any case) or the longest decimal number at the start
-// after white space, always with "." as separator; 0 when there is none.
+// after white space, always with "." as separator, as the nearest double (ties to even);
+// 0 when there is none.
 double ParseDecimal(TextView text) noexcept;
 
 Text FormatInt(int64_t value);

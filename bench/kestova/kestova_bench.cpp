@@ -55,7 +55,7 @@ int main() {
     for (int i = 0; i < kMirrors; ++i) {
         windows.push_back(CreateWindowExW(0, L"STATIC", L"mirror", WS_OVERLAPPEDWINDOW, 0, 0, 100,
                                           60, nullptr, nullptr, nullptr, nullptr));
-        ParamBlock mirror{HandleText(windows.back())};
+        ParamBlock mirror{HandleText(windows.back()), std::nullopt, std::nullopt, std::nullopt};
         host.Exec(10, mirror);
     }
     ParamBlock config{L"0,0,0", L"255,128,64", L"fast", L""};

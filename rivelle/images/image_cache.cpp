@@ -14,8 +14,9 @@
 namespace rivelle {
 namespace {
 
-// Larger files cannot hold an image PlanDib accepts; refusing them early keeps a stray
-// multi-gigabyte name from exhausting the host's address space.
+// No image within the pixel cap needs a larger file (headers, colour table and rows, or an
+// RLE stream); refusing larger files before reading keeps a stray multi-gigabyte name from
+// exhausting the host's address space.
 constexpr uint64_t kMaxFileBytes = bmp::kMaxPixelBytes + (uint64_t{1} << 20);
 constexpr size_t kBuckets = 512;
 // Read first: every header with its masks and colour table fits, and so do the rows of
@@ -135,7 +136,7 @@ frame::unique_hbitmap ReadRows(HANDLE file, const bmp::DibPlan& plan,
         // A fresh section's pages are not yet backed. Under Wine a ReadFile into such pages
         // faults its way through them and costs about twice a read into pages already
         // touched; touching one byte per page first is free elsewhere.
-        auto* volatile page = target;
+        volatile uint8_t* page = target;
         for (size_t at = copied; at < plan.pixelBytes; at += 4096) {
             page[at] = 0;
         }

@@ -4,6 +4,7 @@ set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cross_dir=$repo/build/win
+dll_dir=$repo/build/dll
 native_dir=$repo/build/native
 fuzz_dir=$repo/build/fuzz
 
@@ -12,7 +13,8 @@ as_root() {
 }
 
 # Packages the build needs; the i386 ones come from the i386 architecture.
-build_packages=(cmake ninja-build googletest g++ g++-mingw-w64-i686 mingw-w64-i686-dev)
+build_packages=(cmake ninja-build googletest g++ g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32
+  mingw-w64-i686-dev)
 test_packages=(wine wine32:i386 wine64 xvfb xauth fonts-liberation clang libclang-rt-14-dev
   clang-format)
 
@@ -39,10 +41,36 @@ ensure_packages() {
     "${missing[@]}"
 }
 
+# The deliverable DLLs: win32 thread model, no tests; they are copied into dist/.
+configure_dll() {
+  cmake -S "$repo" -B "$dll_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686-win32.cmake" -DPLUGINS_TESTS=OFF >/dev/null
+}
+
+# The Windows tests and benchmarks (posix thread model), which load the deliverable DLLs.
 configure_cross() {
+  configure_dll
   cmake -S "$repo" -B "$cross_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake" \
-    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+    -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake" -DPLUGINS_TESTS=ON \
+    -DPLUGINS_DLL_TREE="$dll_dir" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+}
+
+# The most a deliverable DLL may weigh, stripped.
+dll_size_limit=$((100 * 1024))
+
+# Prints the size of every deliverable DLL; fails when one is over the limit.
+report_dll_sizes() {
+  local dll size over=0
+  for dll in "$dll_dir"/plugins/*.dll; do
+    [ -e "$repo/dist/$(basename "$dll")" ] || continue # a test-only plug-in
+    size=$(stat -c %s "$dll")
+    printf '%-14s %7d bytes (%d KB)\n' "$(basename "$dll")" "$size" $(((size + 1023) / 1024))
+    if [ "$size" -gt "$dll_size_limit" ]; then
+      echo "$(basename "$dll") is over the limit of $((dll_size_limit / 1024)) KB" >&2
+      over=1
+    fi
+  done
+  return "$over"
 }
 
 configure_native() {
@@ -55,3 +83,6 @@ configure_fuzz() {
 }
 
 jobs() { echo "${JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
+
+# The test tree builds the deliverable tree through `cmake --build`, with as many jobs.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(jobs)}

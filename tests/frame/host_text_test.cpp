@@ -1,5 +1,6 @@
 // The host-text helpers themselves, linked straight into the test under Wine's code page 1252.
 #include "frame/host_text.h"
+#include "host/standin_host.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,38 @@ TEST_F(WriteParamTest, ANullArrayIsNotWritten) {
     EXPECT_FALSE(WriteParam(nullptr, 0, L"ignored"));
     EXPECT_FALSE(OverwriteParam(nullptr, 0, L"ignored"));
     EXPECT_TRUE(released.empty());
+}
+
+// What the host sees: the block it handed out is released once the new one is in place.
+TEST(WriteParam, TheHostsOldBlockIsReleased) {
+    standin::ParamBlock parameters{L"old", std::nullopt};
+    HostText* slots = parameters.get();
+    EXPECT_TRUE(WriteParam(slots, 0, L"new"));
+    EXPECT_STREQ(slots[0], "new");
+    EXPECT_TRUE(parameters.HandedOutReleased(0));
+    EXPECT_TRUE(WriteParam(slots, 1, L"filled"));
+    EXPECT_STREQ(slots[1], "filled");
+}
+
+// The stand-in host's parameter arrays: exactly the slots given, then a page that faults.
+TEST(ParamBlock, EndsWhereAnInaccessiblePageStarts) {
+    for (size_t count : {0u, 1u, 3u, 1025u}) {
+        standin::ParamBlock parameters(standin::Slots(count, L"x"));
+        HostText* slots = parameters.get();
+        ASSERT_NE(slots, nullptr);
+        MEMORY_BASIC_INFORMATION after{};
+        ASSERT_NE(VirtualQuery(slots + count, &after, sizeof after), 0u);
+        EXPECT_EQ(after.Protect, static_cast<DWORD>(PAGE_NOACCESS)) << count;
+        if (count > 0) {
+            MEMORY_BASIC_INFORMATION last{};
+            ASSERT_NE(VirtualQuery(slots + count - 1, &last, sizeof last), 0u);
+            EXPECT_EQ(last.Protect, static_cast<DWORD>(PAGE_READWRITE)) << count;
+            EXPECT_STREQ(slots[count - 1], "x");
+        }
+    }
+    standin::ParamBlock withNull{L"a", std::nullopt};
+    EXPECT_EQ(withNull.get()[1], nullptr);
+    EXPECT_EQ(standin::ParamBlock::Null().get(), nullptr);
 }
 
 TEST(ToLower, LowersThroughTheSystemTable) {

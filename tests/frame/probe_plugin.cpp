@@ -6,6 +6,7 @@
 #include <array>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace probe {
 namespace {
@@ -35,6 +36,12 @@ int32_t Throw(ParamArray) {
     throw std::runtime_error("inside an action");
 }
 
+// A check of the C++ library fails (it throws through std::__throw_out_of_range_fmt).
+int32_t LibraryThrow(ParamArray) {
+    const std::vector<int32_t> none;
+    return none.at(1);
+}
+
 // Reads the host variable named by the first parameter and copies it into [Looked].
 int32_t Lookup(ParamArray parameters) {
     const auto value = frame::LookupVariable(ReadParam(parameters, 0));
@@ -61,7 +68,7 @@ int32_t EditReleasing(ParamArray parameters) {
 }
 
 int32_t EditOverwriting(ParamArray parameters) {
-    frame::OverwriteParam(parameters, 1, L"new");
+    frame::OverwriteParam(parameters, 0, L"new");
     return 1;
 }
 
@@ -136,8 +143,10 @@ constexpr std::array kActions{
 };
 
 constexpr std::array kEdits{
-    frame::EditRow{1, &EditReleasing, 0}, frame::EditRow{2, &EditOverwriting, 0},
-    frame::EditRow{3, nullptr, 1},        frame::EditRow{4, &Throw, 0},
+    frame::EditRow{1, &EditReleasing, 0},
+    frame::EditRow{2, &EditOverwriting, 0},
+    frame::EditRow{3, nullptr, 1},
+    frame::EditRow{4, &LibraryThrow, 0},
     frame::EditRow{5, &FloatingPoint, 0},
 };
 

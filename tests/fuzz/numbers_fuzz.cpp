@@ -1,5 +1,6 @@
-// libFuzzer target for the number rules: nothing may fault, and what FormatDecimal writes
-// must read back to the same double and agree with the C library's correctly rounded %f.
+// libFuzzer target for the number rules: nothing may fault, what FormatDecimal writes must
+// read back to the same double and agree with the C library's correctly rounded %f, and
+// ParseDecimal must agree with the C library's strtod on the texts both read alike.
 #include "frame/numbers.h"
 
 #include <cmath>
@@ -16,6 +17,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     frame::ParseInt(text);
     const double value = frame::ParseDecimal(text);
+
+    // strtod reads the same longest number at the start; it also reads hexadecimal, names
+    // and white space of its own, so only texts of digits, dots, signs and exponents count.
+    const bool plain =
+        !text.empty() && text.find_first_not_of(L"0123456789.eE+-") == std::wstring::npos;
+    if (plain) {
+        const std::string narrow(text.begin(), text.end());
+        const double expected = std::strtod(narrow.c_str(), nullptr);
+        if (std::memcmp(&expected, &value, sizeof value) != 0) {
+            std::abort();
+        }
+    }
 
     if (size >= 8) {
         double bits = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -118,6 +119,121 @@ TEST(ParseDecimal, IsCorrectlyRoundedLikeTheCLibrary) {
         std::snprintf(text, sizeof text, "%.17g", value);
         const std::wstring wide(text, text + std::char_traits<char>::length(text));
         EXPECT_EQ(ParseDecimal(wide), value) << text;
+    }
+}
+
+// Halfway cases, the edges of the subnormals and of overflow, and digits far past what a
+// double holds, where only whether they are zero decides.
+TEST(ParseDecimal, RoundsToTheNearestDoubleTiesToEven) {
+    const std::wstring farZeros(900, L'0');
+    const DecimalCase cases[] = {
+        {L"9007199254740993", 0x1p53},     // halfway: to the even neighbour
+        {L"9007199254740995", 0x1p53 + 4}, // halfway: up to the even one
+        {L"9007199254740993.00000000000000001", 0x1p53 + 2},
+        {L"2.2250738585072011e-308", 0x0.fffffffffffffp-1022}, // largest subnormal
+        {L"2.2250738585072014e-308", 0x1p-1022},
+        {L"4.9406564584124654e-324", 0x1p-1074},
+        {L"2.4703282292062327e-324", 0.0},       // just below half the smallest
+        {L"2.4703282292062328e-324", 0x1p-1074}, // just above it
+        {L"-2.4703282292062328e-324", -0x1p-1074},
+        {L"1.7976931348623157e308", 0x1.fffffffffffffp1023},
+        {L"1.7976931348623158e308", 0x1.fffffffffffffp1023}, // below the halfway point
+        {L"1.7976931348623159e308", std::numeric_limits<double>::infinity()},
+        {L"0.000000000000000000000000000000000001e36", 1.0},
+        {L"100000000000000000000000000000000000000000e-41", 1.0},
+        {L"123456789012345678901234567890", 1.2345678901234568e29},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParseDecimal(c.text), c.expected) << std::wstring(c.text).c_str();
+    }
+    // Past the digits that can matter: a one far out still breaks the tie upwards.
+    EXPECT_EQ(ParseDecimal(L"9007199254740993." + farZeros + L"1"), 0x1p53 + 2);
+    EXPECT_EQ(ParseDecimal(L"9007199254740993." + farZeros), 0x1p53);
+    EXPECT_EQ(ParseDecimal(L"1" + farZeros + L"e-900"), 1.0);
+    EXPECT_EQ(ParseDecimal(L"0." + farZeros + L"1e901"), 1.0);
+    EXPECT_TRUE(std::signbit(ParseDecimal(L"-1e-400")));
+}
+
+// The exact decimal text of mantissa * 2^exponent, written with plain digit-string arithmetic.
+std::string ExactDecimal(uint64_t mantissa, int exponent) {
+    std::string digits = std::to_string(mantissa); // most significant digit first
+    const auto multiply = [&digits](int factor) {
+        int carry = 0;
+        for (size_t i = digits.size(); i-- > 0;) {
+            const int product = (digits[i] - '0') * factor + carry;
+            digits[i] = static_cast<char>('0' + product % 10);
+            carry = product / 10;
+        }
+        for (; carry != 0; carry /= 10) {
+            digits.insert(digits.begin(), static_cast<char>('0' + carry % 10));
+        }
+    };
+    for (int i = 0; i < exponent; ++i) {
+        multiply(2);
+    }
+    if (exponent >= 0) {
+        return digits;
+    }
+    // m / 2^k = m * 5^k / 10^k
+    const auto fraction = static_cast<size_t>(-exponent);
+    for (size_t i = 0; i < fraction; ++i) {
+        multiply(5);
+    }
+    if (digits.size() <= fraction) {
+        digits.insert(0, fraction - digits.size() + 1, '0');
+    }
+    digits.insert(digits.size() - fraction, ".");
+    return digits;
+}
+
+// Text just below an exact midpoint: its last digit lowered, or for a whole number one less,
+// followed by nines.
+std::string JustBelow(std::string exact) {
+    if (exact.find('.') != std::string::npos) {
+        exact.back() = static_cast<char>(exact.back() - 1); // a midpoint's last digit is 5
+        return exact + std::string(30, '9');
+    }
+    size_t i = exact.size();
+    while (exact[--i] == '0') {
+        exact[i] = '9';
+    }
+    --exact[i];
+    return exact + "." + std::string(30, '9');
+}
+
+// Halfway between two neighbouring doubles the even one wins; a hair above or below decides,
+// even when the hair is hundreds of digits out. Subnormal, normal and huge neighbours.
+TEST(ParseDecimal, DecidesEveryHalfwayPointByTheExactValue) {
+    std::mt19937_64 random(11);
+    const auto toText = [](const std::string& narrow) {
+        return std::wstring(narrow.begin(), narrow.end());
+    };
+    for (int i = 0; i < 150; ++i) {
+        uint64_t lower = 0; // bits of the lower neighbour
+        switch (i % 3) {
+        case 0:
+            lower = random() % (uint64_t{1} << 52) + 1;
+            break;
+        case 1:
+            lower = (uint64_t{1} << 52) + random() % (uint64_t{2045} << 52);
+            break;
+        default:
+            lower = (uint64_t{2046} << 52) + random() % ((uint64_t{1} << 52) - 1);
+            break;
+        }
+        const int biased = static_cast<int>(lower >> 52);
+        const uint64_t fraction = lower & ((uint64_t{1} << 52) - 1);
+        const uint64_t mantissa = biased == 0 ? fraction : fraction | uint64_t{1} << 52;
+        const int exponent = (biased == 0 ? 1 : biased) - 1075;
+        const std::string midpoint = ExactDecimal(2 * mantissa + 1, exponent - 1);
+        const double below = std::bit_cast<double>(lower);
+        const double above = std::bit_cast<double>(lower + 1);
+        const double even = (lower & 1) == 0 ? below : above;
+        const std::string point = midpoint.find('.') == std::string::npos ? "." : "";
+        EXPECT_EQ(ParseDecimal(toText(midpoint)), even) << midpoint;
+        EXPECT_EQ(ParseDecimal(toText(midpoint + point + std::string(900, '0') + "1")), above)
+            << midpoint;
+        EXPECT_EQ(ParseDecimal(toText(JustBelow(midpoint))), below) << midpoint;
     }
 }
 

@@ -172,6 +172,41 @@ TEST(BmpRle, Rle4AlternatesNibblesAndMayEndWithoutEndCode) {
               (std::vector<uint8_t>{3, 4, 5, 6, 7, 0, 0, 0, 1, 2, 1, 2, 1, 0, 0, 0}));
 }
 
+// The image cache reads the head of a file first and the rows straight into the bitmap.
+TEST(BmpHead, APlanFromTheHeadMatchesThePlanFromTheWholeFile) {
+    const auto file = WriteBmp(Sample(40, 8, 3));
+    const size_t rowsStart = 14 + 40 + 4 * 256;
+    const std::span<const uint8_t> bytes(file);
+    const auto whole = PlanDib(file);
+    const auto head = rivelle::bmp::PlanDibHead(bytes.first(rowsStart), file.size());
+    ASSERT_TRUE(whole && head);
+    EXPECT_EQ(head->info, whole->info);
+    EXPECT_EQ(head->pixelOffset, rowsStart);
+    EXPECT_EQ(head->pixelBytes, whole->pixelBytes);
+
+    EXPECT_FALSE(rivelle::bmp::PlanDibHead(bytes.first(rowsStart - 4), file.size()))
+        << "the colour table runs past the head";
+    EXPECT_FALSE(rivelle::bmp::PlanDibHead(bytes.first(rowsStart), file.size() - 1))
+        << "the rows do not fit in the file";
+    EXPECT_FALSE(rivelle::bmp::PlanDibHead(bytes, file.size() - 1))
+        << "a head cannot be longer than its file";
+}
+
+TEST(BmpHead, RunLengthRowsAreExpandedIntoTheCallersBuffer) {
+    BmpSpec spec = Sample(40, 8, 2, 1);
+    spec.width = 2;
+    spec.pixels = {0x02, 0x05, 0x00, 0x00, 0x01, 0x06, 0x00, 0x01};
+    const auto file = WriteBmp(spec);
+    const auto plan =
+        rivelle::bmp::PlanDibHead(std::span(file).first(14 + 40 + 4 * 256), file.size());
+    ASSERT_TRUE(plan && plan->runLength);
+    std::vector<uint8_t> rows(plan->pixelBytes, 0xEE);
+    ASSERT_TRUE(rivelle::bmp::ExpandRunLengths(*plan, file, rows));
+    EXPECT_EQ(rows, (std::vector<uint8_t>{6, 0, 0, 0, 5, 5, 0, 0})) << "untouched pixels are 0";
+    std::vector<uint8_t> wrongSize(plan->pixelBytes + 4);
+    EXPECT_FALSE(rivelle::bmp::ExpandRunLengths(*plan, file, wrongSize));
+}
+
 struct BrokenCase {
     const char* name;
     std::function<std::vector<uint8_t>()> file;
