@@ -68,12 +68,18 @@ TEST_F(DisplayTest, ResultsOfExecEditAndMessage) {
     EXPECT_TRUE(host.VariableLog().empty());
     EXPECT_EQ(host.ExecNull(3), 1);
     // Edit requests: 2 to 5 need no dialog, every other id has none.
-    const std::pair<int32_t, int32_t> edits[] = {{2, 1}, {3, 1}, {4, 1}, {5, 1},
-                                                 {0, 0}, {6, 0}, {-1, 0}};
-    for (const auto& [id, result] : edits) {
-        ParamBlock parameters{L"1"};
-        EXPECT_EQ(host.Edit(id, parameters), result) << id;
-        EXPECT_FALSE(parameters.SlotReplaced(0)) << id;
+    // Each with as many parameters as its action takes.
+    const struct {
+        int32_t id;
+        size_t parameters;
+        int32_t result;
+    } edits[] = {{2, 4, 1}, {3, 0, 1}, {4, 1, 1}, {5, 2, 1}, {0, 1, 0}, {6, 1, 0}, {-1, 1, 0}};
+    for (const auto& edit : edits) {
+        ParamBlock parameters(std::vector<std::optional<std::wstring>>(edit.parameters, L"1"));
+        EXPECT_EQ(host.Edit(edit.id, parameters), edit.result) << edit.id;
+        for (size_t slot = 0; slot < edit.parameters; ++slot) {
+            EXPECT_FALSE(parameters.SlotReplaced(slot)) << edit.id;
+        }
     }
     for (int32_t code : {0, 2, 5, 8, 100}) {
         EXPECT_EQ(host.Message(code, 7), 0);
