@@ -44,8 +44,8 @@ bool IsWord(TextView text, TextView lowerWord) {
 // Ends the run on every way out, so a font never stays selected.
 class RunScope {
 public:
-    RunScope(Canvas& canvas, const RunStyle& style)
-        : canvas_(canvas), metrics_(canvas.BeginRun(style)) {}
+    RunScope(Canvas& canvas, const markup::TextRun& run)
+        : canvas_(canvas), metrics_(canvas.BeginRun(run)) {}
     RunScope(const RunScope&) = delete;
     RunScope& operator=(const RunScope&) = delete;
     ~RunScope() { canvas_.EndRun(); }
@@ -77,7 +77,7 @@ private:
     }
 
     void DrawRun(const markup::TextRun& run) {
-        const RunScope scope(canvas_, run.style);
+        const RunScope scope(canvas_, run);
         const int64_t shift = int64_t{reference_.ascent} - scope.metrics().ascent;
         canvas_.SetTextColor(run.style.color);
         if (wordWrap_ && pen_.rightLimit > 0 && !center_) {
