@@ -274,11 +274,12 @@ private:
     // run: for fonts and text where extents are sums of advances (see JoinableText) this is
     // what GetTextExtentPoint32W of the part gives, without a call per word.
     std::optional<int32_t> WidthFromRunExtents(frame::TextView text) {
-        const size_t offset = static_cast<size_t>(text.data() - run_.data());
-        if (!joinable_ || text.empty() || text.size() == run_.size() || text.data() < run_.data() ||
-            offset + text.size() > run_.size()) {
+        const bool insideRun =
+            text.data() >= run_.data() && text.data() + text.size() <= run_.data() + run_.size();
+        if (!joinable_ || !insideRun || text.empty() || text.size() == run_.size()) {
             return std::nullopt;
         }
+        const size_t offset = static_cast<size_t>(text.data() - run_.data());
         if (runExtents_ == Extents::NotTaken) {
             runExtents_ = Extents::Unusable;
             if (JoinableText(run_) && run_.size() <= INT_MAX) {
