@@ -36,6 +36,9 @@ public:
         dc_ = CreateCompatibleDC(nullptr);
         bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_),
                                    nullptr, 0);
+        if (bits_ == nullptr) {
+            ADD_FAILURE() << "no bitmap of " << width << " by " << height;
+        }
         previous_ = SelectObject(dc_, bitmap_);
         Fill({0, 0, width, height}, kWhite);
         SetBkMode(dc_, TRANSPARENT);
@@ -54,6 +57,9 @@ public:
 
     COLORREF At(int x, int y) const {
         GdiFlush();
+        if (bits_ == nullptr) {
+            return CLR_INVALID;
+        }
         const uint32_t pixel = bits_[static_cast<size_t>(y) * width_ + x];
         return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
     }
@@ -482,6 +488,37 @@ TEST_F(RenderMarkupTest, WhatReachesIntoTheVisibleAreaIsDrawn) {
         }
         EXPECT_TRUE(SamePixels(actual, expected)) << std::string(c.text.begin(), c.text.end());
     }
+}
+
+// Wine's table holds 65,536 GDI handles: a paint that leaked even its reference font would run
+// out of them well before this many paints, and the last paint would lose its fonts or image.
+TEST_F(RenderMarkupTest, PaintsLeaveNoGdiObjectBehind) {
+    const std::wstring text = L"<b>a</b><i>b</i>{img width=4}" + Picture() + L"{/img}c";
+    constexpr int kPaints = 70000;
+    const RECT rect{0, 0, 60, 40};
+    Surface scratch(60, 40);
+    for (int i = 0; i < kPaints; ++i) {
+        render_(scratch.dc(), &rect, text.c_str(), 1, 0, 1.2f);
+    }
+    Surface actual(60, 40);
+    Render(actual, text, {true, false, 1.2f}, {0, 0, 60, 40});
+    Surface expected(60, 40);
+    const int a = WidthOf(L"a", {16, true});
+    DrawDirect(expected, 4, 4, L"a", {16, true});
+    {
+        HFONT italic = CreateFontW(16, 0, 0, 0, 400, 1, 0, 0, 0, 0, 0, 0, 0, L"Arial");
+        const HGDIOBJ previous = SelectObject(expected.dc(), italic);
+        SetTextColor(expected.dc(), 0);
+        TextOutW(expected.dc(), 4 + a, 4, L"b", 1);
+        SIZE size{};
+        GetTextExtentPoint32W(expected.dc(), L"b", 1, &size);
+        SelectObject(expected.dc(), previous);
+        DeleteObject(italic);
+        expected.Fill({4 + a + size.cx, 4, 4 + a + size.cx + 2, 5}, kRed);
+        expected.Fill({4 + a + size.cx + 2, 4, 4 + a + size.cx + 4, 5}, kBlue);
+        DrawDirect(expected, 4 + a + size.cx + 4, 4, L"c", {});
+    }
+    EXPECT_TRUE(SamePixels(actual, expected));
 }
 
 TEST_F(RenderMarkupTest, SizesAtTheEndsOfTheRangeDrawWithoutFault) {
