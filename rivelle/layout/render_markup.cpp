@@ -81,9 +81,15 @@ bool SameFont(const markup::RunStyle& a, const markup::RunStyle& b) {
 // cost of a call per word.
 class GdiCanvas final : public layout::Canvas {
 public:
-    explicit GdiCanvas(HDC dc) : dc_(dc) {
+    explicit GdiCanvas(HDC dc)
+        : dc_(dc),
+          // In pixels with no scaling or extra spacing, logical extents are exact sums of the
+          // glyphs' advances and the clip box is in the coordinates the layout uses. Other
+          // contexts get every call as the layout makes it.
+          plainPixels_(GetMapMode(dc) == MM_TEXT && GetGraphicsMode(dc) == GM_COMPATIBLE &&
+                       GetTextCharacterExtra(dc) == 0) {
         RECT clip{};
-        if (GetClipBox(dc, &clip) != ERROR) {
+        if (plainPixels_ && GetClipBox(dc, &clip) != ERROR) {
             clipTop_ = clip.top;
             clipBottom_ = clip.bottom;
             clipRect_ = clip;
@@ -119,7 +125,7 @@ public:
             return metrics;
         }
         selection_.emplace(dc_, font->font.get());
-        joinable_ = font->joinable;
+        joinable_ = plainPixels_ && font->joinable;
         cellHeight_ = font->metrics.height;
         return font->metrics;
     }
@@ -301,6 +307,7 @@ private:
     enum class Extents { NotTaken, Taken, Unusable };
 
     HDC dc_;
+    bool plainPixels_;
     bool clipped_ = false;
     int32_t clipTop_ = 0;
     int32_t clipBottom_ = 0;

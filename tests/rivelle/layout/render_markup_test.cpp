@@ -398,6 +398,56 @@ TEST_F(RenderMarkupTest, WrappedPiecesLookAsIfEachWereDrawnByItself) {
     }
 }
 
+TEST_F(RenderMarkupTest, ScaledContextsGetEveryPieceWhereTheLayoutPutsIt) {
+    // Logical units of two thirds of a pixel, and extra space after every character: each
+    // piece is measured and drawn by itself in those units.
+    const std::wstring text = L"Wrap these quite ordinary words across lines here";
+    auto prepare = [](HDC dc, bool scaled) {
+        if (scaled) {
+            SetMapMode(dc, MM_ANISOTROPIC);
+            SetWindowExtEx(dc, 3, 3, nullptr);
+            SetViewportExtEx(dc, 2, 2, nullptr);
+        } else {
+            SetTextCharacterExtra(dc, 1);
+        }
+    };
+    for (const bool scaled : {true, false}) {
+        Surface actual(400, 200);
+        prepare(actual.dc(), scaled);
+        Render(actual, text, {true, false, 1.2f}, {0, 0, 150, 300});
+
+        Surface expected(400, 200);
+        prepare(expected.dc(), scaled);
+        HFONT font = CreateFontW(16, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, L"Arial");
+        const HGDIOBJ previous = SelectObject(expected.dc(), font);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(expected.dc(), &metrics);
+        const int advance = static_cast<int>((metrics.tmHeight + 2.0) * 1.2f);
+        int x = 4;
+        int y = 4;
+        int lines = 1;
+        for (size_t start = 0; start < text.size();) {
+            const size_t space = text.find(L' ', start);
+            const size_t end = space == std::wstring::npos ? text.size() : space + 1;
+            SIZE size{};
+            GetTextExtentPoint32W(expected.dc(), text.c_str() + start,
+                                  static_cast<int>(end - start), &size);
+            if (x + size.cx > 146 && x > 4) {
+                x = 4;
+                y += advance;
+                ++lines;
+            }
+            TextOutW(expected.dc(), x, y, text.c_str() + start, static_cast<int>(end - start));
+            x += size.cx;
+            start = end;
+        }
+        SelectObject(expected.dc(), previous);
+        DeleteObject(font);
+        EXPECT_TRUE(SamePixels(actual, expected)) << (scaled ? "scaled" : "character extra");
+        EXPECT_GT(lines, 2);
+    }
+}
+
 TEST_F(RenderMarkupTest, CentredRunsSitOnTheCentreLineOneOverTheOther) {
     Surface actual(400, 100);
     Render(actual, L"Hello <b>World</b>", {true, true, 1.2f});
