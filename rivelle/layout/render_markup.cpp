@@ -36,13 +36,27 @@ FontMetrics SelectedMetrics(HDC dc) {
     return {metrics.tmHeight, metrics.tmAscent};
 }
 
-// A positive height asks for that cell height in pixels; every other argument is the
-// system's default (ANSI character set, default precisions, quality and pitch).
+FontMaker fontMaker = nullptr;
+
+// CreateFontW's arguments: a positive height asks for that cell height in pixels; width,
+// escapement and orientation 0; every other argument the system's default (ANSI character
+// set, default precisions, quality and pitch). The face is cut to what a LOGFONTW holds, as
+// CreateFontW cuts it.
 HFONT MakeFont(int32_t height, bool bold, bool italic, bool underline, bool strike,
                const wchar_t* face) {
-    return CreateFontW(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, italic, underline, strike,
-                       ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_DONTCARE, face);
+    LOGFONTW font{};
+    font.lfHeight = height;
+    font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    font.lfItalic = italic;
+    font.lfUnderline = underline;
+    font.lfStrikeOut = strike;
+    font.lfCharSet = ANSI_CHARSET;
+    font.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    font.lfQuality = DEFAULT_QUALITY;
+    font.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+    lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
+    return fontMaker != nullptr ? fontMaker(&font) : CreateFontIndirectW(&font);
 }
 
 // Pieces may be joined into one TextOutW only when the system places their glyphs side by
@@ -327,6 +341,10 @@ private:
 };
 
 } // namespace
+
+void SetFontMaker(FontMaker maker) noexcept {
+    fontMaker = maker;
+}
 
 void RenderMarkup(HDC dc, const RECT& rect, frame::TextView text, bool wordWrap, bool center,
                   float lineHeight) {

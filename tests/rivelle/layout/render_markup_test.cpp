@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -217,6 +218,9 @@ protected:
         render_ = reinterpret_cast<ProbeRenderFn>(
             reinterpret_cast<void*>(GetProcAddress(host_.Module(), "ProbeRender")));
         ASSERT_NE(render_, nullptr);
+        setFontMaker_ = reinterpret_cast<ProbeSetFontMakerFn>(
+            reinterpret_cast<void*>(GetProcAddress(host_.Module(), "ProbeSetFontMaker")));
+        ASSERT_NE(setFontMaker_, nullptr);
 
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
@@ -225,6 +229,7 @@ protected:
         WriteBmp(Picture(), 200, 50, kRed, kBlue);
     }
     void TearDown() override {
+        setFontMaker_(nullptr);
         DeleteFileW(Picture().c_str());
         RemoveDirectoryW(folder_.c_str());
     }
@@ -243,6 +248,7 @@ protected:
 
     standin::Host host_;
     ProbeRenderFn render_ = nullptr;
+    ProbeSetFontMakerFn setFontMaker_ = nullptr;
     std::wstring folder_;
 };
 
@@ -538,6 +544,87 @@ TEST_F(RenderMarkupTest, WhatReachesIntoTheVisibleAreaIsDrawn) {
         }
         EXPECT_TRUE(SamePixels(actual, expected)) << std::string(c.text.begin(), c.text.end());
     }
+}
+
+// Fonts a paint asked for, and a face whose creation fails (every face when it is "*").
+std::vector<LOGFONTW> requestedFonts;
+std::wstring failingFace;
+
+HFONT WINAPI RecordingFontMaker(const LOGFONTW* font) {
+    requestedFonts.push_back(*font);
+    if (failingFace == L"*" || failingFace == font->lfFaceName) {
+        return nullptr;
+    }
+    return CreateFontIndirectW(font);
+}
+
+TEST_F(RenderMarkupTest, FontsAreMadeWithTheRunsStyleAndTheSystemDefaults) {
+    requestedFonts.clear();
+    failingFace.clear();
+    setFontMaker_(&RecordingFontMaker);
+    Surface surface(400, 100);
+    Render(surface, L"<size=30></size>a<b><i><u><s><size=20><font=Courier New>b");
+    struct Expected {
+        LONG height;
+        LONG weight;
+        BYTE italic, underline, strike;
+        const wchar_t* face;
+    };
+    const Expected expected[] = {
+        {30, 400, 0, 0, 0, L"Arial"},       // the reference font
+        {16, 400, 0, 0, 0, L"Arial"},       // 'a'
+        {20, 700, 1, 1, 1, L"Courier New"}, // 'b'
+    };
+    ASSERT_EQ(requestedFonts.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const LOGFONTW& font = requestedFonts[i];
+        EXPECT_EQ(font.lfHeight, expected[i].height) << i;
+        EXPECT_EQ(font.lfWeight, expected[i].weight) << i;
+        EXPECT_EQ(font.lfItalic, expected[i].italic) << i;
+        EXPECT_EQ(font.lfUnderline, expected[i].underline) << i;
+        EXPECT_EQ(font.lfStrikeOut, expected[i].strike) << i;
+        EXPECT_STREQ(font.lfFaceName, expected[i].face) << i;
+        const LONG zeros[] = {font.lfWidth,   font.lfEscapement,    font.lfOrientation,
+                              font.lfCharSet, font.lfOutPrecision,  font.lfClipPrecision,
+                              font.lfQuality, font.lfPitchAndFamily};
+        EXPECT_EQ(std::count(std::begin(zeros), std::end(zeros), 0), std::ssize(zeros)) << i;
+    }
+}
+
+TEST_F(RenderMarkupTest, ARunWhoseFontCannotBeMadeUsesTheSelectedOne) {
+    setFontMaker_(&RecordingFontMaker);
+    // The context's own font: something no run asks for.
+    const Font selected{30, true, L"Courier New"};
+    const TEXTMETRICW selectedMetrics = MetricsOf(selected);
+    struct Case {
+        const wchar_t* failing;
+        const wchar_t* text;
+        std::vector<std::tuple<std::wstring, Font>> runs; // drawn one after the other
+        int referenceAscent;
+    };
+    const int arialAscent = MetricsOf({}).tmAscent;
+    const Case cases[] = {
+        {L"Broken",
+         L"ab<font=Broken>cd</font>ef",
+         {{L"ab", {}}, {L"cd", selected}, {L"ef", {}}},
+         arialAscent},
+        // Without the reference font the line metrics are the selected font's too.
+        {L"*", L"ab<b>cd", {{L"ab", selected}, {L"cd", selected}}, selectedMetrics.tmAscent},
+    };
+    for (const Case& c : cases) {
+        failingFace = c.failing;
+        Surface actual(400, 100);
+        const FontInDc own(actual.dc(), selected);
+        Render(actual, c.text);
+        Surface expected(400, 100);
+        int x = 4;
+        for (const auto& [text, font] : c.runs) {
+            DrawDirect(expected, x, 4 + c.referenceAscent - MetricsOf(font).tmAscent, text, font);
+            x += WidthOf(text, font);
+        }
+        EXPECT_TRUE(SamePixels(actual, expected)) << c.failing;
+    }
+    failingFace.clear();
 }
 
 // Wine's table holds 65,536 GDI handles: a paint that leaked even its reference font would run
