@@ -46,7 +46,7 @@ struct Header {
     uint32_t compression = kRgb;
     uint32_t colorsUsed = 0;
     size_t paletteEntryBytes = 4;
-    size_t paletteStart = 0;        // first byte after the headers and separate masks
+    size_t paletteStart = 0;         // first byte after the headers and separate masks
     std::array<uint32_t, 3> masks{}; // red, green, blue for the bit-field kinds
 };
 
@@ -56,6 +56,7 @@ bool IsInfoHeaderSize(uint32_t size) {
     return std::find(kSizes.begin(), kSizes.end(), size) != kSizes.end();
 }
 
+// Reads only what lies inside `file` (the head of the file).
 std::optional<Header> ReadHeader(std::span<const uint8_t> file) {
     const uint32_t headerSize = Read32(file, kFileHeaderBytes);
     if (headerSize > file.size() - kFileHeaderBytes) {
@@ -69,8 +70,8 @@ std::optional<Header> ReadHeader(std::span<const uint8_t> file) {
         header.bits = Read16(file, at + 10);
         header.paletteEntryBytes = 3;
         header.paletteStart = at + headerSize;
-        const bool supported = header.bits == 1 || header.bits == 4 || header.bits == 8 ||
-                               header.bits == 24;
+        const bool supported =
+            header.bits == 1 || header.bits == 4 || header.bits == 8 || header.bits == 24;
         return supported ? std::optional(header) : std::nullopt;
     }
     if (!IsInfoHeaderSize(headerSize)) {
@@ -157,8 +158,8 @@ std::vector<uint8_t> InfoHeader(int64_t width, int64_t height, uint32_t bits,
 
 // The file's colour table as a full table of 2^bits RGBQUADs. Entries missing from a short
 // table are black, so that every index a row can hold has a defined colour.
-void AppendPalette(std::vector<uint8_t>& info, std::span<const uint8_t> file,
-                   const Header& header, size_t entries, uint32_t fullEntries) {
+void AppendPalette(std::vector<uint8_t>& info, std::span<const uint8_t> file, const Header& header,
+                   size_t entries, uint32_t fullEntries) {
     for (size_t i = 0; i < fullEntries; ++i) {
         if (i < entries) {
             const size_t at = header.paletteStart + i * header.paletteEntryBytes;
@@ -174,7 +175,7 @@ void AppendPalette(std::vector<uint8_t>& info, std::span<const uint8_t> file,
 // the row are cut at its end; a pixel below the last row, a delta out of the image or a code
 // cut short by the end of the data make the stream malformed.
 bool ExpandRle(std::span<const uint8_t> data, bool four, int64_t width, int64_t height,
-               bool topDown, size_t stride, std::vector<uint8_t>& out) {
+               bool topDown, size_t stride, std::span<uint8_t> out) {
     int64_t x = 0;
     int64_t row = 0; // in the stream's order
     size_t i = 0;
@@ -255,16 +256,16 @@ bool ExpandRle(std::span<const uint8_t> data, bool four, int64_t width, int64_t 
 
 } // namespace
 
-bool HasBmpSignature(std::span<const uint8_t> file) noexcept {
-    return file.size() >= kMinFileBytes && file[0] == 'B' && file[1] == 'M' &&
-           Read16(file, 6) == 0 && Read16(file, 8) == 0;
+bool HasBmpSignature(std::span<const uint8_t> head) noexcept {
+    return head.size() >= kMinFileBytes && head[0] == 'B' && head[1] == 'M' &&
+           Read16(head, 6) == 0 && Read16(head, 8) == 0;
 }
 
-std::optional<DibPlan> PlanDib(std::span<const uint8_t> file) {
-    if (!HasBmpSignature(file)) {
+std::optional<DibPlan> PlanDibHead(std::span<const uint8_t> head, uint64_t fileSize) {
+    if (head.size() > fileSize || !HasBmpSignature(head)) {
         return std::nullopt;
     }
-    const auto read = ReadHeader(file);
+    const auto read = ReadHeader(head);
     if (!read || !IsSupportedFormat(*read)) {
         return std::nullopt;
     }
@@ -279,8 +280,8 @@ std::optional<DibPlan> PlanDib(std::span<const uint8_t> file) {
         return std::nullopt;
     }
 
-    const uint64_t offBits = Read32(file, 10);
-    if (offBits < header.paletteStart || offBits > file.size()) {
+    const uint64_t offBits = Read32(head, 10);
+    if (offBits < header.paletteStart || offBits > fileSize) {
         return std::nullopt;
     }
     size_t paletteEntries = 0;
@@ -291,35 +292,34 @@ std::optional<DibPlan> PlanDib(std::span<const uint8_t> file) {
                                       : header.colorsUsed;
         const size_t available = (offBits - header.paletteStart) / header.paletteEntryBytes;
         paletteEntries = std::min<size_t>(declared, available);
+        if (paletteEntries * header.paletteEntryBytes > head.size() - header.paletteStart) {
+            return std::nullopt; // the caller read too little of the file
+        }
     }
 
     DibPlan plan;
     plan.width = static_cast<int32_t>(header.width);
     plan.height = static_cast<int32_t>(rows);
-    const bool rle = header.compression == kRle8 || header.compression == kRle4;
-    if (rle) {
+    plan.pixelOffset = static_cast<size_t>(offBits);
+    if (header.compression == kRle8 || header.compression == kRle4) {
         const uint64_t stride = (static_cast<uint64_t>(header.width) + 3) & ~uint64_t{3};
         const uint64_t bytes = stride * static_cast<uint64_t>(rows);
         if (bytes > kMaxPixelBytes) {
             return std::nullopt;
         }
         plan.info = InfoHeader(header.width, -rows, 8, kRgb);
-        AppendPalette(plan.info, file, header, paletteEntries, fullEntries);
+        AppendPalette(plan.info, head, header, paletteEntries, fullEntries);
         plan.info.resize(kInfoHeaderBytes + 4 * 256, 0); // RLE4's 16 entries, then black
-        plan.expanded.assign(static_cast<size_t>(bytes), 0);
         plan.pixelBytes = static_cast<size_t>(bytes);
-        if (!ExpandRle(file.subspan(static_cast<size_t>(offBits)), header.compression == kRle4,
-                       header.width, rows, header.height < 0, static_cast<size_t>(stride),
-                       plan.expanded)) {
-            return std::nullopt;
-        }
+        plan.runLength = true;
+        plan.fourBitRuns = header.compression == kRle4;
+        plan.topDownRuns = header.height < 0;
         return plan;
     }
 
-    const uint64_t stride =
-        (static_cast<uint64_t>(header.width) * header.bits + 31) / 32 * 4;
+    const uint64_t stride = (static_cast<uint64_t>(header.width) * header.bits + 31) / 32 * 4;
     const uint64_t bytes = stride * static_cast<uint64_t>(rows);
-    if (bytes > kMaxPixelBytes || bytes > file.size() - offBits) {
+    if (bytes > kMaxPixelBytes || bytes > fileSize - offBits) {
         return std::nullopt;
     }
     plan.info = InfoHeader(header.width, header.height, header.bits,
@@ -329,9 +329,29 @@ std::optional<DibPlan> PlanDib(std::span<const uint8_t> file) {
             Append32(plan.info, mask);
         }
     }
-    AppendPalette(plan.info, file, header, paletteEntries, fullEntries);
-    plan.pixelOffset = static_cast<size_t>(offBits);
+    AppendPalette(plan.info, head, header, paletteEntries, fullEntries);
     plan.pixelBytes = static_cast<size_t>(bytes);
+    return plan;
+}
+
+bool ExpandRunLengths(const DibPlan& plan, std::span<const uint8_t> file, std::span<uint8_t> rows) {
+    if (!plan.runLength || plan.pixelOffset > file.size() || rows.size() != plan.pixelBytes) {
+        return false;
+    }
+    std::fill(rows.begin(), rows.end(), uint8_t{0});
+    const size_t stride = (static_cast<size_t>(plan.width) + 3) & ~size_t{3};
+    return ExpandRle(file.subspan(plan.pixelOffset), plan.fourBitRuns, plan.width, plan.height,
+                     plan.topDownRuns, stride, rows);
+}
+
+std::optional<DibPlan> PlanDib(std::span<const uint8_t> file) {
+    auto plan = PlanDibHead(file, file.size());
+    if (plan && plan->runLength) {
+        plan->expanded.resize(plan->pixelBytes);
+        if (!ExpandRunLengths(*plan, file, plan->expanded)) {
+            return std::nullopt;
+        }
+    }
     return plan;
 }
 

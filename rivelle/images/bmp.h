@@ -4,8 +4,9 @@
 // A file is untrusted: PlanDib checks every header field against the buffer before any pixel
 // is looked at, and answers nothing for a file it cannot show safely. Its plan is what
 // CreateDIBSection takes: a BITMAPINFO block in the DIB's own pixel format (GDI converts the
-// pixels when they are drawn), and the rows to copy into the section. Only RLE-compressed
-// files, which a DIB section cannot hold, are expanded here, into top-down 8-bit rows.
+// pixels when they are drawn), and where the rows to copy into the section are. Only
+// RLE-compressed files, which a DIB section cannot hold, are expanded here, into top-down
+// 8-bit rows.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -20,28 +21,43 @@ inline constexpr int64_t kMaxSide = 32768;
 inline constexpr uint64_t kMaxPixelBytes = uint64_t{256} << 20;
 
 struct DibPlan {
-    int32_t width = 0;  // natural size, both at least 1
+    int32_t width = 0; // natural size, both at least 1
     int32_t height = 0;
     // BITMAPINFOHEADER (40 bytes, little-endian), then three colour masks or a full colour
     // table of 2^bits RGBQUAD entries. The height keeps the file's row order.
     std::vector<uint8_t> info;
-    // The rows, exactly as large as the DIB section's bits: taken from the file at
-    // `pixelOffset` when `expanded` is empty, else `expanded` itself.
+    // The rows are exactly `pixelBytes`, as large as the DIB section's bits. Uncompressed,
+    // they are the file's bytes from `pixelOffset` on; run-length encoded, they are
+    // expanded by ExpandRunLengths from the stream at `pixelOffset` (PlanDib keeps them in
+    // `expanded`).
     size_t pixelOffset = 0;
     size_t pixelBytes = 0;
+    bool runLength = false;
+    bool fourBitRuns = false;
+    bool topDownRuns = false;
     std::vector<uint8_t> expanded;
 
     std::span<const uint8_t> Pixels(std::span<const uint8_t> file) const {
-        return expanded.empty() ? file.subspan(pixelOffset, pixelBytes)
-                                : std::span<const uint8_t>(expanded);
+        return runLength ? std::span<const uint8_t>(expanded)
+                         : file.subspan(pixelOffset, pixelBytes);
     }
 };
 
 // True when the buffer passes the file gate.
-bool HasBmpSignature(std::span<const uint8_t> file) noexcept;
+bool HasBmpSignature(std::span<const uint8_t> head) noexcept;
 
-// The plan for showing the file, or nothing when the file is malformed, unsupported or too
-// large. Never reads outside `file`.
+// The plan for showing a whole file, or nothing when the file is malformed, unsupported or
+// too large. Never reads outside `file`.
 std::optional<DibPlan> PlanDib(std::span<const uint8_t> file);
+
+// The same checks for a file read in parts: `head` is its first bytes (through the colour
+// table at least; 64 KB hold the headers of any file), `fileSize` its whole size. The rows of
+// an uncompressed plan may then be read from the file straight into the bitmap; a
+// run-length plan needs ExpandRunLengths with the whole file.
+std::optional<DibPlan> PlanDibHead(std::span<const uint8_t> head, uint64_t fileSize);
+
+// Expands the stream of a run-length plan into `rows` (`pixelBytes` long, for instance the DIB
+// section's bits); false when the stream is malformed.
+bool ExpandRunLengths(const DibPlan& plan, std::span<const uint8_t> file, std::span<uint8_t> rows);
 
 } // namespace rivelle::bmp

@@ -5,6 +5,7 @@
 #include "rivelle/images/bmp.h"
 #include "rivelle/images/expand.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -13,10 +14,14 @@
 namespace rivelle {
 namespace {
 
-// Larger files cannot hold an image PlanDib accepts; refusing them early keeps a stray
-// multi-gigabyte name from exhausting the host's address space.
+// No image within the pixel cap needs a larger file (headers, colour table and rows, or an
+// RLE stream); refusing larger files before reading keeps a stray multi-gigabyte name from
+// exhausting the host's address space.
 constexpr uint64_t kMaxFileBytes = bmp::kMaxPixelBytes + (uint64_t{1} << 20);
 constexpr size_t kBuckets = 512;
+// Read first: every header with its masks and colour table fits, and so do the rows of
+// small files.
+constexpr size_t kHeadBytes = 64 * 1024;
 
 // Looks keys up by view, so that a cache hit builds no string.
 struct KeyHash {
@@ -83,14 +88,98 @@ std::optional<frame::Text> ResolvePath(frame::Text path) {
     return path;
 }
 
-struct FileBytes {
-    std::unique_ptr<uint8_t[]> data;
-    size_t size = 0;
+// Every one of `size` bytes from the file position on, or false: never half an image.
+bool ReadExactly(HANDLE file, uint8_t* into, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        DWORD got = 0;
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(size - done, 1u << 30));
+        if (!ReadFile(file, into + done, want, &got, nullptr) || got == 0) {
+            return false;
+        }
+        done += got;
+    }
+    return true;
+}
+
+std::unique_ptr<uint8_t[]> Allocate(size_t size) {
+    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size]);
+}
+
+// A DIB section in the file's own pixel format, its bits still to be filled.
+frame::unique_hbitmap CreateSection(const bmp::DibPlan& plan, void*& bits) {
+    frame::unique_hbitmap bitmap(
+        CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(plan.info.data()),
+                         DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (bits == nullptr) {
+        bitmap.reset();
+    }
+    return bitmap;
+}
+
+// The rows of an uncompressed file go from the file straight into the DIB section: the file
+// is read once and its pixels are copied once.
+frame::unique_hbitmap ReadRows(HANDLE file, const bmp::DibPlan& plan,
+                               std::span<const uint8_t> head) {
+    void* bits = nullptr;
+    frame::unique_hbitmap bitmap = CreateSection(plan, bits);
+    if (!bitmap) {
+        return {};
+    }
+    auto* target = static_cast<uint8_t*>(bits);
+    size_t copied = 0;
+    if (plan.pixelOffset < head.size()) {
+        copied = std::min(plan.pixelBytes, head.size() - plan.pixelOffset);
+        std::memcpy(target, head.data() + plan.pixelOffset, copied);
+    }
+    if (copied < plan.pixelBytes) {
+        // A fresh section's pages are not yet backed. Under Wine a ReadFile into such pages
+        // faults its way through them and costs about twice a read into pages already
+        // touched; touching one byte per page first is free elsewhere.
+        volatile uint8_t* page = target;
+        for (size_t at = copied; at < plan.pixelBytes; at += 4096) {
+            page[at] = 0;
+        }
+        LARGE_INTEGER position{};
+        position.QuadPart = static_cast<LONGLONG>(plan.pixelOffset + copied);
+        if (!SetFilePointerEx(file, position, nullptr, FILE_BEGIN) ||
+            !ReadExactly(file, target + copied, plan.pixelBytes - copied)) {
+            return {};
+        }
+    }
+    return bitmap;
+}
+
+// Run-length files are read whole and expanded straight into the section's 8-bit rows.
+frame::unique_hbitmap ExpandRows(HANDLE file, const bmp::DibPlan& plan,
+                                 std::span<const uint8_t> head, size_t fileSize) {
+    const auto whole = Allocate(fileSize);
+    if (!whole) {
+        return {};
+    }
+    std::memcpy(whole.get(), head.data(), head.size());
+    if (!ReadExactly(file, whole.get() + head.size(), fileSize - head.size())) {
+        return {};
+    }
+    void* bits = nullptr;
+    frame::unique_hbitmap bitmap = CreateSection(plan, bits);
+    if (!bitmap ||
+        !bmp::ExpandRunLengths(plan, std::span<const uint8_t>(whole.get(), fileSize),
+                               std::span<uint8_t>(static_cast<uint8_t*>(bits), plan.pixelBytes))) {
+        return {};
+    }
+    return bitmap;
+}
+
+struct Decoded {
+    frame::unique_hbitmap bitmap;
+    int32_t width = 0;
+    int32_t height = 0;
 };
 
-// The whole file, opened without sharing. Only disk files qualify: a pipe or a device could
-// block the host's user-interface thread inside ReadFile.
-std::optional<FileBytes> ReadWholeFile(const frame::Text& path) {
+// Opens the file without sharing and decodes it. Only disk files qualify: a pipe or a device
+// could block the host's user-interface thread inside ReadFile.
+std::optional<Decoded> DecodeFile(const frame::Text& path) {
     const unique_file file = OpenUnshared(path);
     if (!file || GetFileType(file.get()) != FILE_TYPE_DISK) {
         return std::nullopt;
@@ -100,36 +189,24 @@ std::optional<FileBytes> ReadWholeFile(const frame::Text& path) {
         static_cast<uint64_t>(size.QuadPart) > kMaxFileBytes) {
         return std::nullopt;
     }
-    FileBytes bytes;
-    bytes.size = static_cast<size_t>(size.QuadPart);
-    bytes.data.reset(new (std::nothrow) uint8_t[bytes.size]);
-    if (!bytes.data) {
+    const auto fileSize = static_cast<size_t>(size.QuadPart);
+    const size_t headSize = std::min(fileSize, kHeadBytes);
+    const auto head = Allocate(headSize);
+    if (!head || !ReadExactly(file.get(), head.get(), headSize)) {
         return std::nullopt;
     }
-    size_t done = 0;
-    while (done < bytes.size) {
-        DWORD got = 0;
-        const DWORD want = static_cast<DWORD>(bytes.size - done);
-        if (!ReadFile(file.get(), bytes.data.get() + done, want, &got, nullptr) || got == 0) {
-            return std::nullopt; // the file shrank or the read failed: never half an image
-        }
-        done += got;
+    const std::span<const uint8_t> headBytes(head.get(), headSize);
+    auto plan = bmp::PlanDibHead(headBytes, fileSize);
+    if (!plan) {
+        return std::nullopt;
     }
-    return bytes;
-}
-
-// A DIB section in the file's own pixel format, holding the planned rows.
-frame::unique_hbitmap CreateBitmap(const bmp::DibPlan& plan, std::span<const uint8_t> file) {
-    void* bits = nullptr;
-    frame::unique_hbitmap bitmap(
-        CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(plan.info.data()),
-                         DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!bitmap || bits == nullptr) {
-        return {};
+    frame::unique_hbitmap bitmap = plan->runLength
+                                       ? ExpandRows(file.get(), *plan, headBytes, fileSize)
+                                       : ReadRows(file.get(), *plan, headBytes);
+    if (!bitmap) {
+        return std::nullopt;
     }
-    const auto pixels = plan.Pixels(file);
-    std::memcpy(bits, pixels.data(), pixels.size());
-    return bitmap;
+    return Decoded{std::move(bitmap), plan->width, plan->height};
 }
 
 bool LoadImageFile(frame::TextView key, frame::Text expanded) {
@@ -137,26 +214,17 @@ bool LoadImageFile(frame::TextView key, frame::Text expanded) {
     if (!path) {
         return false;
     }
-    const auto bytes = ReadWholeFile(*path);
-    if (!bytes) {
-        return false;
-    }
-    const std::span<const uint8_t> file(bytes->data.get(), bytes->size);
-    const auto plan = bmp::PlanDib(file);
-    if (!plan) {
-        return false;
-    }
-    frame::unique_hbitmap bitmap = CreateBitmap(*plan, file);
-    if (!bitmap) {
+    auto decoded = DecodeFile(*path);
+    if (!decoded) {
         return false;
     }
     Cache& cache = Entries();
     if (cache.bucket_count() < kBuckets) {
         cache.rehash(kBuckets);
     }
-    cache.emplace(frame::Text(key),
-                  CachedImage{bitmap.get(), plan->width, plan->height, std::move(*path)});
-    bitmap.release(); // the cache owns it now
+    cache.emplace(frame::Text(key), CachedImage{decoded->bitmap.get(), decoded->width,
+                                                decoded->height, std::move(*path)});
+    decoded->bitmap.release(); // the cache owns it now
     return true;
 }
 
@@ -165,9 +233,8 @@ bool LoadImageFile(frame::TextView key, frame::Text expanded) {
 bool LoadCachedImage(frame::TextView key) noexcept {
     try {
         // Host variables are read on every call, hit or miss, as the author's script expects.
-        frame::Text expanded = ExpandHostVariables(key, [](frame::TextView name) {
-            return frame::LookupVariable(name);
-        });
+        frame::Text expanded = ExpandHostVariables(
+            key, [](frame::TextView name) { return frame::LookupVariable(name); });
         if (Entries().find(key) != Entries().end()) {
             return true;
         }

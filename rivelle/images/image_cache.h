@@ -14,8 +14,8 @@
 namespace rivelle {
 
 struct CachedImage {
-    HBITMAP image;    // owned by the cache
-    int32_t width;    // natural size in pixels
+    HBITMAP image; // owned by the cache
+    int32_t width; // natural size in pixels
     int32_t height;
     frame::Text path; // the file that was read, after expansion and directory resolution
 };
