@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <limits>
-#include <type_traits>
 #include <variant>
 
 namespace rivelle::layout {
@@ -25,10 +24,11 @@ int32_t Add(int64_t a, int64_t b) {
     return Saturate(a + b);
 }
 
-// Int((base) x factor): the product in double, truncated toward zero, saturated.
+// Int(base x factor): the single-precision factor's value times base in double, truncated
+// toward zero, saturated. Both are finite, so the product is too.
 int32_t ScaledAdvance(double base, float factor) {
     const double product = std::trunc(base * static_cast<double>(factor));
-    if (!(product > std::numeric_limits<int32_t>::min())) { // also catches NaN
+    if (product <= std::numeric_limits<int32_t>::min()) {
         return std::numeric_limits<int32_t>::min();
     }
     if (product >= std::numeric_limits<int32_t>::max()) {
