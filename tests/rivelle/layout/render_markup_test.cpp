@@ -484,7 +484,11 @@ TEST_F(RenderMarkupTest, ImagesAreStretchedWholeOntoTheirRectangle) {
     host_.SetVariable(L"Pictures", folder_);
     for (const Case& c : cases) {
         Surface actual(420, 120);
+        const size_t asked = host_.GetVariableRequests().size();
         Render(actual, c.text, {}, {0, 0, 400, 120});
+        // The element's variables are read once per paint, not once per use.
+        EXPECT_EQ(host_.GetVariableRequests().size() - asked,
+                  c.text.find(L"[Pictures]") == std::wstring::npos ? 0u : 1u);
         Surface expected(420, 120);
         const LONG middle = (c.image.left + c.image.right) / 2;
         expected.Fill({c.image.left, c.image.top, middle, c.image.bottom}, kRed);
