@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <limits>
-#include <type_traits>
 #include <variant>
 
 namespace rivelle::layout {
@@ -25,10 +24,11 @@ int32_t Add(int64_t a, int64_t b) {
     return Saturate(a + b);
 }
 
-// Int((base) x factor): the product in double, truncated toward zero, saturated.
+// Int(base x factor): the single-precision factor's value times base in double, truncated
+// toward zero, saturated. Both are finite, so the product is too.
 int32_t ScaledAdvance(double base, float factor) {
     const double product = std::trunc(base * static_cast<double>(factor));
-    if (!(product > std::numeric_limits<int32_t>::min())) { // also catches NaN
+    if (product <= std::numeric_limits<int32_t>::min()) {
         return std::numeric_limits<int32_t>::min();
     }
     if (product >= std::numeric_limits<int32_t>::max()) {
@@ -44,8 +44,8 @@ bool IsWord(TextView text, TextView lowerWord) {
 // Ends the run on every way out, so a font never stays selected.
 class RunScope {
 public:
-    RunScope(Canvas& canvas, const RunStyle& style)
-        : canvas_(canvas), metrics_(canvas.BeginRun(style)) {}
+    RunScope(Canvas& canvas, const markup::TextRun& run)
+        : canvas_(canvas), metrics_(canvas.BeginRun(run)) {}
     RunScope(const RunScope&) = delete;
     RunScope& operator=(const RunScope&) = delete;
     ~RunScope() { canvas_.EndRun(); }
@@ -77,7 +77,7 @@ private:
     }
 
     void DrawRun(const markup::TextRun& run) {
-        const RunScope scope(canvas_, run.style);
+        const RunScope scope(canvas_, run);
         const int64_t shift = int64_t{reference_.ascent} - scope.metrics().ascent;
         canvas_.SetTextColor(run.style.color);
         if (wordWrap_ && pen_.rightLimit > 0 && !center_) {

@@ -5,6 +5,7 @@
 #include "rivelle/layout/layout.h"
 #include "rivelle/markup/markup.h"
 
+#include <algorithm>
 #include <climits>
 #include <optional>
 #include <utility>
@@ -35,13 +36,27 @@ FontMetrics SelectedMetrics(HDC dc) {
     return {metrics.tmHeight, metrics.tmAscent};
 }
 
-// A positive height asks for that cell height in pixels; every other argument is the
-// system's default (ANSI character set, default precisions, quality and pitch).
+FontMaker fontMaker = nullptr;
+
+// CreateFontW's arguments: a positive height asks for that cell height in pixels; width,
+// escapement and orientation 0; every other argument the system's default (ANSI character
+// set, default precisions, quality and pitch). The face is cut to what a LOGFONTW holds, as
+// CreateFontW cuts it.
 HFONT MakeFont(int32_t height, bool bold, bool italic, bool underline, bool strike,
                const wchar_t* face) {
-    return CreateFontW(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, italic, underline, strike,
-                       ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_DONTCARE, face);
+    LOGFONTW font{};
+    font.lfHeight = height;
+    font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    font.lfItalic = italic;
+    font.lfUnderline = underline;
+    font.lfStrikeOut = strike;
+    font.lfCharSet = ANSI_CHARSET;
+    font.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    font.lfQuality = DEFAULT_QUALITY;
+    font.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+    lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
+    return fontMaker != nullptr ? fontMaker(&font) : CreateFontIndirectW(&font);
 }
 
 // Pieces may be joined into one TextOutW only when the system places their glyphs side by
@@ -80,7 +95,21 @@ bool SameFont(const markup::RunStyle& a, const markup::RunStyle& b) {
 // cost of a call per word.
 class GdiCanvas final : public layout::Canvas {
 public:
-    explicit GdiCanvas(HDC dc) : dc_(dc) {}
+    explicit GdiCanvas(HDC dc)
+        : dc_(dc),
+          // In pixels with no scaling or extra spacing, logical extents are exact sums of the
+          // glyphs' advances and the clip box is in the coordinates the layout uses. Other
+          // contexts get every call as the layout makes it.
+          plainPixels_(GetMapMode(dc) == MM_TEXT && GetGraphicsMode(dc) == GM_COMPATIBLE &&
+                       GetTextCharacterExtra(dc) == 0) {
+        RECT clip{};
+        if (plainPixels_ && GetClipBox(dc, &clip) != ERROR) {
+            clipTop_ = clip.top;
+            clipBottom_ = clip.bottom;
+            clipRect_ = clip;
+            clipped_ = true;
+        }
+    }
     GdiCanvas(const GdiCanvas&) = delete;
     GdiCanvas& operator=(const GdiCanvas&) = delete;
     ~GdiCanvas() override { EndRun(); }
@@ -94,19 +123,24 @@ public:
         return SelectedMetrics(dc_);
     }
 
-    FontMetrics BeginRun(const markup::RunStyle& style) override {
+    FontMetrics BeginRun(const markup::TextRun& run) override {
         EndRun();
-        const RunFont* font = FindFont(style);
+        run_ = run.text;
+        runExtents_ = Extents::NotTaken;
+        const RunFont* font = FindFont(run.style);
         if (font == nullptr) {
-            font = MakeRunFont(style);
+            font = MakeRunFont(run.style);
         }
         if (font == nullptr) {
             // Without a font of its own the run uses whatever the context has selected.
             joinable_ = false;
-            return SelectedMetrics(dc_);
+            const FontMetrics metrics = SelectedMetrics(dc_);
+            cellHeight_ = metrics.height;
+            return metrics;
         }
         selection_.emplace(dc_, font->font.get());
-        joinable_ = font->joinable;
+        joinable_ = plainPixels_ && font->joinable;
+        cellHeight_ = font->metrics.height;
         return font->metrics;
     }
 
@@ -122,6 +156,9 @@ public:
     }
 
     int32_t MeasureText(frame::TextView text) override {
+        if (const std::optional<int32_t> width = WidthFromRunExtents(text)) {
+            return *width;
+        }
         SIZE size{};
         if (!GetTextExtentPoint32W(dc_, text.data(), TextLength(text), &size)) {
             // An unknown width: later pieces can no longer be placed by joining.
@@ -139,7 +176,9 @@ public:
         } else {
             Flush();
             if (!joinable_ || !JoinableText(text)) {
-                TextOutW(dc_, x, y, text.data(), TextLength(text));
+                if (MayShow(y)) {
+                    TextOutW(dc_, x, y, text.data(), TextLength(text));
+                }
                 return;
             }
             pending_ = text;
@@ -166,6 +205,9 @@ public:
     void DrawImage(const FoundImage& image, int32_t x, int32_t y, int32_t width,
                    int32_t height) override {
         Flush();
+        if (!MayShow(x, y, width, height)) {
+            return;
+        }
         const frame::unique_hdc memory(CreateCompatibleDC(dc_));
         if (!memory) {
             return;
@@ -217,12 +259,77 @@ private:
 
     void Flush() noexcept {
         if (!pending_.empty()) {
-            TextOutW(dc_, pendingX_, pendingY_, pending_.data(), TextLength(pending_));
+            if (MayShow(pendingY_)) {
+                TextOutW(dc_, pendingX_, pendingY_, pending_.data(), TextLength(pending_));
+            }
             pending_ = {};
         }
     }
 
+    // Text whose cell lies a whole cell height or more outside the clip box draws nothing
+    // (the margin is for glyphs that reach beyond their cell); measuring it is still needed
+    // for what follows. Lines far below the window cost no drawing.
+    bool MayShow(int32_t y) const noexcept {
+        if (!clipped_) {
+            return true;
+        }
+        const int64_t margin = cellHeight_ > 0 ? cellHeight_ : 0;
+        return int64_t{y} - margin < clipBottom_ && int64_t{y} + margin + margin > clipTop_;
+    }
+
+    // StretchBlt draws only inside its destination rectangle (mirrored for negative sizes).
+    bool MayShow(int32_t x, int32_t y, int32_t width, int32_t height) const noexcept {
+        if (!clipped_) {
+            return true;
+        }
+        const int64_t left = std::min<int64_t>(x, int64_t{x} + width);
+        const int64_t right = std::max<int64_t>(x, int64_t{x} + width);
+        const int64_t top = std::min<int64_t>(y, int64_t{y} + height);
+        const int64_t bottom = std::max<int64_t>(y, int64_t{y} + height);
+        return left < clipRect_.right && right > clipRect_.left && top < clipRect_.bottom &&
+               bottom > clipRect_.top;
+    }
+
+    // The width of a part of the run from the run's partial extents, taken with one call per
+    // run: for fonts and text where extents are sums of advances (see JoinableText) this is
+    // what GetTextExtentPoint32W of the part gives, without a call per word.
+    std::optional<int32_t> WidthFromRunExtents(frame::TextView text) {
+        const bool insideRun =
+            text.data() >= run_.data() && text.data() + text.size() <= run_.data() + run_.size();
+        if (!joinable_ || !insideRun || text.empty() || text.size() == run_.size()) {
+            return std::nullopt;
+        }
+        const size_t offset = static_cast<size_t>(text.data() - run_.data());
+        if (runExtents_ == Extents::NotTaken) {
+            runExtents_ = Extents::Unusable;
+            if (JoinableText(run_) && run_.size() <= INT_MAX) {
+                extents_.resize(run_.size());
+                SIZE size{};
+                if (GetTextExtentExPointW(dc_, run_.data(), TextLength(run_), 0, nullptr,
+                                          extents_.data(), &size)) {
+                    runExtents_ = Extents::Taken;
+                }
+            }
+        }
+        if (runExtents_ != Extents::Taken) {
+            return std::nullopt;
+        }
+        const int before = offset == 0 ? 0 : extents_[offset - 1];
+        return extents_[offset + text.size() - 1] - before;
+    }
+
+    enum class Extents { NotTaken, Taken, Unusable };
+
     HDC dc_;
+    bool plainPixels_;
+    bool clipped_ = false;
+    int32_t clipTop_ = 0;
+    int32_t clipBottom_ = 0;
+    RECT clipRect_{};
+    int32_t cellHeight_ = 0;
+    frame::TextView run_; // the text of the current run
+    Extents runExtents_ = Extents::NotTaken;
+    std::vector<int> extents_;   // partial extents of the current run, when taken
     std::vector<RunFont> fonts_; // deleted after...
     RunFont uncached_;
     std::optional<frame::unique_select_object> selection_; // ...the old font is back
@@ -234,6 +341,10 @@ private:
 };
 
 } // namespace
+
+void SetFontMaker(FontMaker maker) noexcept {
+    fontMaker = maker;
+}
 
 void RenderMarkup(HDC dc, const RECT& rect, frame::TextView text, bool wordWrap, bool center,
                   float lineHeight) {

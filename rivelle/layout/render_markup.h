@@ -14,4 +14,10 @@ namespace rivelle {
 void RenderMarkup(HDC dc, const RECT& rect, frame::TextView text, bool wordWrap, bool center,
                   float lineHeight);
 
+// How the fonts of a paint are made: CreateFontIndirectW (what CreateFontW calls), unless
+// tests put a function in its place to see the arguments or to make creation fail. Null
+// restores the system's.
+using FontMaker = HFONT(WINAPI*)(const LOGFONTW* font);
+void SetFontMaker(FontMaker maker) noexcept;
+
 } // namespace rivelle

@@ -108,7 +108,8 @@ const std::array<TagRow, 15> kTagTable{{
     {L"size=", TagMatch::Prefix,
      [](ScanState& s, TextView rest) { s.style.size = ClampedSize(rest); }},
     {L"/size", TagMatch::Exact, [](ScanState& s, TextView) { s.style.size = RunStyle{}.size; }},
-    {L"font=", TagMatch::Prefix, [](ScanState& s, TextView rest) { s.style.font = Text(rest); }},
+    {L"font=", TagMatch::Prefix,
+     [](ScanState& s, TextView rest) { s.style.font = Text(rest.substr(0, kLongestFontFace)); }},
     {L"/font", TagMatch::Exact, [](ScanState& s, TextView) { s.style.font = RunStyle{}.font; }},
     {L"br", TagMatch::Exact,
      [](ScanState& s, TextView) {

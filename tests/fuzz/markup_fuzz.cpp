@@ -12,6 +12,7 @@
 #include "rivelle/markup/markup.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -148,7 +149,7 @@ ParsedMarkup LiteralParse(std::wstring_view text) {
                 style.size = 16;
             } else if (Begins(body, L"font=")) {
                 emit();
-                style.font = std::wstring(body.substr(5));
+                style.font = std::wstring(body.substr(5, kLongestFontFace));
             } else if (body == L"/font") {
                 emit();
                 style.font = L"Arial";
@@ -178,6 +179,19 @@ bool SameParse(const ParsedMarkup& a, const ParsedMarkup& b) {
 constexpr size_t kLiteralLimit = 4096;
 constexpr size_t kRepeatFrom = 32768;
 constexpr size_t kRepeatedLength = size_t{1} << 20;
+constexpr size_t kLongestPeriod = 16;
+
+// Whether the text is a piece of at most kLongestPeriod units repeated (the last copy may be
+// cut short).
+bool IsPeriodic(const std::wstring& text) {
+    for (size_t period = 1; period <= kLongestPeriod && period < text.size(); ++period) {
+        if (std::equal(text.begin() + static_cast<std::ptrdiff_t>(period), text.end(),
+                       text.begin())) {
+            return true;
+        }
+    }
+    return false;
+}
 
 std::vector<std::string> gArguments;
 std::vector<char*> gArgv;
@@ -208,7 +222,8 @@ void CheckInvariants(const std::wstring& text, const ParsedMarkup& parsed) {
     size_t textUnits = 0;
     for (const LayoutItem& item : parsed.items) {
         if (const auto* run = std::get_if<TextRun>(&item)) {
-            if (run->text.empty() || run->style.size < 8 || run->style.size > 72) {
+            if (run->text.empty() || run->style.size < 8 || run->style.size > 72 ||
+                run->style.font.size() > kLongestFontFace) {
                 std::abort();
             }
             textUnits += run->text.size();
@@ -232,10 +247,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (text.size() <= kLiteralLimit && !SameParse(parsed, LiteralParse(text))) {
         std::abort();
     }
-    // A quadratic parse of 64 K units still takes well under a second natively; repeated to
-    // 1 M units (256 times the work of a quadratic parse, 16 times that of a linear one) it
-    // cannot hide below the timeout.
-    if (text.size() >= kRepeatFrom) {
+    // Texts that make a parse quadratic are one short piece over and over (the long seeds).
+    // 64 K units of them still parse in well under a second natively, where searches are
+    // vectorised; repeated to 1 M units (256 times the work of a quadratic parse, 16 times
+    // that of a linear one) they cannot hide below the timeout. Only such periodic inputs are
+    // repeated, so that fuzzing the others stays fast.
+    if (text.size() >= kRepeatFrom && IsPeriodic(text)) {
         std::wstring repeated;
         while (repeated.size() < kRepeatedLength) {
             repeated += text;

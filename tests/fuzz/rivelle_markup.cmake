@@ -10,7 +10,7 @@ target_compile_definitions(markup_fuzz PRIVATE
 set(markup_corpus ${CMAKE_BINARY_DIR}/corpus/markup_fuzz)
 file(COPY ${CMAKE_CURRENT_SOURCE_DIR}/corpus/markup/ DESTINATION ${markup_corpus})
 foreach(seed "open_tags:<:65536" "open_braces:{:65535" "open_images:{img:16384"
-             "open_image_tags:<img>:13107" "open_mixed:{img}<img>:6553")
+             "open_image_tags:<img>:13107" "open_mixed:{img}<img>:6553" "open_words:<b word :8192")
   string(REPLACE ":" ";" seed "${seed}")
   list(GET seed 0 seed_name)
   list(GET seed 1 seed_text)

@@ -94,8 +94,8 @@ void Compare(const char* title, HDC dc, RECT rect, const Sample& sample, ProbeRe
     bench::ReportRatio("ratio, RenderMarkup against DrawTextW", ours, drawText, 1.5);
 }
 
-// What making, selecting and deleting one run font costs, against the whole paint: the most
-// that reusing fonts of equal style within a paint could save.
+// What making, selecting and deleting one run font costs, against the whole paint: what a
+// paint that made a font for every run, instead of one per style, would spend on them.
 void MeasureFontChurn(HDC dc, int runs, ProbeRenderFn render, const Sample& sample, RECT rect) {
     const double churn = bench::SecondsPerIteration(5, 200, [&](int i) {
         HFONT font =
@@ -110,7 +110,7 @@ void MeasureFontChurn(HDC dc, int runs, ProbeRenderFn render, const Sample& samp
         5, 50, [&](int) { render(dc, &rect, sample.markup.c_str(), 1, 0, 1.2f); });
     std::printf("Run fonts\n");
     bench::Report("CreateFontW + select + metrics + delete, one run", churn);
-    std::printf("  %-58s %10.1f %%\n", "share of the 2 KB paint spent on run fonts",
+    std::printf("  %-58s %10.1f %%\n", "a font for every run would add, of the 2 KB paint",
                 100.0 * churn * runs / paint);
 }
 

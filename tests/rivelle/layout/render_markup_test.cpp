@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -36,6 +37,9 @@ public:
         dc_ = CreateCompatibleDC(nullptr);
         bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_),
                                    nullptr, 0);
+        if (bits_ == nullptr) {
+            ADD_FAILURE() << "no bitmap of " << width << " by " << height;
+        }
         previous_ = SelectObject(dc_, bitmap_);
         Fill({0, 0, width, height}, kWhite);
         SetBkMode(dc_, TRANSPARENT);
@@ -54,6 +58,9 @@ public:
 
     COLORREF At(int x, int y) const {
         GdiFlush();
+        if (bits_ == nullptr) {
+            return CLR_INVALID;
+        }
         const uint32_t pixel = bits_[static_cast<size_t>(y) * width_ + x];
         return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
     }
@@ -211,6 +218,9 @@ protected:
         render_ = reinterpret_cast<ProbeRenderFn>(
             reinterpret_cast<void*>(GetProcAddress(host_.Module(), "ProbeRender")));
         ASSERT_NE(render_, nullptr);
+        setFontMaker_ = reinterpret_cast<ProbeSetFontMakerFn>(
+            reinterpret_cast<void*>(GetProcAddress(host_.Module(), "ProbeSetFontMaker")));
+        ASSERT_NE(setFontMaker_, nullptr);
 
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
@@ -219,6 +229,7 @@ protected:
         WriteBmp(Picture(), 200, 50, kRed, kBlue);
     }
     void TearDown() override {
+        setFontMaker_(nullptr);
         DeleteFileW(Picture().c_str());
         RemoveDirectoryW(folder_.c_str());
     }
@@ -237,6 +248,7 @@ protected:
 
     standin::Host host_;
     ProbeRenderFn render_ = nullptr;
+    ProbeSetFontMakerFn setFontMaker_ = nullptr;
     std::wstring folder_;
 };
 
@@ -328,6 +340,120 @@ TEST_F(RenderMarkupTest, BreaksAndWrapsAdvanceTheLine) {
     }
 }
 
+TEST_F(RenderMarkupTest, WrappedPiecesLookAsIfEachWereDrawnByItself) {
+    // Italic, underlined and struck-out pieces, and right-to-left text, which the system
+    // reorders within each call.
+    const std::wstring hebrew = L"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD "
+                                L"\u05D2\u05D3\u05D5\u05DC \u05DE\u05D0\u05D5\u05D3 "
+                                L"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD";
+    struct Case {
+        std::wstring text;
+        std::wstring plain;
+        Font font;
+        bool italic, underline, strike;
+    };
+    const Case cases[] = {
+        {L"<i><u>fjord fly off iffy jiff waffle</u></i>",
+         L"fjord fly off iffy jiff waffle",
+         {},
+         true,
+         true,
+         false},
+        {L"<s><b>strike these words out now</b></s>",
+         L"strike these words out now",
+         {16, true},
+         false,
+         false,
+         true},
+        {hebrew, hebrew, {}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        Surface actual(400, 140);
+        Render(actual, c.text, {true, false, 1.2f}, {0, 0, 100, 140});
+        // The same pieces at the same places, one TextOutW each.
+        Surface expected(400, 140);
+        HFONT font = CreateFontW(c.font.size, 0, 0, 0, c.font.bold ? 700 : 400, c.italic,
+                                 c.underline, c.strike, 0, 0, 0, 0, 0, L"Arial");
+        const HGDIOBJ previous = SelectObject(expected.dc(), font);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(expected.dc(), &metrics);
+        const int advance = static_cast<int>((MetricsOf({}).tmHeight + 2.0) * 1.2f);
+        const int shift = MetricsOf({}).tmAscent - metrics.tmAscent;
+        const std::wstring& text = c.plain;
+        int x = 4;
+        int y = 4;
+        for (size_t start = 0; start < text.size();) {
+            const size_t space = text.find(L' ', start);
+            const size_t end = space == std::wstring::npos ? text.size() : space + 1;
+            const std::wstring piece = text.substr(start, end - start);
+            SIZE size{};
+            GetTextExtentPoint32W(expected.dc(), piece.c_str(), static_cast<int>(piece.size()),
+                                  &size);
+            if (x + size.cx > 96 && x > 4) {
+                x = 4;
+                y += advance;
+            }
+            TextOutW(expected.dc(), x, y + shift, piece.c_str(), static_cast<int>(piece.size()));
+            x += size.cx;
+            start = end;
+        }
+        SelectObject(expected.dc(), previous);
+        DeleteObject(font);
+        EXPECT_TRUE(SamePixels(actual, expected)) << c.plain.size();
+        EXPECT_GT(y, 4) << "the text did not wrap: " << c.plain.size() << " " << x;
+    }
+}
+
+TEST_F(RenderMarkupTest, ScaledContextsGetEveryPieceWhereTheLayoutPutsIt) {
+    // Logical units of two thirds of a pixel, and extra space after every character: each
+    // piece is measured and drawn by itself in those units.
+    const std::wstring text = L"Wrap these quite ordinary words across lines here";
+    auto prepare = [](HDC dc, bool scaled) {
+        if (scaled) {
+            SetMapMode(dc, MM_ANISOTROPIC);
+            SetWindowExtEx(dc, 3, 3, nullptr);
+            SetViewportExtEx(dc, 2, 2, nullptr);
+        } else {
+            SetTextCharacterExtra(dc, 1);
+        }
+    };
+    for (const bool scaled : {true, false}) {
+        Surface actual(400, 200);
+        prepare(actual.dc(), scaled);
+        Render(actual, text, {true, false, 1.2f}, {0, 0, 150, 300});
+
+        Surface expected(400, 200);
+        prepare(expected.dc(), scaled);
+        HFONT font = CreateFontW(16, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, L"Arial");
+        const HGDIOBJ previous = SelectObject(expected.dc(), font);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(expected.dc(), &metrics);
+        const int advance = static_cast<int>((metrics.tmHeight + 2.0) * 1.2f);
+        int x = 4;
+        int y = 4;
+        int lines = 1;
+        for (size_t start = 0; start < text.size();) {
+            const size_t space = text.find(L' ', start);
+            const size_t end = space == std::wstring::npos ? text.size() : space + 1;
+            SIZE size{};
+            GetTextExtentPoint32W(expected.dc(), text.c_str() + start,
+                                  static_cast<int>(end - start), &size);
+            if (x + size.cx > 146 && x > 4) {
+                x = 4;
+                y += advance;
+                ++lines;
+            }
+            TextOutW(expected.dc(), x, y, text.c_str() + start, static_cast<int>(end - start));
+            x += size.cx;
+            start = end;
+        }
+        SelectObject(expected.dc(), previous);
+        DeleteObject(font);
+        EXPECT_TRUE(SamePixels(actual, expected)) << (scaled ? "scaled" : "character extra");
+        EXPECT_GT(lines, 2);
+    }
+}
+
 TEST_F(RenderMarkupTest, CentredRunsSitOnTheCentreLineOneOverTheOther) {
     Surface actual(400, 100);
     Render(actual, L"Hello <b>World</b>", {true, true, 1.2f});
@@ -358,7 +484,11 @@ TEST_F(RenderMarkupTest, ImagesAreStretchedWholeOntoTheirRectangle) {
     host_.SetVariable(L"Pictures", folder_);
     for (const Case& c : cases) {
         Surface actual(420, 120);
+        const size_t asked = host_.GetVariableRequests().size();
         Render(actual, c.text, {}, {0, 0, 400, 120});
+        // The element's variables are read once per paint, not once per use.
+        EXPECT_EQ(host_.GetVariableRequests().size() - asked,
+                  c.text.find(L"[Pictures]") == std::wstring::npos ? 0u : 1u);
         Surface expected(420, 120);
         const LONG middle = (c.image.left + c.image.right) / 2;
         expected.Fill({c.image.left, c.image.top, middle, c.image.bottom}, kRed);
@@ -377,6 +507,158 @@ TEST_F(RenderMarkupTest, AnImageThatCannotBeLoadedLeavesNoGap) {
     Surface expected(400, 100);
     DrawDirect(expected, 4, 4, L"ab", {});
     DrawDirect(expected, 4 + WidthOf(L"ab", {}), 4, L"cd", {});
+    EXPECT_TRUE(SamePixels(actual, expected));
+}
+
+TEST_F(RenderMarkupTest, WhatReachesIntoTheVisibleAreaIsDrawn) {
+    // A 300 by 40 bitmap under a larger rectangle: the image and the second line cross its
+    // right and bottom edges; in the second case the rectangle starts above and left of it.
+    const std::wstring file = Picture();
+    const int abWidth = WidthOf(L"ab", {40});
+    const int ascent40 = MetricsOf({40}).tmAscent;
+    struct Case {
+        std::wstring text;
+        RECT rect;
+        RECT image;
+        std::vector<std::tuple<std::wstring, int, int, int>> texts; // text, x, y, size
+    };
+    const Case cases[] = {
+        {L"{img align=right}" + file + L"{/img}ab<br>cd<br>ef",
+         {0, 0, 400, 200},
+         {196, 4, 396, 54},
+         {{L"ab", 4, 4, 16}, {L"cd", 4, 32, 16}, {L"ef", 4, 60, 16}}},
+        {L"<size=40>{img}" + file + L"{/img}ab",
+         {-50, -30, 350, 200},
+         {-46, -26, 154, 24},
+         {{L"ab", 154, -26 + MetricsOf({40}).tmAscent - ascent40, 40}}},
+        {L"<size=40>ab{img}" + file + L"{/img}",
+         {-50, -30, 350, 200},
+         {-46 + abWidth, -26, 154 + abWidth, 24},
+         {{L"ab", -46, -26, 40}}},
+    };
+    for (const Case& c : cases) {
+        Surface actual(300, 40);
+        Render(actual, c.text, {}, c.rect);
+        Surface expected(300, 40);
+        const LONG middle = (c.image.left + c.image.right) / 2;
+        expected.Fill({c.image.left, c.image.top, middle, c.image.bottom}, kRed);
+        expected.Fill({middle, c.image.top, c.image.right, c.image.bottom}, kBlue);
+        for (const auto& [text, x, y, size] : c.texts) {
+            DrawDirect(expected, x, y, text, {size});
+        }
+        EXPECT_TRUE(SamePixels(actual, expected)) << std::string(c.text.begin(), c.text.end());
+    }
+}
+
+// Fonts a paint asked for, and a face whose creation fails (every face when it is "*").
+std::vector<LOGFONTW> requestedFonts;
+std::wstring failingFace;
+
+HFONT WINAPI RecordingFontMaker(const LOGFONTW* font) {
+    requestedFonts.push_back(*font);
+    if (failingFace == L"*" || failingFace == font->lfFaceName) {
+        return nullptr;
+    }
+    return CreateFontIndirectW(font);
+}
+
+TEST_F(RenderMarkupTest, FontsAreMadeWithTheRunsStyleAndTheSystemDefaults) {
+    requestedFonts.clear();
+    failingFace.clear();
+    setFontMaker_(&RecordingFontMaker);
+    Surface surface(400, 100);
+    Render(surface, L"<size=30></size>a<b><i><u><s><size=20><font=Courier New>b");
+    struct Expected {
+        LONG height;
+        LONG weight;
+        BYTE italic, underline, strike;
+        const wchar_t* face;
+    };
+    const Expected expected[] = {
+        {30, 400, 0, 0, 0, L"Arial"},       // the reference font
+        {16, 400, 0, 0, 0, L"Arial"},       // 'a'
+        {20, 700, 1, 1, 1, L"Courier New"}, // 'b'
+    };
+    ASSERT_EQ(requestedFonts.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const LOGFONTW& font = requestedFonts[i];
+        EXPECT_EQ(font.lfHeight, expected[i].height) << i;
+        EXPECT_EQ(font.lfWeight, expected[i].weight) << i;
+        EXPECT_EQ(font.lfItalic, expected[i].italic) << i;
+        EXPECT_EQ(font.lfUnderline, expected[i].underline) << i;
+        EXPECT_EQ(font.lfStrikeOut, expected[i].strike) << i;
+        EXPECT_STREQ(font.lfFaceName, expected[i].face) << i;
+        const LONG zeros[] = {font.lfWidth,   font.lfEscapement,    font.lfOrientation,
+                              font.lfCharSet, font.lfOutPrecision,  font.lfClipPrecision,
+                              font.lfQuality, font.lfPitchAndFamily};
+        EXPECT_EQ(std::count(std::begin(zeros), std::end(zeros), 0), std::ssize(zeros)) << i;
+    }
+}
+
+TEST_F(RenderMarkupTest, ARunWhoseFontCannotBeMadeUsesTheSelectedOne) {
+    setFontMaker_(&RecordingFontMaker);
+    // The context's own font: something no run asks for.
+    const Font selected{30, true, L"Courier New"};
+    const TEXTMETRICW selectedMetrics = MetricsOf(selected);
+    struct Case {
+        const wchar_t* failing;
+        const wchar_t* text;
+        std::vector<std::tuple<std::wstring, Font>> runs; // drawn one after the other
+        int referenceAscent;
+    };
+    const int arialAscent = MetricsOf({}).tmAscent;
+    const Case cases[] = {
+        {L"Broken",
+         L"ab<font=Broken>cd</font>ef",
+         {{L"ab", {}}, {L"cd", selected}, {L"ef", {}}},
+         arialAscent},
+        // Without the reference font the line metrics are the selected font's too.
+        {L"*", L"ab<b>cd", {{L"ab", selected}, {L"cd", selected}}, selectedMetrics.tmAscent},
+    };
+    for (const Case& c : cases) {
+        failingFace = c.failing;
+        Surface actual(400, 100);
+        const FontInDc own(actual.dc(), selected);
+        Render(actual, c.text);
+        Surface expected(400, 100);
+        int x = 4;
+        for (const auto& [text, font] : c.runs) {
+            DrawDirect(expected, x, 4 + c.referenceAscent - MetricsOf(font).tmAscent, text, font);
+            x += WidthOf(text, font);
+        }
+        EXPECT_TRUE(SamePixels(actual, expected)) << c.failing;
+    }
+    failingFace.clear();
+}
+
+// Wine's table holds 65,536 GDI handles: a paint that leaked even its reference font would run
+// out of them well before this many paints, and the last paint would lose its fonts or image.
+TEST_F(RenderMarkupTest, PaintsLeaveNoGdiObjectBehind) {
+    const std::wstring text = L"<b>a</b><i>b</i>{img width=4}" + Picture() + L"{/img}c";
+    constexpr int kPaints = 70000;
+    const RECT rect{0, 0, 60, 40};
+    Surface scratch(60, 40);
+    for (int i = 0; i < kPaints; ++i) {
+        render_(scratch.dc(), &rect, text.c_str(), 1, 0, 1.2f);
+    }
+    Surface actual(60, 40);
+    Render(actual, text, {true, false, 1.2f}, {0, 0, 60, 40});
+    Surface expected(60, 40);
+    const int a = WidthOf(L"a", {16, true});
+    DrawDirect(expected, 4, 4, L"a", {16, true});
+    {
+        HFONT italic = CreateFontW(16, 0, 0, 0, 400, 1, 0, 0, 0, 0, 0, 0, 0, L"Arial");
+        const HGDIOBJ previous = SelectObject(expected.dc(), italic);
+        SetTextColor(expected.dc(), 0);
+        TextOutW(expected.dc(), 4 + a, 4, L"b", 1);
+        SIZE size{};
+        GetTextExtentPoint32W(expected.dc(), L"b", 1, &size);
+        SelectObject(expected.dc(), previous);
+        DeleteObject(italic);
+        expected.Fill({4 + a + size.cx, 4, 4 + a + size.cx + 2, 5}, kRed);
+        expected.Fill({4 + a + size.cx + 2, 4, 4 + a + size.cx + 4, 5}, kBlue);
+        DrawDirect(expected, 4 + a + size.cx + 4, 4, L"c", {});
+    }
     EXPECT_TRUE(SamePixels(actual, expected));
 }
 

@@ -21,6 +21,10 @@ void __stdcall ProbeReleaseImages() {
     rivelle::ReleaseImageCache();
 }
 
+void __stdcall ProbeSetFontMaker(ProbeFontMaker maker) {
+    rivelle::SetFontMaker(maker);
+}
+
 } // extern "C"
 
 const frame::PluginDescriptor frame::kPlugin{

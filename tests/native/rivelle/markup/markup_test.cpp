@@ -142,6 +142,9 @@ const ParseCase kStyleCases[] = {
     {L"<font=Courier New>a</font>b", {Run(L"a", WithFont(L"Courier New")), Run(L"b")}},
     {L"<font= Arial>a", {Run(L"a", WithFont(L" Arial"))}},
     {L"<font=>a", {Run(L"a", WithFont(L""))}},
+    // A face name has at most 31 units; the system ignores the rest.
+    {L"<font=Very Long Face Name Of Thirty-Two!>a",
+     {Run(L"a", WithFont(L"Very Long Face Name Of Thirty-T"))}},
     {L"a<x>b", {Run(L"a<x>b")}},
     {L"<br/>", {Run(L"<br/>")}},
     {L"<>", {Run(L"<>")}},
