@@ -31,8 +31,8 @@ HWND HandleParam(ParamArray parameters, int index) {
     return frame::WindowFromInt(IntParam(parameters, index));
 }
 
-// The double rounded to single precision without an overflow trap, whatever the host's
-// floating-point settings: beyond the largest float (half a unit included) is infinity.
+// The double rounded to single precision. A value the float range cannot hold is infinity, as
+// the processor rounds it; the cast alone would be undefined for it in C++.
 float ToSingle(double value) {
     constexpr double kOverflow = 0x1.ffffffp127; // FLT_MAX plus half a unit in the last place
     if (value >= kOverflow) {
