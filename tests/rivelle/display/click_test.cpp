@@ -255,14 +255,16 @@ TEST_F(ClickTest, ASubroutineMayShowANewWindowWhereItWasClicked) {
 }
 
 TEST_F(ClickTest, NamesThatWouldBreakTheScriptLineAreRefused) {
-    // U+FF02 becomes a plain double quote in code pages with a best-fit table.
-    std::vector<std::wstring> refused{L"a\"b", L"x\r\ny", L"line\n", L"cr\r", L"\"", L""};
-    char converted[8] = {};
-    WideCharToMultiByte(CP_ACP, 0, L"\xFF02", 1, converted, sizeof(converted), nullptr, nullptr);
-    if (converted[0] == '"') {
-        refused.push_back(L"best\xFF02"
-                          L"fit");
-    }
+    // (A character that the code page's best fit turns into a quote, such as U+FF02, reaches
+    // the plug-in as a plain quote already: the host's text is 8-bit.)
+    const std::wstring refused[] = {L"a\"b",
+                                    L"x\r\ny",
+                                    L"line\n",
+                                    L"cr\r",
+                                    L"\"",
+                                    L"",
+                                    L"best\xFF02"
+                                    L"fit"};
     for (const std::wstring& name : refused) {
         const HWND window = Clickable(name);
         HeldOnto(window, 100, 50);
