@@ -17,6 +17,11 @@ using frame::TextView;
 // red | green << 8 | blue << 16, as the system's COLORREF.
 using ColorRef = uint32_t;
 
+// A font face name has at most 31 code units (the system's LF_FACESIZE less its terminator);
+// the system ignores the rest when it makes the font. The parser keeps no more than that, so
+// that a long "<font=...>" copied into every run costs no more than a short one.
+inline constexpr size_t kLongestFontFace = 31;
+
 // The style in force while scanning: one flat set of values, not a stack. A closing tag sets
 // its field back to the default, whatever was open before.
 struct RunStyle {
@@ -25,8 +30,8 @@ struct RunStyle {
     bool underline = false;
     bool strike = false;
     ColorRef color = 0;
-    int32_t size = 16; // font cell height in pixels
-    Text font = L"Arial";
+    int32_t size = 16;    // font cell height in pixels
+    Text font = L"Arial"; // as written, cut to kLongestFontFace
 
     friend bool operator==(const RunStyle&, const RunStyle&) = default;
 };

@@ -1,0 +1,688 @@
+// RenderMarkup with real GDI into memory contexts. Each case is compared pixel by pixel with
+// a picture drawn directly with GDI at the positions the layout rules give, from the fonts'
+// own measurements, so a wrong font, colour, position or image rectangle shows as a
+// difference.
+#include "host/standin_host.h"
+
+#include "render_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+
+// A white 32-bit top-down bitmap selected into a memory context.
+class Surface {
+public:
+    Surface(int width, int height) : width_(width), height_(height) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        dc_ = CreateCompatibleDC(nullptr);
+        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_),
+                                   nullptr, 0);
+        if (bits_ == nullptr) {
+            ADD_FAILURE() << "no bitmap of " << width << " by " << height;
+        }
+        previous_ = SelectObject(dc_, bitmap_);
+        Fill({0, 0, width, height}, kWhite);
+        SetBkMode(dc_, TRANSPARENT);
+    }
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+    ~Surface() {
+        SelectObject(dc_, previous_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+
+    HDC dc() const { return dc_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    COLORREF At(int x, int y) const {
+        GdiFlush();
+        if (bits_ == nullptr) {
+            return CLR_INVALID;
+        }
+        const uint32_t pixel = bits_[static_cast<size_t>(y) * width_ + x];
+        return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+    }
+
+    void Fill(RECT rect, COLORREF color) {
+        HBRUSH brush = CreateSolidBrush(color);
+        FillRect(dc_, &rect, brush);
+        DeleteObject(brush);
+    }
+
+private:
+    int width_;
+    int height_;
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ previous_ = nullptr;
+    uint32_t* bits_ = nullptr;
+};
+
+// Arial as a run of the markup asks for it.
+struct Font {
+    int size = 16;
+    bool bold = false;
+    const wchar_t* face = L"Arial";
+};
+
+class FontInDc {
+public:
+    FontInDc(HDC dc, const Font& font)
+        : dc_(dc), font_(CreateFontW(font.size, 0, 0, 0, font.bold ? 700 : 400, 0, 0, 0, 0, 0, 0, 0,
+                                     0, font.face)),
+          previous_(SelectObject(dc, font_)) {}
+    FontInDc(const FontInDc&) = delete;
+    FontInDc& operator=(const FontInDc&) = delete;
+    ~FontInDc() {
+        SelectObject(dc_, previous_);
+        DeleteObject(font_);
+    }
+
+private:
+    HDC dc_;
+    HFONT font_;
+    HGDIOBJ previous_;
+};
+
+TEXTMETRICW MetricsOf(const Font& font) {
+    Surface scratch(1, 1);
+    const FontInDc selected(scratch.dc(), font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(scratch.dc(), &metrics);
+    return metrics;
+}
+
+int WidthOf(const std::wstring& text, const Font& font) {
+    Surface scratch(1, 1);
+    const FontInDc selected(scratch.dc(), font);
+    SIZE size{};
+    GetTextExtentPoint32W(scratch.dc(), text.c_str(), static_cast<int>(text.size()), &size);
+    return size.cx;
+}
+
+void DrawDirect(Surface& surface, int x, int y, const std::wstring& text, const Font& font,
+                COLORREF color = 0) {
+    const FontInDc selected(surface.dc(), font);
+    SetTextColor(surface.dc(), color);
+    TextOutW(surface.dc(), x, y, text.c_str(), static_cast<int>(text.size()));
+}
+
+// Differing pixels, with the first few listed.
+::testing::AssertionResult SamePixels(const Surface& actual, const Surface& expected) {
+    int differences = 0;
+    std::string listed;
+    for (int y = 0; y < actual.height(); ++y) {
+        for (int x = 0; x < actual.width(); ++x) {
+            if (actual.At(x, y) != expected.At(x, y)) {
+                if (++differences <= 5) {
+                    char line[96];
+                    wsprintfA(line, " (%d,%d): %06lx, expected %06lx", x, y, actual.At(x, y),
+                              expected.At(x, y));
+                    listed += line;
+                }
+            }
+        }
+    }
+    if (differences == 0) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << differences << " pixels differ:" << listed;
+}
+
+// Smallest rectangle holding every pixel of `color`; empty when there is none.
+RECT Extent(const Surface& surface, COLORREF color) {
+    RECT box{surface.width(), surface.height(), 0, 0};
+    for (int y = 0; y < surface.height(); ++y) {
+        for (int x = 0; x < surface.width(); ++x) {
+            if (surface.At(x, y) == color) {
+                box = {std::min<LONG>(box.left, x), std::min<LONG>(box.top, y),
+                       std::max<LONG>(box.right, x + 1), std::max<LONG>(box.bottom, y + 1)};
+            }
+        }
+    }
+    return box;
+}
+
+// A 24-bit bottom-up BMP whose left half is `left` and right half `right`.
+void WriteBmp(const std::wstring& path, int width, int height, COLORREF left, COLORREF right) {
+    const int stride = (width * 3 + 3) & ~3;
+    const uint32_t imageSize = static_cast<uint32_t>(stride * height);
+    std::vector<unsigned char> file(54 + imageSize, 0);
+    auto put32 = [&](size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i) {
+            file[at + i] = static_cast<unsigned char>(value >> (8 * i));
+        }
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, static_cast<uint32_t>(file.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<uint32_t>(width));
+    put32(22, static_cast<uint32_t>(height));
+    file[26] = 1;
+    file[28] = 24;
+    put32(34, imageSize);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const COLORREF color = x < width / 2 ? left : right;
+            unsigned char* pixel = &file[54 + static_cast<size_t>(y) * stride + x * 3];
+            pixel[0] = GetBValue(color);
+            pixel[1] = GetGValue(color);
+            pixel[2] = GetRValue(color);
+        }
+    }
+    HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(out, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(out, file.data(), static_cast<DWORD>(file.size()), &written, nullptr);
+    CloseHandle(out);
+    ASSERT_EQ(written, file.size());
+}
+
+struct Options {
+    bool wordWrap = false;
+    bool center = false;
+    float lineHeight = 1.2f;
+};
+
+class RenderMarkupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(host_.Load(L"rivellelayoutprobe.dll"));
+        host_.Init();
+        host_.Register();
+        render_ = reinterpret_cast<ProbeRenderFn>(
+            reinterpret_cast<void*>(GetProcAddress(host_.Module(), "ProbeRender")));
+        ASSERT_NE(render_, nullptr);
+        setFontMaker_ = reinterpret_cast<ProbeSetFontMakerFn>(
+            reinterpret_cast<void*>(GetProcAddress(host_.Module(), "ProbeSetFontMaker")));
+        ASSERT_NE(setFontMaker_, nullptr);
+
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        folder_ = std::wstring(temp) + L"rivelle_layout_" + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(folder_.c_str(), nullptr);
+        WriteBmp(Picture(), 200, 50, kRed, kBlue);
+    }
+    void TearDown() override {
+        setFontMaker_(nullptr);
+        DeleteFileW(Picture().c_str());
+        RemoveDirectoryW(folder_.c_str());
+    }
+
+    std::wstring Picture() const { return folder_ + L"\\halves.bmp"; }
+
+    // Draws into `surface` and checks that the context's font is the one it had before.
+    void Render(Surface& surface, const std::wstring& text, Options options = {},
+                RECT rect = {0, 0, 400, 100}) {
+        const HGDIOBJ fontBefore = GetCurrentObject(surface.dc(), OBJ_FONT);
+        EXPECT_EQ(render_(surface.dc(), &rect, text.c_str(), options.wordWrap, options.center,
+                          options.lineHeight),
+                  1);
+        EXPECT_EQ(GetCurrentObject(surface.dc(), OBJ_FONT), fontBefore);
+    }
+
+    standin::Host host_;
+    ProbeRenderFn render_ = nullptr;
+    ProbeSetFontMakerFn setFontMaker_ = nullptr;
+    std::wstring folder_;
+};
+
+TEST_F(RenderMarkupTest, RunsInTheirOwnFontAndColourFollowEachOther) {
+    Surface actual(400, 100);
+    SetTextColor(actual.dc(), kGreen);
+    Render(actual, L"<color=red>Hello </color><b>World</b><color=#0000FF>!");
+    // The colour of the last run stays set.
+    EXPECT_EQ(GetTextColor(actual.dc()), kBlue);
+
+    Surface expected(400, 100);
+    const Font plain;
+    const Font bold{16, true};
+    const int hello = WidthOf(L"Hello ", plain);
+    const int world = WidthOf(L"World", bold);
+    DrawDirect(expected, 4, 4, L"Hello ", plain, kRed);
+    DrawDirect(expected, 4 + hello, 4, L"World", bold);
+    DrawDirect(expected, 4 + hello + world, 4, L"!", plain, kBlue);
+    EXPECT_TRUE(SamePixels(actual, expected));
+
+    // Bold ink is wider than plain ink.
+    Surface plainInk(400, 100);
+    Surface boldInk(400, 100);
+    Render(plainInk, L"<color=red>World");
+    Render(boldInk, L"<color=red><b>World");
+    const RECT plainBox = Extent(plainInk, kRed);
+    const RECT boldBox = Extent(boldInk, kRed);
+    EXPECT_GT(boldBox.right - boldBox.left, plainBox.right - plainBox.left);
+}
+
+TEST_F(RenderMarkupTest, RunsOfMixedSizesShareTheReferenceBaseline) {
+    struct Case {
+        const wchar_t* text;
+        int referenceSize;
+        std::vector<std::pair<std::wstring, int>> runs; // text and drawn size, in order
+    };
+    const Case cases[] = {
+        {L"<size=10>small<size=30>BIG", 30, {{L"small", 10}, {L"BIG", 30}}},
+        {L"<size=100>Big</size>x", 100, {{L"Big", 72}, {L"x", 16}}},
+    };
+    for (const Case& c : cases) {
+        Surface actual(400, 140);
+        Render(actual, c.text, {}, {0, 0, 400, 140});
+        Surface expected(400, 140);
+        const int referenceAscent = MetricsOf({c.referenceSize}).tmAscent;
+        int x = 4;
+        for (const auto& [text, size] : c.runs) {
+            DrawDirect(expected, x, 4 + referenceAscent - MetricsOf({size}).tmAscent, text, {size});
+            x += WidthOf(text, {size});
+        }
+        EXPECT_TRUE(SamePixels(actual, expected)) << c.text;
+    }
+}
+
+TEST_F(RenderMarkupTest, BreaksAndWrapsAdvanceTheLine) {
+    const Font plain;
+    const int hello = WidthOf(L"Hello ", plain);
+    // (tmHeight + 2) x 1.2 of the reference font, truncated.
+    const int wrapAdvance = static_cast<int>((MetricsOf(plain).tmHeight + 2.0) * 1.2f);
+    struct Case {
+        const wchar_t* text;
+        Options options;
+        int right;
+        std::vector<std::tuple<std::wstring, int, int, int>> pieces; // text, x, y, size
+    };
+    const Case cases[] = {
+        {L"Hello<br>World", {}, 400, {{L"Hello", 4, 4, 16}, {L"World", 4, 4 + 28, 16}}},
+        {L"Hello<br>World",
+         {false, false, 2.0f},
+         400,
+         {{L"Hello", 4, 4, 16}, {L"World", 4, 4 + 48, 16}}},
+        {L"<size=40>Hi<br>Lo", {}, 400, {{L"Hi", 4, 4, 40}, {L"Lo", 4, 4 + 57, 40}}},
+        // "World " no longer fits with its trailing space; "you" follows it on the new line.
+        {L"Hello World you",
+         {true, false, 1.2f},
+         4 + hello + WidthOf(L"World ", plain) - 1 + 4,
+         {{L"Hello ", 4, 4, 16},
+          {L"World ", 4, 4 + wrapAdvance, 16},
+          {L"you", 4 + WidthOf(L"World ", plain), 4 + wrapAdvance, 16}}},
+    };
+    for (const Case& c : cases) {
+        Surface actual(400, 140);
+        Render(actual, c.text, c.options, {0, 0, c.right, 140});
+        Surface expected(400, 140);
+        for (const auto& [text, x, y, size] : c.pieces) {
+            DrawDirect(expected, x, y, text, {size});
+        }
+        EXPECT_TRUE(SamePixels(actual, expected)) << c.text;
+    }
+}
+
+TEST_F(RenderMarkupTest, WrappedPiecesLookAsIfEachWereDrawnByItself) {
+    // Italic, underlined and struck-out pieces, and right-to-left text, which the system
+    // reorders within each call.
+    const std::wstring hebrew = L"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD "
+                                L"\u05D2\u05D3\u05D5\u05DC \u05DE\u05D0\u05D5\u05D3 "
+                                L"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD";
+    struct Case {
+        std::wstring text;
+        std::wstring plain;
+        Font font;
+        bool italic, underline, strike;
+    };
+    const Case cases[] = {
+        {L"<i><u>fjord fly off iffy jiff waffle</u></i>",
+         L"fjord fly off iffy jiff waffle",
+         {},
+         true,
+         true,
+         false},
+        {L"<s><b>strike these words out now</b></s>",
+         L"strike these words out now",
+         {16, true},
+         false,
+         false,
+         true},
+        {hebrew, hebrew, {}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        Surface actual(400, 140);
+        Render(actual, c.text, {true, false, 1.2f}, {0, 0, 100, 140});
+        // The same pieces at the same places, one TextOutW each.
+        Surface expected(400, 140);
+        HFONT font = CreateFontW(c.font.size, 0, 0, 0, c.font.bold ? 700 : 400, c.italic,
+                                 c.underline, c.strike, 0, 0, 0, 0, 0, L"Arial");
+        const HGDIOBJ previous = SelectObject(expected.dc(), font);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(expected.dc(), &metrics);
+        const int advance = static_cast<int>((MetricsOf({}).tmHeight + 2.0) * 1.2f);
+        const int shift = MetricsOf({}).tmAscent - metrics.tmAscent;
+        const std::wstring& text = c.plain;
+        int x = 4;
+        int y = 4;
+        for (size_t start = 0; start < text.size();) {
+            const size_t space = text.find(L' ', start);
+            const size_t end = space == std::wstring::npos ? text.size() : space + 1;
+            const std::wstring piece = text.substr(start, end - start);
+            SIZE size{};
+            GetTextExtentPoint32W(expected.dc(), piece.c_str(), static_cast<int>(piece.size()),
+                                  &size);
+            if (x + size.cx > 96 && x > 4) {
+                x = 4;
+                y += advance;
+            }
+            TextOutW(expected.dc(), x, y + shift, piece.c_str(), static_cast<int>(piece.size()));
+            x += size.cx;
+            start = end;
+        }
+        SelectObject(expected.dc(), previous);
+        DeleteObject(font);
+        EXPECT_TRUE(SamePixels(actual, expected)) << c.plain.size();
+        EXPECT_GT(y, 4) << "the text did not wrap: " << c.plain.size() << " " << x;
+    }
+}
+
+TEST_F(RenderMarkupTest, ScaledContextsGetEveryPieceWhereTheLayoutPutsIt) {
+    // Logical units of two thirds of a pixel, and extra space after every character: each
+    // piece is measured and drawn by itself in those units.
+    const std::wstring text = L"Wrap these quite ordinary words across lines here";
+    auto prepare = [](HDC dc, bool scaled) {
+        if (scaled) {
+            SetMapMode(dc, MM_ANISOTROPIC);
+            SetWindowExtEx(dc, 3, 3, nullptr);
+            SetViewportExtEx(dc, 2, 2, nullptr);
+        } else {
+            SetTextCharacterExtra(dc, 1);
+        }
+    };
+    for (const bool scaled : {true, false}) {
+        Surface actual(400, 200);
+        prepare(actual.dc(), scaled);
+        Render(actual, text, {true, false, 1.2f}, {0, 0, 150, 300});
+
+        Surface expected(400, 200);
+        prepare(expected.dc(), scaled);
+        HFONT font = CreateFontW(16, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, L"Arial");
+        const HGDIOBJ previous = SelectObject(expected.dc(), font);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(expected.dc(), &metrics);
+        const int advance = static_cast<int>((metrics.tmHeight + 2.0) * 1.2f);
+        int x = 4;
+        int y = 4;
+        int lines = 1;
+        for (size_t start = 0; start < text.size();) {
+            const size_t space = text.find(L' ', start);
+            const size_t end = space == std::wstring::npos ? text.size() : space + 1;
+            SIZE size{};
+            GetTextExtentPoint32W(expected.dc(), text.c_str() + start,
+                                  static_cast<int>(end - start), &size);
+            if (x + size.cx > 146 && x > 4) {
+                x = 4;
+                y += advance;
+                ++lines;
+            }
+            TextOutW(expected.dc(), x, y, text.c_str() + start, static_cast<int>(end - start));
+            x += size.cx;
+            start = end;
+        }
+        SelectObject(expected.dc(), previous);
+        DeleteObject(font);
+        EXPECT_TRUE(SamePixels(actual, expected)) << (scaled ? "scaled" : "character extra");
+        EXPECT_GT(lines, 2);
+    }
+}
+
+TEST_F(RenderMarkupTest, CentredRunsSitOnTheCentreLineOneOverTheOther) {
+    Surface actual(400, 100);
+    Render(actual, L"Hello <b>World</b>", {true, true, 1.2f});
+    Surface expected(400, 100);
+    DrawDirect(expected, 200 - WidthOf(L"Hello ", {}) / 2, 4, L"Hello ", {});
+    DrawDirect(expected, 200 - WidthOf(L"World", {16, true}) / 2, 4, L"World", {16, true});
+    EXPECT_TRUE(SamePixels(actual, expected));
+}
+
+TEST_F(RenderMarkupTest, ImagesAreStretchedWholeOntoTheirRectangle) {
+    const std::wstring file = Picture();
+    const int ab = WidthOf(L"ab", {});
+    struct Case {
+        std::wstring text;
+        RECT image;  // where the 200 x 50 picture lands
+        POINT after; // where "ab" after the element is drawn
+    };
+    const Case cases[] = {
+        {L"{img width=100}" + file + L"{/img}ab", {4, 4, 104, 29}, {104, 4}},
+        {L"{img height=100}" + file + L"{/img}ab", {4, 4, 404, 104}, {404, 4}},
+        {L"{img align=right}" + file + L"{/img}ab", {196, 4, 396, 54}, {4, 4}},
+        {L"{img align=center width=100 height=20}" + file + L"{/img}ab",
+         {150, 4, 250, 24},
+         {4, 29}},
+        // The key names a host variable; the layout hands the element's text as it stands.
+        {L"ab{img}[Pictures]\\halves.bmp{/img}ab", {4 + ab, 4, 204 + ab, 54}, {204 + ab, 4}},
+    };
+    host_.SetVariable(L"Pictures", folder_);
+    for (const Case& c : cases) {
+        Surface actual(420, 120);
+        const size_t asked = host_.GetVariableRequests().size();
+        Render(actual, c.text, {}, {0, 0, 400, 120});
+        // The element's variables are read once per paint, not once per use.
+        EXPECT_EQ(host_.GetVariableRequests().size() - asked,
+                  c.text.find(L"[Pictures]") == std::wstring::npos ? 0u : 1u);
+        Surface expected(420, 120);
+        const LONG middle = (c.image.left + c.image.right) / 2;
+        expected.Fill({c.image.left, c.image.top, middle, c.image.bottom}, kRed);
+        expected.Fill({middle, c.image.top, c.image.right, c.image.bottom}, kBlue);
+        if (c.text.starts_with(L"ab")) {
+            DrawDirect(expected, 4, 4, L"ab", {});
+        }
+        DrawDirect(expected, c.after.x, c.after.y, L"ab", {});
+        EXPECT_TRUE(SamePixels(actual, expected)) << std::string(c.text.begin(), c.text.end());
+    }
+}
+
+TEST_F(RenderMarkupTest, AnImageThatCannotBeLoadedLeavesNoGap) {
+    Surface actual(400, 100);
+    Render(actual, L"ab{img width=50}" + folder_ + L"\\absent.bmp{/img}cd");
+    Surface expected(400, 100);
+    DrawDirect(expected, 4, 4, L"ab", {});
+    DrawDirect(expected, 4 + WidthOf(L"ab", {}), 4, L"cd", {});
+    EXPECT_TRUE(SamePixels(actual, expected));
+}
+
+TEST_F(RenderMarkupTest, WhatReachesIntoTheVisibleAreaIsDrawn) {
+    // A 300 by 40 bitmap under a larger rectangle: the image and the second line cross its
+    // right and bottom edges; in the second case the rectangle starts above and left of it.
+    const std::wstring file = Picture();
+    const int abWidth = WidthOf(L"ab", {40});
+    const int ascent40 = MetricsOf({40}).tmAscent;
+    struct Case {
+        std::wstring text;
+        RECT rect;
+        RECT image;
+        std::vector<std::tuple<std::wstring, int, int, int>> texts; // text, x, y, size
+    };
+    const Case cases[] = {
+        {L"{img align=right}" + file + L"{/img}ab<br>cd<br>ef",
+         {0, 0, 400, 200},
+         {196, 4, 396, 54},
+         {{L"ab", 4, 4, 16}, {L"cd", 4, 32, 16}, {L"ef", 4, 60, 16}}},
+        {L"<size=40>{img}" + file + L"{/img}ab",
+         {-50, -30, 350, 200},
+         {-46, -26, 154, 24},
+         {{L"ab", 154, -26 + MetricsOf({40}).tmAscent - ascent40, 40}}},
+        {L"<size=40>ab{img}" + file + L"{/img}",
+         {-50, -30, 350, 200},
+         {-46 + abWidth, -26, 154 + abWidth, 24},
+         {{L"ab", -46, -26, 40}}},
+    };
+    for (const Case& c : cases) {
+        Surface actual(300, 40);
+        Render(actual, c.text, {}, c.rect);
+        Surface expected(300, 40);
+        const LONG middle = (c.image.left + c.image.right) / 2;
+        expected.Fill({c.image.left, c.image.top, middle, c.image.bottom}, kRed);
+        expected.Fill({middle, c.image.top, c.image.right, c.image.bottom}, kBlue);
+        for (const auto& [text, x, y, size] : c.texts) {
+            DrawDirect(expected, x, y, text, {size});
+        }
+        EXPECT_TRUE(SamePixels(actual, expected)) << std::string(c.text.begin(), c.text.end());
+    }
+}
+
+// Fonts a paint asked for, and a face whose creation fails (every face when it is "*").
+std::vector<LOGFONTW> requestedFonts;
+std::wstring failingFace;
+
+HFONT WINAPI RecordingFontMaker(const LOGFONTW* font) {
+    requestedFonts.push_back(*font);
+    if (failingFace == L"*" || failingFace == font->lfFaceName) {
+        return nullptr;
+    }
+    return CreateFontIndirectW(font);
+}
+
+TEST_F(RenderMarkupTest, FontsAreMadeWithTheRunsStyleAndTheSystemDefaults) {
+    requestedFonts.clear();
+    failingFace.clear();
+    setFontMaker_(&RecordingFontMaker);
+    Surface surface(400, 100);
+    Render(surface, L"<size=30></size>a<b><i><u><s><size=20><font=Courier New>b");
+    struct Expected {
+        LONG height;
+        LONG weight;
+        BYTE italic, underline, strike;
+        const wchar_t* face;
+    };
+    const Expected expected[] = {
+        {30, 400, 0, 0, 0, L"Arial"},       // the reference font
+        {16, 400, 0, 0, 0, L"Arial"},       // 'a'
+        {20, 700, 1, 1, 1, L"Courier New"}, // 'b'
+    };
+    ASSERT_EQ(requestedFonts.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const LOGFONTW& font = requestedFonts[i];
+        EXPECT_EQ(font.lfHeight, expected[i].height) << i;
+        EXPECT_EQ(font.lfWeight, expected[i].weight) << i;
+        EXPECT_EQ(font.lfItalic, expected[i].italic) << i;
+        EXPECT_EQ(font.lfUnderline, expected[i].underline) << i;
+        EXPECT_EQ(font.lfStrikeOut, expected[i].strike) << i;
+        EXPECT_STREQ(font.lfFaceName, expected[i].face) << i;
+        const LONG zeros[] = {font.lfWidth,   font.lfEscapement,    font.lfOrientation,
+                              font.lfCharSet, font.lfOutPrecision,  font.lfClipPrecision,
+                              font.lfQuality, font.lfPitchAndFamily};
+        EXPECT_EQ(std::count(std::begin(zeros), std::end(zeros), 0), std::ssize(zeros)) << i;
+    }
+}
+
+TEST_F(RenderMarkupTest, ARunWhoseFontCannotBeMadeUsesTheSelectedOne) {
+    setFontMaker_(&RecordingFontMaker);
+    // The context's own font: something no run asks for.
+    const Font selected{30, true, L"Courier New"};
+    const TEXTMETRICW selectedMetrics = MetricsOf(selected);
+    struct Case {
+        const wchar_t* failing;
+        const wchar_t* text;
+        std::vector<std::tuple<std::wstring, Font>> runs; // drawn one after the other
+        int referenceAscent;
+    };
+    const int arialAscent = MetricsOf({}).tmAscent;
+    const Case cases[] = {
+        {L"Broken",
+         L"ab<font=Broken>cd</font>ef",
+         {{L"ab", {}}, {L"cd", selected}, {L"ef", {}}},
+         arialAscent},
+        // Without the reference font the line metrics are the selected font's too.
+        {L"*", L"ab<b>cd", {{L"ab", selected}, {L"cd", selected}}, selectedMetrics.tmAscent},
+    };
+    for (const Case& c : cases) {
+        failingFace = c.failing;
+        Surface actual(400, 100);
+        const FontInDc own(actual.dc(), selected);
+        Render(actual, c.text);
+        Surface expected(400, 100);
+        int x = 4;
+        for (const auto& [text, font] : c.runs) {
+            DrawDirect(expected, x, 4 + c.referenceAscent - MetricsOf(font).tmAscent, text, font);
+            x += WidthOf(text, font);
+        }
+        EXPECT_TRUE(SamePixels(actual, expected)) << c.failing;
+    }
+    failingFace.clear();
+}
+
+// Wine's table holds 65,536 GDI handles: a paint that leaked even its reference font would run
+// out of them well before this many paints, and the last paint would lose its fonts or image.
+TEST_F(RenderMarkupTest, PaintsLeaveNoGdiObjectBehind) {
+    const std::wstring text = L"<b>a</b><i>b</i>{img width=4}" + Picture() + L"{/img}c";
+    constexpr int kPaints = 70000;
+    const RECT rect{0, 0, 60, 40};
+    Surface scratch(60, 40);
+    for (int i = 0; i < kPaints; ++i) {
+        render_(scratch.dc(), &rect, text.c_str(), 1, 0, 1.2f);
+    }
+    Surface actual(60, 40);
+    Render(actual, text, {true, false, 1.2f}, {0, 0, 60, 40});
+    Surface expected(60, 40);
+    const int a = WidthOf(L"a", {16, true});
+    DrawDirect(expected, 4, 4, L"a", {16, true});
+    {
+        HFONT italic = CreateFontW(16, 0, 0, 0, 400, 1, 0, 0, 0, 0, 0, 0, 0, L"Arial");
+        const HGDIOBJ previous = SelectObject(expected.dc(), italic);
+        SetTextColor(expected.dc(), 0);
+        TextOutW(expected.dc(), 4 + a, 4, L"b", 1);
+        SIZE size{};
+        GetTextExtentPoint32W(expected.dc(), L"b", 1, &size);
+        SelectObject(expected.dc(), previous);
+        DeleteObject(italic);
+        expected.Fill({4 + a + size.cx, 4, 4 + a + size.cx + 2, 5}, kRed);
+        expected.Fill({4 + a + size.cx + 2, 4, 4 + a + size.cx + 4, 5}, kBlue);
+        DrawDirect(expected, 4 + a + size.cx + 4, 4, L"c", {});
+    }
+    EXPECT_TRUE(SamePixels(actual, expected));
+}
+
+TEST_F(RenderMarkupTest, SizesAtTheEndsOfTheRangeDrawWithoutFault) {
+    const std::wstring file = Picture();
+    // "width=2147483648" reads as -2^31, which a mirrored StretchBlt must survive.
+    const std::wstring texts[] = {
+        L"<size=2147483647>a b c<br>d{img}" + file + L"{/img}e",
+        L"{img width=2147483647}" + file + L"{/img}x{img height=2147483647}" + file + L"{/img}",
+        L"{img width=2147483648 height=50}" + file + L"{/img}x",
+        L"{img width=1 height=-2147483648}" + file + L"{/img}x",
+        L"{img width=-2147483648 height=-2147483648 align=right}" + file + L"{/img}x",
+    };
+    const RECT rects[] = {
+        {0, 0, 400, 100}, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {INT_MAX - 2, 0, INT_MIN, 10}};
+    for (const std::wstring& text : texts) {
+        for (const RECT& rect : rects) {
+            for (const Options options : {Options{true, false, 1.2f}, Options{true, true, 3e38f},
+                                          Options{false, false, -3e38f}}) {
+                Surface surface(64, 64);
+                Render(surface, text, options, rect);
+            }
+        }
+    }
+}
+
+} // namespace
