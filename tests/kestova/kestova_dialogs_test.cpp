@@ -240,7 +240,7 @@ TEST_F(KestovaDialogTest, CancelTheCloseBoxAndDoubleClicksDoNotChoose) {
 
 // A WM_QUIT that arrives while the chooser runs ends it and is left for the host's own loop.
 TEST_F(KestovaDialogTest, AQuitEndsTheChooserAndReachesTheHostsLoop) {
-    ParamBlock parameters{L"4"};
+    ParamBlock parameters{L"4", L""};
     {
         DialogAnswerer answerer(kChooserClass, L"Choose Theme", [](HWND) { PostQuitMessage(9); });
         EXPECT_EQ(host.Edit(3, parameters), 0);

@@ -112,7 +112,8 @@ TEST_F(KestovaFpuTest, TheHostsCodeKeepsTheHostsStateWhileADialogIsUp) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        ParamBlock parameters{L"10", L"20", L"30", L""};
+        ParamBlock parameters(
+            standin::FitSlots({L"10", L"20", L"30", L""}, host.ParameterCount(c.id).value_or(4)));
         std::vector<FpuControl> inAnswer;
         int32_t result = -1;
         FpuControl after{};
