@@ -1,14 +1,12 @@
 // Display windows, their registry, the click poll and the "NBRivelle" window class.
 #include "rivelle/display/display.h"
 
-#include "frame/numbers.h"
 #include "frame/plugin.h"
 #include "frame/window.h"
 #include "rivelle/images/image_cache.h"
 #include "rivelle/layout/render_markup.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <vector>
 
 namespace rivelle {
@@ -32,7 +30,6 @@ struct DisplayRecord {
     Text onClick;
     frame::unique_subclass subclass;
     bool pressed = false; // latch of the click: one press runs the subroutine once
-    uint64_t order = 0;   // creation order: the registry's walking order
 };
 
 // What a paint needs, copied out of the record: drawing may call the host (variables in
@@ -46,8 +43,10 @@ struct PaintContent {
 // does not run and static destructors do, while the host's windows may still send
 // messages to ours: a plain pointer to a heap object survives that.
 struct DisplayState {
-    std::unordered_map<Text, DisplayRecord> registry{512};
-    uint64_t nextOrder = 0;
+    // In creation order, which is the order of every walk. A record's key is its handle as
+    // signed decimal text; two keys are equal exactly when the handles' low 32 bits are, so
+    // the records are found by those bits.
+    std::vector<DisplayRecord> registry;
     HWND lastWindow = nullptr;
     Text lastText;
     bool classTried = false;
@@ -63,16 +62,24 @@ DisplayState& State() {
     return *state;
 }
 
-Text KeyOf(HWND window) {
-    return frame::FormatInt(static_cast<int32_t>(reinterpret_cast<intptr_t>(window)));
+using Key = uint32_t;
+
+Key KeyOf(HWND window) {
+    return static_cast<Key>(reinterpret_cast<uintptr_t>(window));
+}
+
+// The record under `key`, or the registry's end. Only valid until the registry changes.
+std::vector<DisplayRecord>::iterator FindKey(Key key) {
+    return std::find_if(state->registry.begin(), state->registry.end(),
+                        [key](const DisplayRecord& record) { return KeyOf(record.window) == key; });
 }
 
 DisplayRecord* FindDisplayRecord(HWND window) {
     if (state == nullptr) {
         return nullptr;
     }
-    const auto found = state->registry.find(KeyOf(window));
-    return found == state->registry.end() ? nullptr : &found->second;
+    const auto found = FindKey(KeyOf(window));
+    return found == state->registry.end() ? nullptr : &*found;
 }
 
 LRESULT DisplayProc(const frame::SubclassMessage& message);
@@ -91,9 +98,9 @@ void ForgetRecord(HWND window) {
     if (state == nullptr) {
         return;
     }
-    const auto found = state->registry.find(KeyOf(window));
-    if (found != state->registry.end() && found->second.window == window) {
-        found->second.subclass.release();
+    const auto found = FindKey(KeyOf(window));
+    if (found != state->registry.end() && found->window == window) {
+        found->subclass.release();
         state->registry.erase(found);
     }
 }
@@ -343,14 +350,15 @@ HWND CreateDisplayWindow(HWND parent, const DisplayPlace& place, TextView text,
     }
     DisplayState& current = State();
     current.lastWindow = window;
-    const Text key = KeyOf(window);
-    current.registry.erase(key);
-    DisplayRecord& record = current.registry[key];
+    const auto stale = FindKey(KeyOf(window));
+    if (stale != current.registry.end()) {
+        current.registry.erase(stale);
+    }
+    DisplayRecord& record = current.registry.emplace_back();
     record.window = window;
     record.place = place;
     record.text = Text(text);
     record.look = look;
-    record.order = current.nextOrder++;
     // Through the system's subclassing, so that subclassers before and after us keep their
     // places; it sends no message, so the record reference is still good.
     record.subclass = frame::unique_subclass::Install<&DisplayProc>(window, kSubclassId);
@@ -379,17 +387,17 @@ bool DestroyDisplayWindow(HWND window) {
         return false;
     }
     // The record is freed by WM_NCDESTROY: keep only the key and the handle.
-    const Text key = KeyOf(window);
+    const Key key = KeyOf(window);
     const HWND target = record->window;
     if (CarriesDisplayProc(target)) {
         // The parent (the host's window) hears of it.
         frame::CallHost(&DestroyWindow, target);
     }
     if (state != nullptr) {
-        const auto found = state->registry.find(key);
+        const auto found = FindKey(key);
         if (found != state->registry.end()) {
             // The window was gone already (or is no longer ours): forget it, touch nothing.
-            found->second.subclass.release();
+            found->subclass.release();
             state->registry.erase(found);
         }
     }
@@ -400,13 +408,10 @@ HWND FindDisplayAt(const DisplayPlace& place) {
     if (state == nullptr) {
         return nullptr;
     }
-    const DisplayRecord* first = nullptr;
-    for (const auto& [key, record] : state->registry) {
-        if (record.place == place && (first == nullptr || record.order < first->order)) {
-            first = &record;
-        }
-    }
-    return first != nullptr ? first->window : nullptr;
+    const auto first =
+        std::find_if(state->registry.begin(), state->registry.end(),
+                     [&place](const DisplayRecord& record) { return record.place == place; });
+    return first != state->registry.end() ? first->window : nullptr;
 }
 
 bool IsDisplayWindow(HWND window) {
@@ -484,7 +489,7 @@ void UnloadDisplay() noexcept {
         // host code that shows or destroys windows.
         for (int round = 0; round < 8 && !state->registry.empty(); ++round) {
             std::vector<HWND> windows;
-            for (const auto& [key, record] : state->registry) {
+            for (const DisplayRecord& record : state->registry) {
                 windows.push_back(record.window);
             }
             for (HWND window : windows) {
@@ -492,7 +497,7 @@ void UnloadDisplay() noexcept {
             }
         }
         // Whatever would not go (a window another component keeps alive) loses our procedure.
-        for (auto& [key, record] : state->registry) {
+        for (DisplayRecord& record : state->registry) {
             KillTimer(record.window, kClickTimer);
             record.subclass.reset();
         }
