@@ -21,8 +21,6 @@ struct FrameState {
 
 constinit FrameState state;
 
-using unique_host_text = unique_any<HostText, detail::ReleaseGlobal>;
-
 template <typename Row>
 const Row* FindRow(std::span<const Row> rows, int32_t id) noexcept {
     const auto found = std::find_if(rows.begin(), rows.end(), [id](const Row& row) {
@@ -57,9 +55,12 @@ void SetHostVariable(TextView name, TextView value) noexcept {
     if (state.setVariable == nullptr) {
         return;
     }
-    HostText valueBlock = ToHostText(value);
-    HostText nameBlock = ToHostText(name);
-    state.setVariable(nameBlock, valueBlock);
+    unique_host_text valueBlock(ToHostText(value));
+    unique_host_text nameBlock(ToHostText(name));
+    if (!valueBlock || !nameBlock) {
+        return; // the host never sees a null block; the one that was made is released
+    }
+    state.setVariable(nameBlock.release(), valueBlock.release());
 }
 
 void ReportStatus(TextView message) noexcept {
@@ -163,9 +164,12 @@ int32_t __stdcall nbRegisterPlugIn(boundary::AddActionFn addAction, boundary::Op
             return 0;
         }
         for (const ActionRow& row : kPlugin.actions) {
-            HostText name = ToHostText(row.name);
-            HostText hint = ToHostText(row.hint);
-            addAction(row.id, name, hint, row.fourthValue, -1, row.parameterCount);
+            unique_host_text name(ToHostText(row.name));
+            unique_host_text hint(ToHostText(row.hint));
+            if (name && hint) {
+                addAction(row.id, name.release(), hint.release(), row.fourthValue, -1,
+                          row.parameterCount);
+            }
         }
         return 0;
     });

@@ -3,14 +3,38 @@
 #include <cstring>
 
 namespace frame {
+namespace {
+
+HGLOBAL WINAPI SystemAllocate(UINT flags, SIZE_T bytes) {
+    return GlobalAlloc(flags, bytes);
+}
+HGLOBAL WINAPI SystemRelease(HGLOBAL block) {
+    return GlobalFree(block);
+}
+
+constinit HostBlockMemory hostBlockMemory{&SystemAllocate, &SystemRelease};
+
+} // namespace
+
+HostBlockMemory ReplaceHostBlockMemory(HostBlockMemory memory) noexcept {
+    const HostBlockMemory previous = hostBlockMemory;
+    hostBlockMemory = memory;
+    return previous;
+}
+
+void ReleaseHostText(HostText block) noexcept {
+    if (block != nullptr) {
+        hostBlockMemory.release(block);
+    }
+}
 
 HostText ToHostText(TextView text) noexcept {
     const int length =
         text.empty() ? 0
                      : WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
                                            nullptr, 0, nullptr, nullptr);
-    auto* block =
-        static_cast<HostText>(GlobalAlloc(boundary::kHostTextBlockFlags, SIZE_T(length) + 1));
+    auto* block = static_cast<HostText>(
+        hostBlockMemory.allocate(boundary::kHostTextBlockFlags, SIZE_T(length) + 1));
     if (block == nullptr) {
         return nullptr;
     }
@@ -46,20 +70,32 @@ Text ReadParam(ParamArray parameters, int index) {
     return ReadPresentParam(parameters, index).value_or(Text{});
 }
 
-void WriteParam(ParamArray parameters, int index, TextView text) noexcept {
+bool WriteParam(ParamArray parameters, int index, TextView text) noexcept {
     if (parameters == nullptr) {
-        return;
+        return false;
     }
+    HostText block = ToHostText(text);
+    if (block == nullptr) {
+        return false;
+    }
+    // The old block came from the host's GlobalAlloc, so it goes back the same way.
     if (parameters[index] != nullptr) {
-        GlobalFree(parameters[index]);
+        hostBlockMemory.release(parameters[index]);
     }
-    parameters[index] = ToHostText(text);
+    parameters[index] = block;
+    return true;
 }
 
-void OverwriteParam(ParamArray parameters, int index, TextView text) noexcept {
-    if (parameters != nullptr) {
-        parameters[index] = ToHostText(text);
+bool OverwriteParam(ParamArray parameters, int index, TextView text) noexcept {
+    if (parameters == nullptr) {
+        return false;
     }
+    HostText block = ToHostText(text);
+    if (block == nullptr) {
+        return false;
+    }
+    parameters[index] = block;
+    return true;
 }
 
 Text ToLower(TextView text) {

@@ -38,7 +38,7 @@ TEST_F(FrameTest, InitHandsBackTheIdentityAndRegistrationEveryActionInOrder) {
     EXPECT_EQ(identity.developer, L"Plugin Developer");
     EXPECT_EQ(identity.hint, L"Exercises the frame");
     EXPECT_EQ(host.Register(), 0);
-    ASSERT_EQ(host.Actions().size(), 6u);
+    ASSERT_EQ(host.Actions().size(), 7u);
     for (size_t i = 0; i < host.Actions().size(); ++i) {
         EXPECT_EQ(host.Actions()[i].id, static_cast<int32_t>(i + 1));
         EXPECT_EQ(host.Actions()[i].fifthValue, -1);
@@ -64,7 +64,7 @@ TEST_F(FrameTest, RepeatedInitAndRegisterOverwriteAndRegisterAgain) {
     Start();
     host.Init(nullptr);
     host.Register();
-    EXPECT_EQ(host.Actions().size(), 12u);
+    EXPECT_EQ(host.Actions().size(), 14u);
     host.ExecNull(6);
     EXPECT_EQ(host.Variable(L"[HostWindow]"), L"0");
     EXPECT_EQ(host.Variable(L"[Startup]"), L"2");
@@ -91,7 +91,7 @@ TEST_F(FrameTest, ParametersMayBeAbsentEmptyOrLarge) {
 
 TEST_F(FrameTest, UnknownIdsDoNothingAndReturnTheFailureValue) {
     Start();
-    for (int32_t id : {0, -1, 7, INT_MAX, INT_MIN}) {
+    for (int32_t id : {0, -1, 8, INT_MAX, INT_MIN}) {
         EXPECT_EQ(host.ExecNull(id), 0) << id;
         EXPECT_EQ(host.EditNull(id), 0) << id;
     }
@@ -138,6 +138,30 @@ TEST_F(FrameTest, EditsReplaceSlotsReleasingOrLeavingTheOldBlock) {
 
     EXPECT_EQ(host.EditNull(1), 1); // a null array is not written
     EXPECT_EQ(host.Edit(3, parameters), 1);
+}
+
+TEST_F(FrameTest, SetVariableGetsBothBlocksOrIsNotCalledAndNothingLeaks) {
+    Start();
+    // Value first, then name: with one block to spare only the value is made.
+    const struct {
+        int allowed;
+        bool called;
+        const wchar_t* released;
+    } cases[] = {{0, false, L"0"}, {1, false, L"1"}, {2, true, L"0"}};
+    for (const auto& c : cases) {
+        host.ClearLog();
+        ParamBlock parameters{std::to_wstring(c.allowed), L"[Starved]", L"value"};
+        EXPECT_EQ(host.Exec(7, parameters), 1);
+        const std::vector<VariableWrite> reported{{L"[Made]", std::to_wstring(c.allowed)},
+                                                  {L"[Released]", c.released}};
+        std::vector<VariableWrite> expected;
+        if (c.called) {
+            expected.push_back({L"[Starved]", L"value"});
+        }
+        expected.insert(expected.end(), reported.begin(), reported.end());
+        EXPECT_EQ(host.VariableLog(), expected) << c.allowed;
+    }
+    EXPECT_EQ(host.MalformedBlocks(), 0);
 }
 
 TEST_F(FrameTest, VariableLookupSendsTheBareNameAndReadsUtf16) {

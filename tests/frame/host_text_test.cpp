@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace frame {
 namespace {
@@ -13,6 +14,13 @@ struct BlockDeleter {
     void operator()(char* block) const { GlobalFree(block); }
 };
 using Block = std::unique_ptr<char, BlockDeleter>;
+
+bool IsFixedBlockHolding(const char* block, const char* text) {
+    return block != nullptr &&
+           GlobalHandle(block) == static_cast<HGLOBAL>(const_cast<char*>(block)) &&
+           GlobalSize(const_cast<char*>(block)) == std::strlen(text) + 1 &&
+           std::strcmp(block, text) == 0;
+}
 
 TEST(ToHostText, MakesFixedZeroTerminatedBlocksOfTheExactSize) {
     Block empty(ToHostText(L""));
@@ -52,26 +60,75 @@ TEST(ReadParam, AbsentAndEmptyParametersReadAsEmptyText) {
     EXPECT_EQ(ReadPresentParam(slots, 2), std::optional<Text>(L""));
 }
 
-TEST(WriteParam, ReleasesTheOldBlockWhileOverwriteLeavesIt) {
+// Host-block memory that records every block released and can be told to refuse blocks.
+class RecordedMemory : public ::testing::Test {
+protected:
+    static inline bool refuse = false;
+    static inline std::vector<HGLOBAL> released;
+    static HGLOBAL WINAPI Allocate(UINT flags, SIZE_T bytes) {
+        return refuse ? nullptr : GlobalAlloc(flags, bytes);
+    }
+    static HGLOBAL WINAPI Release(HGLOBAL block) {
+        released.push_back(block);
+        return GlobalFree(block);
+    }
+    void SetUp() override {
+        refuse = false;
+        released.clear();
+        previous_ = ReplaceHostBlockMemory({&Allocate, &Release});
+    }
+    void TearDown() override { ReplaceHostBlockMemory(previous_); }
+
+private:
+    HostBlockMemory previous_{};
+};
+
+using WriteParamTest = RecordedMemory;
+
+TEST_F(WriteParamTest, PutsTheNewBlockInPlaceThenReleasesTheOldOne) {
     HostText old = ToHostText(L"old");
     HostText slots[] = {old, nullptr};
-    WriteParam(slots, 0, L"new");
-    EXPECT_STREQ(slots[0], "new");
-    // The old block was released (its address may well be reused for the new one).
+    EXPECT_TRUE(WriteParam(slots, 0, L"new"));
+    EXPECT_TRUE(IsFixedBlockHolding(slots[0], "new"));
+    EXPECT_EQ(released, std::vector<HGLOBAL>{old});
 
-    WriteParam(slots, 1, L"filled");
-    EXPECT_STREQ(slots[1], "filled");
-
-    HostText kept = slots[0];
-    OverwriteParam(slots, 0, L"newer");
-    EXPECT_STREQ(slots[0], "newer");
-    EXPECT_STREQ(kept, "new"); // still the host's to release
-    GlobalFree(kept);
+    EXPECT_TRUE(WriteParam(slots, 1, L"filled")); // a null slot has nothing to release
+    EXPECT_TRUE(IsFixedBlockHolding(slots[1], "filled"));
+    EXPECT_EQ(released.size(), 1u);
     GlobalFree(slots[0]);
     GlobalFree(slots[1]);
+}
 
-    WriteParam(nullptr, 0, L"ignored");
-    OverwriteParam(nullptr, 0, L"ignored");
+TEST_F(WriteParamTest, KeepsTheOldBlockWhenNoNewBlockCanBeMade) {
+    HostText old = ToHostText(L"old");
+    HostText slots[] = {old, nullptr};
+    refuse = true;
+    EXPECT_FALSE(WriteParam(slots, 0, L"new"));
+    EXPECT_FALSE(WriteParam(slots, 1, L"new"));
+    EXPECT_FALSE(OverwriteParam(slots, 0, L"new"));
+    EXPECT_FALSE(OverwriteParam(slots, 1, L"new"));
+    EXPECT_EQ(slots[0], old);
+    EXPECT_STREQ(slots[0], "old");
+    EXPECT_EQ(slots[1], nullptr);
+    EXPECT_TRUE(released.empty());
+    GlobalFree(old);
+}
+
+TEST_F(WriteParamTest, OverwriteLeavesTheOldBlockToTheHost) {
+    HostText kept = ToHostText(L"kept");
+    HostText slots[] = {kept};
+    EXPECT_TRUE(OverwriteParam(slots, 0, L"newer"));
+    EXPECT_TRUE(IsFixedBlockHolding(slots[0], "newer"));
+    EXPECT_STREQ(kept, "kept");
+    EXPECT_TRUE(released.empty());
+    GlobalFree(kept);
+    GlobalFree(slots[0]);
+}
+
+TEST_F(WriteParamTest, ANullArrayIsNotWritten) {
+    EXPECT_FALSE(WriteParam(nullptr, 0, L"ignored"));
+    EXPECT_FALSE(OverwriteParam(nullptr, 0, L"ignored"));
+    EXPECT_TRUE(released.empty());
 }
 
 TEST(ToLower, LowersThroughTheSystemTable) {

@@ -64,6 +64,42 @@ int32_t EditOverwriting(ParamArray parameters) {
     return 1;
 }
 
+// Host-block memory that refuses every allocation after the first `allowed`, counting what
+// it handed out and what came back.
+struct StarvedMemory {
+    static inline int allowed = 0;
+    static inline int made = 0;
+    static inline int released = 0;
+    static HGLOBAL WINAPI Allocate(UINT flags, SIZE_T bytes) {
+        if (made == allowed) {
+            return nullptr;
+        }
+        ++made;
+        return GlobalAlloc(flags, bytes);
+    }
+    static HGLOBAL WINAPI Release(HGLOBAL block) {
+        ++released;
+        return GlobalFree(block);
+    }
+};
+
+// Sets the variable named by the second parameter to the third while only as many blocks
+// as the first parameter says can be made, then publishes [Made] and [Released].
+int32_t Starved(ParamArray parameters) {
+    const frame::Text name = ReadParam(parameters, 1);
+    const frame::Text value = ReadParam(parameters, 2);
+    StarvedMemory::allowed = static_cast<int>(frame::ParseInt(ReadParam(parameters, 0)));
+    StarvedMemory::made = 0;
+    StarvedMemory::released = 0;
+    const frame::HostBlockMemory previous =
+        frame::ReplaceHostBlockMemory({&StarvedMemory::Allocate, &StarvedMemory::Release});
+    frame::SetHostVariable(name, value);
+    frame::ReplaceHostBlockMemory(previous);
+    frame::SetHostVariable(L"[Made]", frame::FormatInt(StarvedMemory::made));
+    frame::SetHostVariable(L"[Released]", frame::FormatInt(StarvedMemory::released));
+    return 1;
+}
+
 void OnMessage(int32_t value) {
     frame::SetHostVariable(L"[Message]", frame::FormatInt(value));
 }
@@ -75,6 +111,7 @@ constexpr std::array kActions{
     frame::ActionRow{4, L"Probe_Lookup", L"Read a host variable", 1, 1, &Lookup},
     frame::ActionRow{5, L"Probe_RunLine", L"Run a GoSub line", 1, 1, &RunLine},
     frame::ActionRow{6, L"Probe_Counters", L"Publish hook counters", 0, 0, &Counters},
+    frame::ActionRow{7, L"Probe_Starved", L"Set a variable short of memory", 0, 3, &Starved},
 };
 
 constexpr std::array kEdits{
