@@ -98,12 +98,4 @@ bool OverwriteParam(ParamArray parameters, int index, TextView text) noexcept {
     return true;
 }
 
-Text ToLower(TextView text) {
-    Text lowered(text);
-    if (!lowered.empty()) {
-        CharLowerBuffW(lowered.data(), static_cast<DWORD>(lowered.size()));
-    }
-    return lowered;
-}
-
 } // namespace frame

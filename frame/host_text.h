@@ -1,6 +1,7 @@
 #pragma once
 // Conversion between internal UTF-16 text and host text, and parameter slot access.
 #include "boundary.h"
+#include "lower.h"
 #include "text.h"
 
 #include <memory>
@@ -58,7 +59,6 @@ inline HWND WindowFromInt(int64_t value) noexcept {
     return reinterpret_cast<HWND>(static_cast<uintptr_t>(static_cast<uint32_t>(value)));
 }
 
-// Lower case through the system's CharLowerW.
-Text ToLower(TextView text);
+// ToLower (lower.h) is the frame's one lowering rule, the system's simple case mapping.
 
 } // namespace frame

@@ -1,0 +1,128 @@
+// The display actions: parameters to display windows.
+#include "rivelle/display/actions.h"
+
+#include "frame/numbers.h"
+#include "frame/plugin.h"
+#include "rivelle/display/display.h"
+#include "rivelle/markup/markup.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace rivelle {
+namespace {
+
+using frame::ParamArray;
+using frame::Text;
+
+constexpr int32_t kDefaultWidth = 400;
+constexpr int32_t kDefaultHeight = 60;
+constexpr float kDefaultLineHeight = 1.2f;
+
+int32_t IntParam(ParamArray parameters, int index) {
+    return frame::Low32(frame::ParseInt(frame::ReadParam(parameters, index)));
+}
+
+// A flag is on when the low 8 bits of its number are not 0: "256" is off.
+bool FlagParam(ParamArray parameters, int index) {
+    return (IntParam(parameters, index) & 0xFF) != 0;
+}
+
+HWND HandleParam(ParamArray parameters, int index) {
+    return frame::WindowFromInt(IntParam(parameters, index));
+}
+
+// The double rounded to single precision without an overflow trap, whatever the host's
+// floating-point settings: beyond the largest float (half a unit included) is infinity.
+float ToSingle(double value) {
+    constexpr double kOverflow = 0x1.ffffffp127; // FLT_MAX plus half a unit in the last place
+    if (value >= kOverflow) {
+        return INFINITY;
+    }
+    if (value <= -kOverflow) {
+        return -INFINITY;
+    }
+    return static_cast<float>(value);
+}
+
+// Not greater than 0, unreadable or empty: 1.2.
+float LineHeightParam(ParamArray parameters, int index) {
+    const double value = frame::ParseDecimal(frame::ReadParam(parameters, index));
+    if (std::isnan(value)) {
+        return kDefaultLineHeight;
+    }
+    const float single = ToSingle(value);
+    return single > 0.0f ? single : kDefaultLineHeight;
+}
+
+// "transparent" in any case, a "#" colour, a COLORREF number, or empty for white.
+void ReadBackground(const Text& text, DisplayLook& look) {
+    look.background = kDefaultBackground;
+    look.transparent = false;
+    if (frame::ToLower(text) == L"transparent") {
+        look.transparent = true;
+    } else if (!text.empty() && text.front() == L'#') {
+        look.background = markup::ParseHexColor(text);
+    } else if (!text.empty()) {
+        look.background = static_cast<COLORREF>(frame::Low32(frame::ParseInt(text)));
+    }
+}
+
+DisplayPlace PlaceParams(ParamArray parameters) {
+    return {IntParam(parameters, 0), IntParam(parameters, 1), IntParam(parameters, 2),
+            IntParam(parameters, 3)};
+}
+
+} // namespace
+
+int32_t ShowAction(ParamArray parameters) {
+    DisplayPlace place = PlaceParams(parameters);
+    const Text text = frame::ReadParam(parameters, 5);
+    DisplayLook look;
+    look.wordWrap = FlagParam(parameters, 6);
+    look.center = FlagParam(parameters, 7);
+    look.lineHeight = LineHeightParam(parameters, 8);
+    SetLastText(text);
+    ReadBackground(frame::ReadParam(parameters, 4), look);
+    if (place.width <= 0) {
+        place.width = kDefaultWidth;
+    }
+    if (place.height <= 0) {
+        place.height = kDefaultHeight;
+    }
+    HWND parent = frame::HostWindow();
+    if (parent == nullptr) {
+        parent = GetActiveWindow();
+    }
+    if (parent != nullptr) {
+        CreateDisplayWindow(parent, place, text, look);
+    }
+    return 1;
+}
+
+int32_t DestroyAction(ParamArray parameters) {
+    if (const HWND window = FindDisplayAt(PlaceParams(parameters))) {
+        DestroyDisplayWindow(window);
+    }
+    return 1;
+}
+
+int32_t GetHandleAction(ParamArray) {
+    if (frame::CanSetVariables()) {
+        frame::SetHostVariable(L"StyledWinHandle", frame::FormatInt(static_cast<int32_t>(
+                                                       reinterpret_cast<intptr_t>(LastWindow()))));
+    }
+    return 1;
+}
+
+int32_t DestroyHandleAction(ParamArray parameters) {
+    DestroyDisplayWindow(HandleParam(parameters, 0));
+    return 1;
+}
+
+int32_t SetOnClickAction(ParamArray parameters) {
+    SetDisplayOnClick(HandleParam(parameters, 0), frame::ReadParam(parameters, 1));
+    return 1;
+}
+
+} // namespace rivelle

@@ -1,0 +1,21 @@
+#pragma once
+// The five actions host scripts call. Every one returns 1, whatever happened: rivelle has no
+// error variable, and bad input falls back to defaults.
+#include "frame/host_text.h"
+
+#include <cstdint>
+
+namespace rivelle {
+
+// Id 1: X, Y, Width, Height, Background, Text, WordWrap, Center, LineHeight.
+int32_t ShowAction(frame::ParamArray parameters);
+// Id 2: X, Y, Width, Height of the window as it was shown.
+int32_t DestroyAction(frame::ParamArray parameters);
+// Id 3: sets "StyledWinHandle" to the last created window.
+int32_t GetHandleAction(frame::ParamArray parameters);
+// Id 4: Handle.
+int32_t DestroyHandleAction(frame::ParamArray parameters);
+// Id 5: Handle, Subroutine.
+int32_t SetOnClickAction(frame::ParamArray parameters);
+
+} // namespace rivelle

@@ -1,0 +1,506 @@
+// Display windows, their registry, the click poll and the "NBRivelle" window class.
+#include "rivelle/display/display.h"
+
+#include "frame/numbers.h"
+#include "frame/plugin.h"
+#include "frame/window.h"
+#include "rivelle/images/image_cache.h"
+#include "rivelle/layout/render_markup.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+namespace rivelle {
+namespace {
+
+using frame::Text;
+using frame::TextView;
+
+constexpr UINT_PTR kClickTimer = 1;
+constexpr UINT kClickPollMilliseconds = 100;
+constexpr int kPendingPaintsDispatched = 20;
+// Identifies our subclass among those other components install on the same window.
+constexpr UINT_PTR kSubclassId = 0x52495645;
+constexpr wchar_t kClassName[] = L"NBRivelle";
+
+struct DisplayRecord {
+    HWND window = nullptr;
+    DisplayPlace place;
+    Text text;
+    DisplayLook look;
+    Text onClick;
+    frame::unique_subclass subclass;
+    bool pressed = false; // latch of the click: one press runs the subroutine once
+    uint64_t order = 0;   // creation order: the registry's walking order
+};
+
+// What a paint needs, copied out of the record: drawing may call the host (variables in
+// image paths), and the host may destroy the window and its record meanwhile.
+struct PaintContent {
+    Text text;
+    DisplayLook look;
+};
+
+// Allocated on first use and freed only by UnloadDisplay. At process exit the unload hook
+// does not run and static destructors do, while the host's windows may still send
+// messages to ours: a plain pointer to a heap object survives that.
+struct DisplayState {
+    std::unordered_map<Text, DisplayRecord> registry{512};
+    uint64_t nextOrder = 0;
+    HWND lastWindow = nullptr;
+    Text lastText;
+    bool classTried = false;
+    bool classRegistered = false;
+};
+
+constinit DisplayState* state = nullptr;
+
+DisplayState& State() {
+    if (state == nullptr) {
+        state = new DisplayState;
+    }
+    return *state;
+}
+
+Text KeyOf(HWND window) {
+    return frame::FormatInt(static_cast<int32_t>(reinterpret_cast<intptr_t>(window)));
+}
+
+DisplayRecord* FindDisplayRecord(HWND window) {
+    if (state == nullptr) {
+        return nullptr;
+    }
+    const auto found = state->registry.find(KeyOf(window));
+    return found == state->registry.end() ? nullptr : &found->second;
+}
+
+LRESULT DisplayProc(const frame::SubclassMessage& message);
+
+// True while `window` carries our subclass: a handle the system has since given to some
+// other window never does.
+bool CarriesDisplayProc(HWND window) {
+    DWORD_PTR data = 0;
+    return IsWindow(window) &&
+           GetWindowSubclass(window, &frame::detail::GuardedSubclass<&DisplayProc>, kSubclassId,
+                             &data);
+}
+
+// Removes the record of a window that is going; the system removes the subclass itself.
+void ForgetRecord(HWND window) {
+    if (state == nullptr) {
+        return;
+    }
+    const auto found = state->registry.find(KeyOf(window));
+    if (found != state->registry.end() && found->second.window == window) {
+        found->second.subclass.release();
+        state->registry.erase(found);
+    }
+}
+
+// Whether a subroutine name can go into GoSub "name" as it is: no quote or line end may
+// end the string early, also not one that the host-text conversion makes (best fit).
+bool IsRunnableName(TextView name) {
+    if (name.empty() || name.find_first_of(L"\"\r\n") != TextView::npos) {
+        return false;
+    }
+    const frame::unique_hglobal block(frame::ToHostText(name));
+    if (!block) {
+        return false;
+    }
+    const auto* bytes = static_cast<const char*>(block.get());
+    for (; *bytes != '\0'; ++bytes) {
+        if (*bytes == '"' || *bytes == '\r' || *bytes == '\n') {
+            return false;
+        }
+    }
+    return true;
+}
+
+PaintContent ContentOf(HWND window) {
+    if (const DisplayRecord* record = FindDisplayRecord(window)) {
+        return {record->text, record->look};
+    }
+    // Without a record: the last shown text on white, default settings.
+    return {LastText(), DisplayLook{}};
+}
+
+LRESULT PaintDisplay(HWND window) {
+    const frame::PaintScope paint(window);
+    if (!paint) {
+        return 0;
+    }
+    RECT client{};
+    GetClientRect(window, &client);
+    const PaintContent content = ContentOf(window);
+    if (!content.look.transparent) {
+        const frame::unique_hbrush brush(CreateSolidBrush(content.look.background));
+        if (brush) {
+            FillRect(paint.dc(), &client, brush.get());
+        }
+    }
+    if (!content.text.empty()) {
+        SetBkMode(paint.dc(), TRANSPARENT);
+        RenderMarkup(paint.dc(), client, content.text, content.look.wordWrap, content.look.center,
+                     content.look.lineHeight);
+    }
+    return 0;
+}
+
+// A press over the window counts only when the window itself is under the pointer (no
+// message box, dialog or other program's window lies over it) and its top-level window
+// takes input (no modal dialog of the host is up). The column and row just beyond the client
+// area count as the window's own, so they are probed at the nearest pixel inside.
+bool PointerReaches(HWND window, POINT local, const RECT& client) {
+    if (client.right <= client.left || client.bottom <= client.top) {
+        return false;
+    }
+    POINT probe{std::min(local.x, client.right - 1), std::min(local.y, client.bottom - 1)};
+    ClientToScreen(window, &probe);
+    if (WindowFromPoint(probe) != window) {
+        return false;
+    }
+    const HWND root = GetAncestor(window, GA_ROOT);
+    return root != nullptr && IsWindowEnabled(root);
+}
+
+// Sets the latch and runs the subroutine when the latch was open; the record is not touched
+// after the call, which may have destroyed it.
+void Press(HWND window, bool reaches) {
+    DisplayRecord* record = FindDisplayRecord(window);
+    if (record == nullptr || record->pressed) {
+        return;
+    }
+    record->pressed = true;
+    if (reaches && !record->onClick.empty()) {
+        const Text name = record->onClick;
+        RunClickSubroutine(name);
+    }
+}
+
+void Release(HWND window) {
+    if (DisplayRecord* record = FindDisplayRecord(window)) {
+        record->pressed = false;
+    }
+}
+
+void PollClick(HWND window) {
+    POINT local{};
+    RECT client{};
+    const bool located =
+        GetCursorPos(&local) && ScreenToClient(window, &local) && GetClientRect(window, &client);
+    // Both ends count: the column and the row just beyond the client area are inside.
+    const bool inside = located && client.left <= local.x && local.x <= client.right &&
+                        client.top <= local.y && local.y <= client.bottom;
+    const bool down = (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
+    if (inside && down) {
+        Press(window, PointerReaches(window, local, client));
+    } else {
+        Release(window);
+    }
+}
+
+LRESULT DisplayProc(const frame::SubclassMessage& message) {
+    switch (message.message) {
+    case WM_PAINT:
+        return PaintDisplay(message.window);
+    case WM_TIMER:
+        if (message.wParam == kClickTimer) {
+            PollClick(message.window);
+        }
+        return 0;
+    case WM_NCHITTEST:
+        return HTCLIENT;
+    case WM_LBUTTONDOWN:
+        // The same latch as the poll: a press seen here and still held at the next tick
+        // runs the subroutine once.
+        Press(message.window, true);
+        return 0;
+    case WM_LBUTTONUP:
+        Release(message.window);
+        return message.Forward();
+    case WM_NCDESTROY:
+        // The record goes first; the control and earlier subclassers then do their teardown.
+        ForgetRecord(message.window);
+        return message.Forward();
+    default:
+        return message.Forward();
+    }
+}
+
+// ---- the "NBRivelle" class ---------------------------------------------------------------
+
+LRESULT PaintClassWindow(HWND window) {
+    const frame::PaintScope paint(window);
+    if (!paint) {
+        return 0;
+    }
+    const Text text = LastText();
+    RECT client{};
+    GetClientRect(window, &client);
+    const frame::unique_hbrush fill(CreateSolidBrush(kDefaultBackground));
+    if (fill) {
+        FillRect(paint.dc(), &client, fill.get());
+    }
+    const frame::unique_hpen pen(CreatePen(PS_SOLID, 2, RGB(255, 0, 0)));
+    if (pen) {
+        const frame::unique_select_object selected(paint.dc(), pen.get());
+        Rectangle(paint.dc(), 5, 5, client.right - 5, client.bottom - 5);
+    }
+    SetBkMode(paint.dc(), TRANSPARENT);
+    RenderMarkup(paint.dc(), client, text, false, false, 1.2f);
+    return 0;
+}
+
+void ClickClassWindow(HWND window) {
+    SetFocus(window);
+    Text name;
+    if (state != nullptr) {
+        const std::vector<const DisplayRecord*> records = [] {
+            std::vector<const DisplayRecord*> all;
+            for (const auto& [key, record] : state->registry) {
+                all.push_back(&record);
+            }
+            std::sort(all.begin(), all.end(),
+                      [](const auto* a, const auto* b) { return a->order < b->order; });
+            return all;
+        }();
+        for (const DisplayRecord* record : records) {
+            if (record->window == window) {
+                name = record->onClick;
+                break;
+            }
+        }
+    }
+    if (!name.empty()) {
+        RunClickSubroutine(name);
+    }
+}
+
+LRESULT CALLBACK ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    return frame::Guarded(LRESULT{0}, [&]() -> LRESULT {
+        switch (message) {
+        case WM_PAINT:
+            return PaintClassWindow(window);
+        case WM_LBUTTONDOWN:
+            ClickClassWindow(window);
+            return 0;
+        case WM_DESTROY:
+            return 0;
+        default:
+            return DefWindowProcW(window, message, wParam, lParam);
+        }
+    });
+}
+
+BOOL CALLBACK ParkClassWindow(HWND window, LPARAM) noexcept {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId() &&
+        GetWindowLongPtrW(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&ClassProc)) {
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK ParkClassWindowTree(HWND window, LPARAM) noexcept {
+    ParkClassWindow(window, 0);
+    EnumChildWindows(window, &ParkClassWindow, 0);
+    return TRUE;
+}
+
+// The class is registered under the host's instance, so it would outlive this module: hand
+// any window of it that is still open to DefWindowProcW, then unregister it (or, when it
+// still has windows, at least make later ones default windows).
+void UnregisterDisplayClass() {
+    if (!state->classRegistered) {
+        return;
+    }
+    const HINSTANCE host = GetModuleHandleW(nullptr);
+    EnumWindows(&ParkClassWindowTree, 0);
+    if (!UnregisterClassW(kClassName, host)) {
+        WNDCLASSEXW existing{};
+        existing.cbSize = sizeof(existing);
+        if (GetClassInfoExW(host, kClassName, &existing) && existing.lpfnWndProc == &ClassProc) {
+            // Only a window of the class can change it; one of ours is not needed for that.
+            const HWND probe = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                               nullptr, host, nullptr);
+            if (probe != nullptr) {
+                SetClassLongPtrW(probe, GCLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
+                SetWindowLongPtrW(probe, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
+                DestroyWindow(probe);
+            }
+        }
+    }
+    state->classRegistered = false;
+}
+
+} // namespace
+
+HWND CreateDisplayWindow(HWND parent, const DisplayPlace& place, TextView text,
+                         const DisplayLook& look) {
+    const HWND window =
+        CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_NOTIFY, place.x, place.y, place.width,
+                        place.height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (window == nullptr) {
+        return nullptr;
+    }
+    DisplayState& current = State();
+    current.lastWindow = window;
+    const Text key = KeyOf(window);
+    current.registry.erase(key);
+    DisplayRecord& record = current.registry[key];
+    record.window = window;
+    record.place = place;
+    record.text = Text(text);
+    record.look = look;
+    record.order = current.nextOrder++;
+    // Through the system's subclassing, so that subclassers before and after us keep their
+    // places; it sends no message, so the record reference is still good.
+    record.subclass = frame::unique_subclass::Install<&DisplayProc>(window, kSubclassId);
+    SetTimer(window, kClickTimer, kClickPollMilliseconds, nullptr);
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+    // The thread's pending paint work, done now; other messages stay queued.
+    MSG message;
+    for (int i = 0; i < kPendingPaintsDispatched &&
+                    PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE);
+         ++i) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    if (IsDisplayWindow(window)) {
+        InvalidateRect(window, nullptr, TRUE);
+        UpdateWindow(window);
+    }
+    return window;
+}
+
+bool DestroyDisplayWindow(HWND window) {
+    DisplayRecord* record = FindDisplayRecord(window);
+    if (record == nullptr) {
+        return false;
+    }
+    // The record is freed by WM_NCDESTROY: keep only the key and the handle.
+    const Text key = KeyOf(window);
+    const HWND target = record->window;
+    if (CarriesDisplayProc(target)) {
+        DestroyWindow(target);
+    }
+    if (state != nullptr) {
+        const auto found = state->registry.find(key);
+        if (found != state->registry.end()) {
+            // The window was gone already (or is no longer ours): forget it, touch nothing.
+            found->second.subclass.release();
+            state->registry.erase(found);
+        }
+    }
+    return true;
+}
+
+HWND FindDisplayAt(const DisplayPlace& place) {
+    if (state == nullptr) {
+        return nullptr;
+    }
+    const DisplayRecord* first = nullptr;
+    for (const auto& [key, record] : state->registry) {
+        if (record.place == place && (first == nullptr || record.order < first->order)) {
+            first = &record;
+        }
+    }
+    return first != nullptr ? first->window : nullptr;
+}
+
+bool IsDisplayWindow(HWND window) {
+    return FindDisplayRecord(window) != nullptr;
+}
+
+bool SetDisplayOnClick(HWND window, TextView subroutine) {
+    DisplayRecord* record = FindDisplayRecord(window);
+    if (record == nullptr) {
+        return false;
+    }
+    record->onClick = IsRunnableName(subroutine) ? Text(subroutine) : Text();
+    return true;
+}
+
+void RunClickSubroutine(TextView name) {
+    if (!IsRunnableName(name)) {
+        return;
+    }
+    Text line = L"GoSub \"";
+    line.append(name);
+    line.push_back(L'"');
+    frame::RunScriptLine(line);
+}
+
+HWND LastWindow() noexcept {
+    return state != nullptr ? state->lastWindow : nullptr;
+}
+
+Text LastText() {
+    return state != nullptr ? state->lastText : Text();
+}
+
+void SetLastText(TextView text) {
+    State().lastText = Text(text);
+}
+
+void RegisterDisplayClass() noexcept {
+    frame::Guarded(0, [] {
+        DisplayState& current = State();
+        if (current.classTried) {
+            return 0;
+        }
+        current.classTried = true;
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.style = CS_HREDRAW | CS_VREDRAW;
+        windowClass.lpfnWndProc = &ClassProc;
+        windowClass.cbClsExtra = 0;
+        windowClass.cbWndExtra = 0;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.hIcon = nullptr;
+        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        windowClass.lpszMenuName = nullptr;
+        windowClass.lpszClassName = kClassName;
+        windowClass.hIconSm = nullptr;
+        // Only a class this module registered is unregistered again.
+        current.classRegistered = RegisterClassExW(&windowClass) != 0;
+        return 0;
+    });
+}
+
+void UnloadDisplay() noexcept {
+    frame::Guarded(0, [] {
+        if (state == nullptr) {
+            ReleaseImageCache();
+            return 0;
+        }
+        // Handles first, then destroy: each destruction changes the registry, and may run
+        // host code that shows or destroys windows.
+        for (int round = 0; round < 8 && !state->registry.empty(); ++round) {
+            std::vector<HWND> windows;
+            for (const auto& [key, record] : state->registry) {
+                windows.push_back(record.window);
+            }
+            for (HWND window : windows) {
+                DestroyDisplayWindow(window);
+            }
+        }
+        // Whatever would not go (a window another component keeps alive) loses our procedure.
+        for (auto& [key, record] : state->registry) {
+            KillTimer(record.window, kClickTimer);
+            record.subclass.reset();
+        }
+        state->registry.clear();
+        state->lastWindow = nullptr;
+        UnregisterDisplayClass();
+        ReleaseImageCache();
+        delete std::exchange(state, nullptr);
+        return 0;
+    });
+}
+
+} // namespace rivelle

@@ -1,0 +1,299 @@
+#include "rivelle/markup/markup.h"
+
+#include "frame/lower.h"
+#include "frame/numbers.h"
+#include "rivelle/markup/closers.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <optional>
+
+namespace rivelle::markup {
+namespace {
+
+constexpr ColorRef Rgb(uint32_t red, uint32_t green, uint32_t blue) {
+    return red | green << 8 | blue << 16;
+}
+
+constexpr int32_t kMinimumSize = 8;
+constexpr int32_t kMaximumSize = 72;
+
+bool StartsWith(TextView text, TextView prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// Whether the lower-cased text begins with `lowerPrefix` (itself lower case); the lowering
+// works unit by unit, so only the prefix's length of the text is looked at.
+bool StartsWithIgnoringCase(TextView text, TextView lowerPrefix) {
+    if (text.size() < lowerPrefix.size()) {
+        return false;
+    }
+    for (size_t k = 0; k < lowerPrefix.size(); ++k) {
+        if (frame::LowerCodeUnit(text[k]) != lowerPrefix[k]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- Image element attributes
+
+// The text after the first "name=" of the lowered attribute text, taken from the original
+// attribute text (lowering keeps every position), or nothing when it does not occur.
+std::optional<TextView> AttributeValue(TextView attributes, TextView loweredAttributes,
+                                       TextView name) {
+    const size_t at = loweredAttributes.find(name);
+    if (at == TextView::npos) {
+        return std::nullopt;
+    }
+    return attributes.substr(at + name.size());
+}
+
+int32_t NumberAttribute(TextView attributes, TextView lowered, TextView name) {
+    const auto value = AttributeValue(attributes, lowered, name);
+    return value ? frame::Low32(frame::ParseInt(*value)) : 0;
+}
+
+ImageItem ImageFromBody(TextView body, TextView file) {
+    ImageItem image;
+    image.file = Text(frame::TrimBlanks(file));
+    if (body.size() == 3) { // the body lowers to exactly "img": no attributes
+        return image;
+    }
+    const TextView attributes = body.substr(3);
+    const Text lowered = frame::ToLower(attributes);
+    image.width = NumberAttribute(attributes, lowered, L"width=");
+    image.height = NumberAttribute(attributes, lowered, L"height=");
+    if (const auto align = AttributeValue(attributes, lowered, L"align=")) {
+        image.align = Text(frame::TrimBlanks(align->substr(0, align->find(L' '))));
+    }
+    return image;
+}
+
+// ---- Text tags
+
+struct ScanState {
+    RunStyle style;
+    std::vector<LayoutItem>& items;
+};
+
+enum class TagMatch { Exact, Prefix };
+
+struct TagRow {
+    TextView name;
+    TagMatch match;
+    // `rest` is the body after the name (empty for exact rows).
+    void (*apply)(ScanState& state, TextView rest);
+};
+
+int32_t ClampedSize(TextView text) {
+    return std::clamp(frame::Low32(frame::ParseInt(text)), kMinimumSize, kMaximumSize);
+}
+
+const std::array<TagRow, 15> kTagTable{{
+    {L"b", TagMatch::Exact, [](ScanState& s, TextView) { s.style.bold = true; }},
+    {L"/b", TagMatch::Exact, [](ScanState& s, TextView) { s.style.bold = false; }},
+    {L"i", TagMatch::Exact, [](ScanState& s, TextView) { s.style.italic = true; }},
+    {L"/i", TagMatch::Exact, [](ScanState& s, TextView) { s.style.italic = false; }},
+    {L"u", TagMatch::Exact, [](ScanState& s, TextView) { s.style.underline = true; }},
+    {L"/u", TagMatch::Exact, [](ScanState& s, TextView) { s.style.underline = false; }},
+    {L"s", TagMatch::Exact, [](ScanState& s, TextView) { s.style.strike = true; }},
+    {L"/s", TagMatch::Exact, [](ScanState& s, TextView) { s.style.strike = false; }},
+    {L"color=", TagMatch::Prefix,
+     [](ScanState& s, TextView value) {
+         s.style.color = StartsWith(value, L"#") ? ParseHexColor(value) : ColorFromName(value);
+     }},
+    {L"/color", TagMatch::Exact, [](ScanState& s, TextView) { s.style.color = RunStyle{}.color; }},
+    {L"size=", TagMatch::Prefix,
+     [](ScanState& s, TextView rest) { s.style.size = ClampedSize(rest); }},
+    {L"/size", TagMatch::Exact, [](ScanState& s, TextView) { s.style.size = RunStyle{}.size; }},
+    {L"font=", TagMatch::Prefix, [](ScanState& s, TextView rest) { s.style.font = Text(rest); }},
+    {L"/font", TagMatch::Exact, [](ScanState& s, TextView) { s.style.font = RunStyle{}.font; }},
+    {L"br", TagMatch::Exact,
+     [](ScanState& s, TextView) {
+         s.items.emplace_back(std::in_place_type<LineBreak>, LineBreak{s.style.size});
+     }},
+}};
+
+const TagRow* FindTag(TextView body) {
+    const auto row = std::find_if(kTagTable.begin(), kTagTable.end(), [&](const TagRow& tag) {
+        return tag.match == TagMatch::Exact ? body == tag.name : StartsWith(body, tag.name);
+    });
+    return row == kTagTable.end() ? nullptr : &*row;
+}
+
+// ---- The two passes
+
+int32_t ReferenceSize(TextView text) {
+    int32_t reference = RunStyle{}.size;
+    NextUnitFinder closers(text, L'>');
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t c = text[i] == L'<' ? closers.From(i + 1) : TextView::npos;
+        if (c == TextView::npos) {
+            ++i;
+            continue;
+        }
+        const TextView body = text.substr(i + 1, c - i - 1);
+        if (StartsWith(body, L"size=")) {
+            reference = std::max(reference, frame::Low32(frame::ParseInt(body.substr(5))));
+        }
+        i = c + 1;
+    }
+    return reference;
+}
+
+class MainPass {
+public:
+    explicit MainPass(TextView text)
+        : text_(text), tagClosers_(text, L'>'), braceClosers_(text, L'}'),
+          imageEnds_(text, kImageEnd) {}
+
+    std::vector<LayoutItem> Run() && {
+        while (i_ < text_.size()) {
+            Step();
+        }
+        EmitPendingRun();
+        return std::move(items_);
+    }
+
+private:
+    static constexpr TextView kImageEnd = L"{/img}";
+
+    void Step() {
+        const wchar_t opener = text_[i_];
+        if (opener != L'<' && opener != L'{') {
+            ++i_;
+            return;
+        }
+        NextUnitFinder& closers = opener == L'<' ? tagClosers_ : braceClosers_;
+        const size_t c = closers.From(i_ + 1);
+        if (c == TextView::npos) {
+            ++i_;
+            return;
+        }
+        const TextView body = text_.substr(i_ + 1, c - i_ - 1);
+        if (StartsWithIgnoringCase(body, L"img")) {
+            EmitPendingRun();
+            const size_t e = imageEnds_.From(c);
+            if (e != TextView::npos) {
+                items_.emplace_back(std::in_place_type<ImageItem>,
+                                    ImageFromBody(body, text_.substr(c + 1, e - c - 1)));
+                ContinueAt(e + kImageEnd.size());
+                return;
+            }
+        }
+        if (opener == L'<') {
+            if (const TagRow* tag = FindTag(body)) {
+                EmitPendingRun();
+                tag->apply(state_, body.substr(tag->match == TagMatch::Prefix ? tag->name.size()
+                                                                              : body.size()));
+                ContinueAt(c + 1);
+                return;
+            }
+        }
+        ++i_; // the opener is literal; its body is scanned like any other text
+    }
+
+    // The pending run is always the unbroken stretch of text from runStart_ to i_: whatever
+    // skips text (a tag, an image) emits it first.
+    void EmitPendingRun() {
+        if (i_ > runStart_) {
+            items_.emplace_back(
+                std::in_place_type<TextRun>,
+                TextRun{Text(text_.substr(runStart_, i_ - runStart_)), state_.style});
+        }
+        runStart_ = i_;
+    }
+
+    void ContinueAt(size_t position) {
+        i_ = position;
+        runStart_ = position;
+    }
+
+    TextView text_;
+    std::vector<LayoutItem> items_;
+    ScanState state_{RunStyle{}, items_};
+    size_t i_ = 0;
+    size_t runStart_ = 0;
+    NextUnitFinder tagClosers_;
+    NextUnitFinder braceClosers_;
+    NextTextFinder imageEnds_;
+};
+
+// ---- Colour words
+
+struct NamedColor {
+    TextView name;
+    ColorRef color;
+};
+
+constexpr std::array<NamedColor, 10> kColorNames{{
+    {L"red", Rgb(255, 0, 0)},
+    {L"green", Rgb(0, 255, 0)},
+    {L"blue", Rgb(0, 0, 255)},
+    {L"yellow", Rgb(255, 255, 0)},
+    {L"cyan", Rgb(0, 255, 255)},
+    {L"magenta", Rgb(255, 0, 255)},
+    {L"black", Rgb(0, 0, 0)},
+    {L"white", Rgb(255, 255, 255)},
+    {L"gray", Rgb(128, 128, 128)},
+    {L"grey", Rgb(128, 128, 128)},
+}};
+
+int HexDigitValue(wchar_t unit) {
+    if (unit >= L'0' && unit <= L'9') {
+        return unit - L'0';
+    }
+    if (unit >= L'A' && unit <= L'F') {
+        return unit - L'A' + 10;
+    }
+    if (unit >= L'a' && unit <= L'f') {
+        return unit - L'a' + 10;
+    }
+    return -1;
+}
+
+// A two-character pair read as hexadecimal up to its first non-digit: "1G" is 1, "G1" is 0.
+uint32_t HexPair(TextView pair) {
+    uint32_t value = 0;
+    for (const wchar_t unit : pair) {
+        const int digit = HexDigitValue(unit);
+        if (digit < 0) {
+            break;
+        }
+        value = value * 16 + static_cast<uint32_t>(digit);
+    }
+    return value;
+}
+
+} // namespace
+
+ParsedMarkup ParseMarkup(TextView text) {
+    ParsedMarkup parsed;
+    parsed.referenceSize = ReferenceSize(text);
+    parsed.items = MainPass(text).Run();
+    return parsed;
+}
+
+ColorRef ParseHexColor(TextView text) {
+    TextView digits = frame::TrimBlanks(text);
+    if (StartsWith(digits, L"#")) {
+        digits.remove_prefix(1);
+    }
+    if (digits.size() != 6) {
+        return 0;
+    }
+    return Rgb(HexPair(digits.substr(0, 2)), HexPair(digits.substr(2, 2)),
+               HexPair(digits.substr(4, 2)));
+}
+
+ColorRef ColorFromName(TextView text) {
+    const Text name = frame::ToLower(frame::TrimBlanks(text));
+    const auto row = std::find_if(kColorNames.begin(), kColorNames.end(),
+                                  [&](const NamedColor& entry) { return entry.name == name; });
+    return row == kColorNames.end() ? 0 : row->color;
+}
+
+} // namespace rivelle::markup

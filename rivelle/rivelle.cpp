@@ -1,0 +1,78 @@
+// rivelle: styled-text display windows that run a host subroutine when clicked.
+#include "frame/plugin.h"
+#include "rivelle/display/actions.h"
+#include "rivelle/display/display.h"
+
+#include <ole2.h>
+
+#include <array>
+
+namespace rivelle {
+namespace {
+
+bool oleInitialized = false;
+
+void Startup() {
+    RegisterDisplayClass();
+    // On the host's thread, never in DllMain; once, as there is no safe place to undo it.
+    if (!oleInitialized) {
+        oleInitialized = SUCCEEDED(OleInitialize(nullptr));
+    }
+}
+
+void Detach(HINSTANCE) {
+    UnloadDisplay();
+}
+
+constexpr std::array kActions{
+    frame::ActionRow{1, L"Rivelle_Show",
+                     L"Show styled BBCode text with word wrap and center options", 1, 9,
+                     &ShowAction},
+    frame::ActionRow{2, L"Rivelle_Destroy", L"Destroy a styled text window at X,Y,Width,Height", 1,
+                     4, &DestroyAction},
+    frame::ActionRow{
+        3, L"Rivelle_GetHandle",
+        L"Get window handle of last created Rivelle window (stores in [StyledWinHandle])", 1, 0,
+        &GetHandleAction},
+    frame::ActionRow{4, L"Rivelle_DestroyHandle", L"Destroy a styled text window using its handle",
+                     1, 1, &DestroyHandleAction},
+    frame::ActionRow{5, L"Rivelle_SetOnClick", L"Set onClick subroutine for a Rivelle window", 1, 2,
+                     &SetOnClickAction},
+};
+
+// Id 1 is the markup editor's; ids 2 to 5 need no dialog.
+constexpr std::array kEdits{
+    frame::EditRow{1, nullptr, 0}, frame::EditRow{2, nullptr, 1}, frame::EditRow{3, nullptr, 1},
+    frame::EditRow{4, nullptr, 1}, frame::EditRow{5, nullptr, 1},
+};
+
+constexpr wchar_t kAboutText[] =
+    L"Rivelle Full Plugin WITH IMAGE SUPPORT\r\n"
+    L"Comprehensive BBCode editor with formatting toolbar\r\n"
+    L"\r\n"
+    L"Image Support (BMP files only):\r\n"
+    L"{img}filename.bmp{/img} - Original size, left aligned\r\n"
+    L"{img width=100}file.bmp{/img} - Scale to width\r\n"
+    L"{img width=100 height=100}file.bmp{/img} - Exact size\r\n"
+    L"{img align=center}file.bmp{/img} - Center aligned\r\n"
+    L"{img align=right}file.bmp{/img} - Right aligned\r\n"
+    L"{img width=100 align=center}file.bmp{/img} - Combined\r\n"
+    L"\r\n"
+    L"Click 'Insert Image' button to browse for BMP images!\r\n"
+    L"Note: Use {curly braces} for images, <angle brackets> for text formatting";
+
+} // namespace
+} // namespace rivelle
+
+const frame::PluginDescriptor frame::kPlugin{
+    .identity = {L"RivelleEditor with Images", L"Plugin Developer",
+                 L"Full-featured BBCode styled text editor with word wrap and inline images"},
+    .actions = rivelle::kActions,
+    .unknownActionResult = 1,
+    .edits = rivelle::kEdits,
+    .otherEditResult = 0,
+    .messages = {},
+    .errorVariable = nullptr,
+    .hooks = {.attach = nullptr, .detach = &rivelle::Detach, .startup = &rivelle::Startup},
+    .aboutText = rivelle::kAboutText,
+};

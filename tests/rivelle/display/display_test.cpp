@@ -1,0 +1,335 @@
+// rivelle's DLL and its display windows through the exports, with the stand-in host's real
+// main window.
+#include "display_support.h"
+
+#include "host/dialog_support.h"
+#include "host/plugin_checks.h"
+
+#include <thread>
+
+namespace {
+
+using rivelle_test::DisplayTest;
+using rivelle_test::HandleText;
+using rivelle_test::PaintedPixel;
+using rivelle_test::PixelNow;
+using rivelle_test::PlaceInParent;
+using rivelle_test::SameColour;
+using rivelle_test::Show;
+using standin::Host;
+using standin::ParamBlock;
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+// ---- the DLL ------------------------------------------------------------------------------
+
+TEST(RivelleImage, ExportsManifestAndImports) {
+    Host host;
+    ASSERT_TRUE(host.Load(L"rivelle.dll"));
+    std::vector<std::string> exports = standin::kStandardExports;
+    exports.insert(exports.end(),
+                   {"_nbAbout", "_nbRegisterScriptProcessor", "_nbRegisterInterfaceAccess"});
+    standin::ExpectPluginImage(host.Module(), exports);
+}
+
+TEST(RivelleRegistration, IdentityAndActionTable) {
+    Host host;
+    ASSERT_TRUE(host.Load(L"rivelle.dll"));
+    const standin::Identity identity = host.Init();
+    EXPECT_EQ(identity.title, L"RivelleEditor with Images");
+    EXPECT_EQ(identity.developer, L"Plugin Developer");
+    EXPECT_EQ(identity.hint,
+              L"Full-featured BBCode styled text editor with word wrap and inline images");
+    EXPECT_EQ(host.Register(), 0);
+    const standin::ExpectedAction expected[] = {
+        {L"Rivelle_Show", L"Show styled BBCode text with word wrap and center options", 1, 9},
+        {L"Rivelle_Destroy", L"Destroy a styled text window at X,Y,Width,Height", 1, 4},
+        {L"Rivelle_GetHandle",
+         L"Get window handle of last created Rivelle window (stores in [StyledWinHandle])", 1, 0},
+        {L"Rivelle_DestroyHandle", L"Destroy a styled text window using its handle", 1, 1},
+        {L"Rivelle_SetOnClick", L"Set onClick subroutine for a Rivelle window", 1, 2},
+    };
+    standin::ExpectRegisteredActions(host.Actions(), expected);
+    EXPECT_EQ(host.MalformedBlocks(), 0);
+}
+
+TEST_F(DisplayTest, ResultsOfExecEditAndMessage) {
+    // Every action and every unknown id give 1 and set nothing; no error variable.
+    for (int32_t id : {0, 6, 7, -1, 1000}) {
+        ParamBlock parameters{L"1", L"2"};
+        EXPECT_EQ(host.Exec(id, parameters), 1) << id;
+        EXPECT_EQ(host.ExecNull(id), 1) << id;
+    }
+    for (int32_t id : {2, 4, 5}) {
+        EXPECT_EQ(host.ExecNull(id), 1) << id;
+    }
+    EXPECT_TRUE(host.VariableLog().empty());
+    EXPECT_EQ(host.ExecNull(3), 1);
+    // Edit requests: 2 to 5 need no dialog, every other id has none.
+    const std::pair<int32_t, int32_t> edits[] = {{2, 1}, {3, 1}, {4, 1}, {5, 1},
+                                                 {0, 0}, {6, 0}, {-1, 0}};
+    for (const auto& [id, result] : edits) {
+        ParamBlock parameters{L"1"};
+        EXPECT_EQ(host.Edit(id, parameters), result) << id;
+        EXPECT_FALSE(parameters.SlotReplaced(0)) << id;
+    }
+    for (int32_t code : {0, 2, 5, 8, 100}) {
+        EXPECT_EQ(host.Message(code, 7), 0);
+    }
+}
+
+TEST_F(DisplayTest, AboutBoxShowsTheThirteenLines) {
+    std::wstring text;
+    std::wstring caption;
+    bool ownedByHost = false;
+    standin::DialogAnswerer answer(L"#32770", L"About", [&](HWND box) {
+        wchar_t buffer[2048] = {};
+        GetDlgItemTextW(box, 0xFFFF, buffer, 2048);
+        text = buffer;
+        GetWindowTextW(box, buffer, 2048);
+        caption = buffer;
+        ownedByHost = GetWindow(box, GW_OWNER) == host.MainWindow();
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(host.About(), 0);
+    EXPECT_TRUE(answer.Answered());
+    EXPECT_EQ(caption, L"About");
+    EXPECT_TRUE(ownedByHost);
+    EXPECT_EQ(text, L"Rivelle Full Plugin WITH IMAGE SUPPORT\r\n"
+                    L"Comprehensive BBCode editor with formatting toolbar\r\n"
+                    L"\r\n"
+                    L"Image Support (BMP files only):\r\n"
+                    L"{img}filename.bmp{/img} - Original size, left aligned\r\n"
+                    L"{img width=100}file.bmp{/img} - Scale to width\r\n"
+                    L"{img width=100 height=100}file.bmp{/img} - Exact size\r\n"
+                    L"{img align=center}file.bmp{/img} - Center aligned\r\n"
+                    L"{img align=right}file.bmp{/img} - Right aligned\r\n"
+                    L"{img width=100 align=center}file.bmp{/img} - Combined\r\n"
+                    L"\r\n"
+                    L"Click 'Insert Image' button to browse for BMP images!\r\n"
+                    L"Note: Use {curly braces} for images, <angle brackets> for text formatting");
+}
+
+// ---- Rivelle_Show -------------------------------------------------------------------------
+
+TEST_F(DisplayTest, ShowMakesAVisibleStaticChildOfTheHostWindow) {
+    const HWND window = Shown({.x = L"12", .y = L"34", .width = L"250", .height = L"80"});
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(GetParent(window), host.MainWindow());
+    wchar_t name[32] = {};
+    GetClassNameW(window, name, 32);
+    EXPECT_EQ(lstrcmpiW(name, L"Static"), 0);
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    EXPECT_EQ(style & (WS_CHILD | SS_NOTIFY | WS_VISIBLE), WS_CHILD | SS_NOTIFY | WS_VISIBLE);
+    EXPECT_EQ(GetWindowLongW(window, GWL_EXSTYLE) & ~WS_EX_NOPARENTNOTIFY, 0);
+    EXPECT_EQ(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE)),
+              GetModuleHandleW(nullptr));
+    const RECT place = PlaceInParent(window);
+    EXPECT_EQ(place.left, 12);
+    EXPECT_EQ(place.top, 34);
+    EXPECT_EQ(place.right - place.left, 250);
+    EXPECT_EQ(place.bottom - place.top, 80);
+    // The whole window takes mouse input.
+    const RECT screen = [&] {
+        RECT r{};
+        GetWindowRect(window, &r);
+        return r;
+    }();
+    EXPECT_EQ(SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(screen.left + 3, screen.top + 3)),
+              HTCLIENT);
+}
+
+TEST_F(DisplayTest, SizesNotGreaterThanZeroTakeTheDefaults) {
+    const struct {
+        const wchar_t* width;
+        const wchar_t* height;
+        LONG expectedWidth;
+        LONG expectedHeight;
+    } cases[] = {
+        {L"0", L"-5", 400, 60}, {L"", L"", 400, 60},           {L"abc", L"7", 400, 7},
+        {L"1", L"1", 1, 1},     {L"4294967297", L"30", 1, 30}, // low 32 bits
+        {L"-1", L"0", 400, 60}, {L"$20", L"%11", 32, 3},
+    };
+    for (const auto& c : cases) {
+        const HWND window = Shown({.width = c.width, .height = c.height});
+        ASSERT_NE(window, nullptr) << c.width;
+        const RECT place = PlaceInParent(window);
+        EXPECT_EQ(place.right - place.left, c.expectedWidth) << c.width;
+        EXPECT_EQ(place.bottom - place.top, c.expectedHeight) << c.height;
+    }
+}
+
+// Background words and numbers, by the colour of an empty window.
+TEST_F(DisplayTest, BackgroundColours) {
+    const struct {
+        const wchar_t* background;
+        COLORREF expected;
+    } cases[] = {
+        {L"", kWhite},
+        {L"#FF0000", kRed},
+        {L"#0000ff", kBlue},
+        {L"255", kRed},
+        {L"16711680", kBlue}, // 255 << 16
+        {L"$FF00", RGB(0, 255, 0)},
+        {L"red", RGB(0, 0, 0)},          // colour words are not read here
+        {L" transparent", RGB(0, 0, 0)}, // not the word: a number without digits
+        {L"#12", RGB(0, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        const HWND window = Shown({.background = c.background});
+        ASSERT_NE(window, nullptr);
+        for (const POINT p : {POINT{0, 0}, POINT{100, 50}, POINT{199, 99}}) {
+            EXPECT_TRUE(SameColour(PixelNow(window, p.x, p.y), c.expected))
+                << "background '" << std::string(c.background, c.background + wcslen(c.background))
+                << "' at " << p.x << "," << p.y << ": " << std::hex << PixelNow(window, p.x, p.y);
+        }
+        DestroyHandle(HandleText(window));
+    }
+}
+
+// A transparent window paints nothing at all: what was on the screen stays.
+TEST_F(DisplayTest, TransparentWindowsLeaveTheScreenAsItWas) {
+    for (const wchar_t* word : {L"transparent", L"Transparent", L"TRANSPARENT"}) {
+        host.PumpMessages();
+        ValidateRect(host.MainWindow(), nullptr);
+        {
+            const frame::unique_hdc_window dc(host.MainWindow());
+            const frame::unique_hbrush green(CreateSolidBrush(RGB(0, 200, 0)));
+            RECT area{10, 10, 210, 110};
+            FillRect(dc.get(), &area, green.get());
+        }
+        const HWND window = Shown({.background = word});
+        ASSERT_NE(window, nullptr);
+        InvalidateRect(window, nullptr, TRUE);
+        UpdateWindow(window);
+        EXPECT_TRUE(SameColour(PixelNow(window, 50, 50), RGB(0, 200, 0)))
+            << std::hex << PixelNow(window, 50, 50);
+        DestroyHandle(HandleText(window));
+    }
+}
+
+// ---- finding and destroying ---------------------------------------------------------------
+
+TEST_F(DisplayTest, GetHandleBeforeAndAfter) {
+    EXPECT_EQ(GetHandleVariable(), L"0");
+    const HWND window = Shown({});
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(GetHandleVariable(), HandleText(window));
+    DestroyHandle(HandleText(window));
+    EXPECT_FALSE(IsWindow(window));
+    // Still the last created window, also after it is gone.
+    EXPECT_EQ(GetHandleVariable(), HandleText(window));
+    // Bare name, set through SetVariable only.
+    EXPECT_EQ(host.VariableLog().back().name, L"StyledWinHandle");
+}
+
+TEST_F(DisplayTest, DestroyHandleDestroysOnlyDisplayWindows) {
+    const HWND window = Shown({});
+    const HWND button = host.CreateChild(300, 300, 50, 20);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(DestroyHandle(HandleText(button)), 1);
+    EXPECT_TRUE(IsWindow(button));
+    EXPECT_EQ(DestroyHandle(HandleText(window)), 1);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(DestroyHandle(HandleText(window)), 1); // nothing left to do
+    EXPECT_EQ(DestroyHandle(L""), 1);
+    EXPECT_EQ(DestroyHandle(L"abc"), 1);
+    EXPECT_TRUE(IsWindow(button));
+    // The handle is read as a number and keeps its low 32 bits.
+    const HWND second = Shown({});
+    const int64_t wide = (int64_t{1} << 32) + reinterpret_cast<intptr_t>(second);
+    DestroyHandle(std::to_wstring(wide));
+    EXPECT_FALSE(IsWindow(second));
+}
+
+TEST_F(DisplayTest, DestroyFindsTheRecordedRectangleAfterTheDefaults) {
+    const HWND window = Shown({.x = L"5", .y = L"6", .width = L"0", .height = L"0"});
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(DestroyAt(L"5", L"6", L"0", L"0"), 1);
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_EQ(DestroyAt(L"5", L"6", L"400", L"61"), 1);
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_EQ(DestroyAt(L"5", L"6", L"400", L"60"), 1);
+    EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(DisplayTest, DestroyUsesTheRecordedRectangleNotTheCurrentOne) {
+    const HWND window = Shown({.x = L"5", .y = L"6", .width = L"100", .height = L"50"});
+    ASSERT_NE(window, nullptr);
+    MoveWindow(window, 40, 40, 30, 30, TRUE);
+    DestroyAt(L"40", L"40", L"30", L"30");
+    EXPECT_TRUE(IsWindow(window));
+    DestroyAt(L"5", L"6", L"100", L"50");
+    EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(DisplayTest, TwoWindowsAtOnePlaceKeepTheirOwnRecords) {
+    const HWND first = Shown({.background = L"#FF0000"});
+    const HWND second = Shown({.background = L"#0000FF"});
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first, second);
+    // Each paints its own colour.
+    EXPECT_TRUE(SameColour(PaintedPixel(first, 5, 5), kRed));
+    EXPECT_TRUE(SameColour(PaintedPixel(second, 5, 5), kBlue));
+    // One window per call, the one shown first.
+    DestroyAt(L"10", L"10", L"200", L"100");
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_TRUE(IsWindow(second));
+    EXPECT_TRUE(SameColour(PaintedPixel(second, 5, 5), kBlue));
+    DestroyAt(L"10", L"10", L"200", L"100");
+    EXPECT_FALSE(IsWindow(second));
+}
+
+TEST_F(DisplayTest, ParentDestructionRemovesTheRecords) {
+    const HWND container = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 500, 400,
+                                           host.MainWindow(), nullptr, nullptr, nullptr);
+    ASSERT_NE(container, nullptr);
+    host.Init(container);
+    const HWND inside = Shown({});
+    ASSERT_NE(inside, nullptr);
+    EXPECT_EQ(GetParent(inside), container);
+    DestroyWindow(container);
+    EXPECT_FALSE(IsWindow(inside));
+    // A later window at the same place is the first record there: the old one is gone.
+    host.Init();
+    const HWND later = Shown({});
+    ASSERT_NE(later, nullptr);
+    DestroyAt(L"10", L"10", L"200", L"100");
+    EXPECT_FALSE(IsWindow(later));
+}
+
+TEST_F(DisplayTest, WithoutAHostWindowTheActiveWindowIsTheParent) {
+    host.Init(nullptr);
+    SetActiveWindow(host.MainWindow());
+    ASSERT_EQ(GetActiveWindow(), host.MainWindow());
+    const HWND window = Shown({});
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(GetParent(window), host.MainWindow());
+}
+
+TEST_F(DisplayTest, WithoutAnyParentNothingIsCreated) {
+    host.Init(nullptr);
+    HWND made = reinterpret_cast<HWND>(1);
+    // A thread of its own has no active window.
+    std::thread([&] {
+        ASSERT_EQ(GetActiveWindow(), nullptr);
+        made = Shown({.text = L"kept"});
+    }).join();
+    EXPECT_EQ(made, nullptr);
+    EXPECT_EQ(GetHandleVariable(), L"0");
+}
+
+TEST_F(DisplayTest, SetOnClickForAnUnknownHandleDoesNothing) {
+    const HWND button = host.CreateChild(300, 300, 50, 20);
+    EXPECT_EQ(SetOnClick(HandleText(button), L"Clicked"), 1);
+    EXPECT_EQ(SetOnClick(L"", L"Clicked"), 1);
+    EXPECT_EQ(SetOnClick(L"12345", L"Clicked"), 1);
+    // Clicking the button still runs nothing through the plug-in.
+    SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    EXPECT_TRUE(host.ScriptLines().empty());
+}
+
+} // namespace

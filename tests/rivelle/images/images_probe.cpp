@@ -1,0 +1,48 @@
+// A deliverable made only for the tests: the frame (so that GetVariable reaches the image
+// cache) and a few exports that drive the cache directly, as the layout does while painting.
+#include "frame/plugin.h"
+#include "rivelle/images/image_cache.h"
+
+#include "images_probe.h"
+
+#include <cwchar>
+
+extern "C" {
+
+int32_t __stdcall ProbeLoadImage(const wchar_t* key) {
+    return frame::Guarded(0, [&] { return rivelle::LoadCachedImage(key) ? 1 : 0; });
+}
+
+int32_t __stdcall ProbeFindImage(const wchar_t* key, ProbeImage* out) {
+    return frame::Guarded(0, [&] {
+        const rivelle::CachedImage* found = rivelle::FindCachedImage(key);
+        if (found == nullptr) {
+            return 0;
+        }
+        out->image = found->image;
+        out->width = found->width;
+        out->height = found->height;
+        std::wcsncpy(out->path, found->path.c_str(), kProbePathChars - 1);
+        out->path[kProbePathChars - 1] = L'\0';
+        return 1;
+    });
+}
+
+void __stdcall ProbeReleaseImages() {
+    rivelle::ReleaseImageCache();
+}
+
+} // extern "C"
+
+const frame::PluginDescriptor frame::kPlugin{
+    .identity = {L"Images probe", L"Plugin Developer", L"Exercises the image cache"},
+    .actions = {},
+    .unknownActionResult = 1,
+    .edits = {},
+    .otherEditResult = 0,
+    .messages = {},
+    .errorVariable = nullptr,
+    .hooks = {.attach = nullptr,
+              .detach = [](HINSTANCE) { rivelle::ReleaseImageCache(); },
+              .startup = nullptr},
+};

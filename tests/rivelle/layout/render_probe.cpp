@@ -1,0 +1,37 @@
+// A deliverable made only for the tests: the frame (so that image paths can name host
+// variables) and RenderMarkup behind an export, drawing into whatever context the test hands
+// over, as a display window does while painting.
+#include "frame/plugin.h"
+#include "rivelle/images/image_cache.h"
+#include "rivelle/layout/render_markup.h"
+
+#include "render_probe.h"
+
+extern "C" {
+
+int32_t __stdcall ProbeRender(HDC dc, const RECT* rect, const wchar_t* text, int32_t wordWrap,
+                              int32_t center, float lineHeight) {
+    return frame::Guarded(0, [&] {
+        rivelle::RenderMarkup(dc, *rect, text, wordWrap != 0, center != 0, lineHeight);
+        return 1;
+    });
+}
+
+void __stdcall ProbeReleaseImages() {
+    rivelle::ReleaseImageCache();
+}
+
+} // extern "C"
+
+const frame::PluginDescriptor frame::kPlugin{
+    .identity = {L"Layout probe", L"Plugin Developer", L"Draws markup into a context"},
+    .actions = {},
+    .unknownActionResult = 1,
+    .edits = {},
+    .otherEditResult = 0,
+    .messages = {},
+    .errorVariable = nullptr,
+    .hooks = {.attach = nullptr,
+              .detach = [](HINSTANCE) { rivelle::ReleaseImageCache(); },
+              .startup = nullptr},
+};
