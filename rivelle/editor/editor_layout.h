@@ -8,12 +8,12 @@
 namespace rivelle::editor_layout {
 
 // The dialog's client size, in 1/96 inch.
-constexpr int kClientWidth = 640;
-constexpr int kClientHeight = 580;
+inline constexpr int kClientWidth = 640;
+inline constexpr int kClientHeight = 580;
 
 // Extra height given to a drop-down combo box for its open list; the closed box's height
 // is the system's.
-constexpr int kDropListHeight = 200;
+inline constexpr int kDropListHeight = 200;
 
 enum class Kind { Label, Field, PushButton, CheckBox, GroupBox, EditableCombo, ListCombo, Editor };
 
@@ -66,7 +66,7 @@ enum ControlId : int {
     kCancelButton,
 };
 
-constexpr std::array kControls{
+inline constexpr std::array kControls{
     ControlSpec{kXLabel, Kind::Label, L"X:", 10, 10, 50, 20, FontKind::Message},
     ControlSpec{kXField, Kind::Field, L"", 60, 10, 80, 25, FontKind::Message},
     ControlSpec{kYLabel, Kind::Label, L"Y:", 160, 10, 50, 20, FontKind::Message},
@@ -111,12 +111,12 @@ constexpr std::array kControls{
     ControlSpec{kCancelButton, Kind::PushButton, L"Cancel", 530, 510, 90, 30, FontKind::Message},
 };
 
-constexpr std::array kLineHeightPresets{
+inline constexpr std::array kLineHeightPresets{
     L"0.8 - Tight",       L"0.9 - Compact",  L"1.0 - Single", L"1.2 - Default",
     L"1.5 - Comfortable", L"1.8 - Spacious", L"2.0 - Double", L"2.5 - Very Loose",
 };
 
-constexpr std::array kFontNames{
+inline constexpr std::array kFontNames{
     L"Arial",
     L"Arial Black",
     L"Brush Script MT",
@@ -149,19 +149,19 @@ constexpr std::array kFontNames{
 };
 
 // "8" to "72" in steps of 2; "16" is selected at opening.
-constexpr int kSmallestSize = 8;
-constexpr int kLargestSize = 72;
-constexpr int kSizeStep = 2;
-constexpr int kInitialSize = 16;
+inline constexpr int kSmallestSize = 8;
+inline constexpr int kLargestSize = 72;
+inline constexpr int kSizeStep = 2;
+inline constexpr int kInitialSize = 16;
 
 // The nine parameters of the show action, with what an empty one becomes.
-constexpr std::array kParameterDefaults{
+inline constexpr std::array kParameterDefaults{
     L"50", L"50", L"400", L"60", L"#FFFFFF", L"Hello <b>World</b>!", L"0", L"0", L"1.2",
 };
-constexpr int kBackgroundElement = 4;
-constexpr int kTextElement = 5;
-constexpr int kWordWrapElement = 6;
-constexpr int kCenterElement = 7;
-constexpr int kLineHeightElement = 8;
+inline constexpr int kBackgroundElement = 4;
+inline constexpr int kTextElement = 5;
+inline constexpr int kWordWrapElement = 6;
+inline constexpr int kCenterElement = 7;
+inline constexpr int kLineHeightElement = 8;
 
 } // namespace rivelle::editor_layout
