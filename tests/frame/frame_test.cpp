@@ -83,7 +83,7 @@ TEST_F(FrameTest, ParametersMayBeAbsentEmptyOrLarge) {
     EXPECT_EQ(host.Variable(L"[Echo0]"), L"<absent>");
 
     const std::wstring large(1 << 20, L'x');
-    ParamBlock big{large};
+    ParamBlock big{large, L"", L""};
     EXPECT_EQ(host.Exec(1, big), 1);
     EXPECT_EQ(host.Variable(L"[Echo0]"), large);
     EXPECT_EQ(host.MalformedBlocks(), 0);
@@ -125,19 +125,23 @@ TEST_F(FrameTest, VariablesAreDroppedUntilSetVariableIsSupplied) {
 
 TEST_F(FrameTest, EditsReplaceSlotsReleasingOrLeavingTheOldBlock) {
     Start();
-    ParamBlock parameters{L"text", L"old"};
+    ParamBlock parameters{L"text", L"old", std::nullopt};
     EXPECT_EQ(host.Edit(1, parameters), 1);
     EXPECT_EQ(parameters.Slot(0), L"text!");
+    EXPECT_TRUE(parameters.HandedOutReleased(0));
     EXPECT_FALSE(parameters.SlotReplaced(1));
 
-    HostText leftToHost = parameters.RawSlot(1);
-    EXPECT_EQ(host.Edit(2, parameters), 1);
-    EXPECT_EQ(parameters.Slot(1), L"new");
+    ParamBlock overwritten{L"old"};
+    HostText leftToHost = overwritten.RawSlot(0);
+    EXPECT_EQ(host.Edit(2, overwritten), 1);
+    EXPECT_EQ(overwritten.Slot(0), L"new");
     EXPECT_STREQ(leftToHost, "old");
+    EXPECT_FALSE(overwritten.HandedOutReleased(0));
     GlobalFree(leftToHost);
 
     EXPECT_EQ(host.EditNull(1), 1); // a null array is not written
-    EXPECT_EQ(host.Edit(3, parameters), 1);
+    ParamBlock none(standin::Slots{});
+    EXPECT_EQ(host.Edit(3, none), 1);
 }
 
 TEST_F(FrameTest, SetVariableGetsBothBlocksOrIsNotCalledAndNothingLeaks) {
@@ -192,7 +196,7 @@ TEST_F(FrameTest, ScriptLinesRunSubroutinesThatMayCallBackIn) {
     int runs = 0;
     host.Subroutine(L"OnClick", [&] {
         ++runs;
-        ParamBlock inner{L"nested"};
+        ParamBlock inner{L"nested", L"", L""};
         EXPECT_EQ(host.Exec(1, inner), 1);
     });
     EXPECT_EQ(host.Exec(5, line), 1);

@@ -1,5 +1,6 @@
 // The host-text helpers themselves, linked straight into the test under Wine's code page 1252.
 #include "frame/host_text.h"
+#include "host/standin_host.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,26 @@ TEST_F(WriteParamTest, PutsTheNewBlockInPlaceThenReleasesTheOldOne) {
     EXPECT_EQ(released.size(), 1u);
     GlobalFree(slots[0]);
     GlobalFree(slots[1]);
+}
+
+TEST(WriteParam, ReleasesTheOldBlockWhileOverwriteLeavesIt) {
+    standin::ParamBlock parameters{L"old", std::nullopt};
+    HostText* slots = parameters.get();
+    WriteParam(slots, 0, L"new");
+    EXPECT_STREQ(slots[0], "new");
+    EXPECT_TRUE(parameters.HandedOutReleased(0));
+
+    WriteParam(slots, 1, L"filled");
+    EXPECT_STREQ(slots[1], "filled");
+
+    HostText kept = slots[0];
+    OverwriteParam(slots, 0, L"newer");
+    EXPECT_STREQ(slots[0], "newer");
+    EXPECT_STREQ(kept, "new"); // still the host's to release
+    GlobalFree(kept);
+
+    WriteParam(nullptr, 0, L"ignored");
+    OverwriteParam(nullptr, 0, L"ignored");
 }
 
 TEST_F(WriteParamTest, KeepsTheOldBlockWhenNoNewBlockCanBeMade) {

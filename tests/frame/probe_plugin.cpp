@@ -60,7 +60,7 @@ int32_t EditReleasing(ParamArray parameters) {
 }
 
 int32_t EditOverwriting(ParamArray parameters) {
-    frame::OverwriteParam(parameters, 1, L"new");
+    frame::OverwriteParam(parameters, 0, L"new");
     return 1;
 }
 

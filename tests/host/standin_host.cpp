@@ -1,7 +1,9 @@
 #include "standin_host.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace standin {
 namespace {
@@ -74,12 +76,42 @@ ParamBlock::ParamBlock(std::initializer_list<std::optional<std::wstring>> slots)
     : ParamBlock(std::vector<std::optional<std::wstring>>(slots)) {}
 
 ParamBlock::ParamBlock(const std::vector<std::optional<std::wstring>>& slots) {
-    for (const auto& slot : slots) {
-        slots_.push_back(slot ? NewHostText(*slot) : nullptr);
+    SYSTEM_INFO system{};
+    GetSystemInfo(&system);
+    const size_t page = system.dwPageSize;
+    const size_t bytes = slots.size() * sizeof(HostText);
+    const size_t readablePages = bytes == 0 ? 1 : (bytes + page - 1) / page;
+    pages_ =
+        VirtualAlloc(nullptr, (readablePages + 1) * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (pages_ == nullptr) {
+        throw std::bad_alloc();
     }
-    original_ = slots_;
-    // A few spare null slots, so that a plug-in reading past the array reads null.
-    slots_.insert(slots_.end(), 8, nullptr);
+    auto* guard = static_cast<char*>(pages_) + readablePages * page;
+    DWORD previous = 0;
+    if (!VirtualProtect(guard, page, PAGE_NOACCESS, &previous)) {
+        VirtualFree(pages_, 0, MEM_RELEASE);
+        throw std::runtime_error("cannot make the guard page");
+    }
+    slots_ = reinterpret_cast<HostText*>(guard - bytes);
+    handedOut_.reserve(slots.size());
+    try {
+        for (const auto& slot : slots) {
+            handedOut_.push_back(slot ? NewHostText(*slot) : nullptr);
+        }
+    } catch (...) {
+        for (HostText block : handedOut_) {
+            if (block != nullptr) {
+                GlobalFree(block);
+            }
+        }
+        VirtualFree(pages_, 0, MEM_RELEASE);
+        throw;
+    }
+    std::copy(handedOut_.begin(), handedOut_.end(), slots_);
+    for (HostText block : handedOut_) {
+        handedOutBytes_.emplace_back(block != nullptr ? block : "",
+                                     block != nullptr ? std::strlen(block) + 1 : 0);
+    }
 }
 
 ParamBlock ParamBlock::Null() {
@@ -88,46 +120,77 @@ ParamBlock ParamBlock::Null() {
     return block;
 }
 
-ParamBlock::ParamBlock(ParamBlock&& other) noexcept
-    : null_(other.null_), slots_(std::move(other.slots_)), original_(std::move(other.original_)) {
-    other.slots_.clear();
-    other.original_.clear();
+void ParamBlock::Swap(ParamBlock& other) noexcept {
+    std::swap(null_, other.null_);
+    std::swap(pages_, other.pages_);
+    std::swap(slots_, other.slots_);
+    std::swap(handedOut_, other.handedOut_);
+    std::swap(handedOutBytes_, other.handedOutBytes_);
+}
+
+ParamBlock::ParamBlock(ParamBlock&& other) noexcept {
+    Swap(other);
 }
 
 ParamBlock& ParamBlock::operator=(ParamBlock&& other) noexcept {
-    std::swap(null_, other.null_);
-    std::swap(slots_, other.slots_);
-    std::swap(original_, other.original_);
+    Swap(other);
     return *this;
 }
 
 ParamBlock::~ParamBlock() {
     // Blocks in the slots now are the host's; blocks an edit replaced were either released
     // by the plug-in or left to the host, which cannot tell which, so it keeps them.
-    for (HostText slot : slots_) {
-        if (slot != nullptr) {
-            GlobalFree(slot);
+    for (size_t index = 0; index < handedOut_.size(); ++index) {
+        if (slots_[index] != nullptr) {
+            GlobalFree(slots_[index]);
         }
+    }
+    if (pages_ != nullptr) {
+        VirtualFree(pages_, 0, MEM_RELEASE);
     }
 }
 
 ParamArray ParamBlock::get() {
-    return null_ ? nullptr : slots_.data();
+    return null_ ? nullptr : slots_;
 }
 
 std::optional<std::wstring> ParamBlock::Slot(size_t index) const {
-    if (null_ || index >= slots_.size() || slots_[index] == nullptr) {
+    const HostText slot = RawSlot(index);
+    if (slot == nullptr) {
         return std::nullopt;
     }
-    return ReadHostText(slots_[index]);
+    return ReadHostText(slot);
 }
 
 HostText ParamBlock::RawSlot(size_t index) const {
-    return null_ || index >= slots_.size() ? nullptr : slots_[index];
+    return null_ || index >= handedOut_.size() ? nullptr : slots_[index];
 }
 
 bool ParamBlock::SlotReplaced(size_t index) const {
-    return !null_ && index < original_.size() && slots_[index] != original_[index];
+    return !null_ && index < handedOut_.size() && slots_[index] != handedOut_[index];
+}
+
+HostText ParamBlock::HandedOut(size_t index) const {
+    return index < handedOut_.size() ? handedOut_[index] : nullptr;
+}
+
+bool ParamBlock::HandedOutReleased(size_t index) const {
+    const HostText block = HandedOut(index);
+    if (block == nullptr) {
+        return false;
+    }
+    // A freed fixed block has no size any more.
+    const SIZE_T size = GlobalSize(block);
+    if (size == 0 || !HeapValidate(GetProcessHeap(), 0, block)) {
+        return true;
+    }
+    const std::string& bytes = handedOutBytes_[index];
+    return size < bytes.size() || std::memcmp(block, bytes.data(), bytes.size()) != 0;
+}
+
+Slots FitSlots(Slots slots, size_t count) {
+    slots.resize(count);
+    return slots;
 }
 
 // ---- Host ----
@@ -267,7 +330,30 @@ int32_t Host::Register(Callbacks callbacks) {
                           callbacks.setVariable ? &Host::OnSetVariable : nullptr);
 }
 
+std::optional<size_t> Host::ParameterCount(int32_t id) const {
+    for (const RegisteredAction& action : actions_) {
+        if (action.id == id) {
+            return static_cast<size_t>(action.parameterCount);
+        }
+    }
+    return std::nullopt;
+}
+
+void Host::CheckParameterCount(int32_t id, const ParamBlock& parameters) const {
+    if (parameters.IsNull()) {
+        return;
+    }
+    for (const RegisteredAction& action : actions_) {
+        if (action.id == id && parameters.size() != static_cast<size_t>(action.parameterCount)) {
+            throw std::logic_error("action " + std::to_string(id) + " takes " +
+                                   std::to_string(action.parameterCount) + " parameters, not " +
+                                   std::to_string(parameters.size()));
+        }
+    }
+}
+
 int32_t Host::Exec(int32_t id, ParamBlock& parameters) {
+    CheckParameterCount(id, parameters);
     auto exec = Entry<frame::boundary::ExecActionFn>(frame::boundary::kExecAction);
     return exec ? exec(id, parameters.get()) : -1;
 }
@@ -278,6 +364,7 @@ int32_t Host::ExecNull(int32_t id) {
 }
 
 int32_t Host::Edit(int32_t id, ParamBlock& parameters) {
+    CheckParameterCount(id, parameters);
     auto edit = Entry<frame::boundary::EditActionFn>(frame::boundary::kEditAction);
     return edit ? edit(id, parameters.get()) : -1;
 }

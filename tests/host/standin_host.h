@@ -56,6 +56,8 @@ bool IsHostTextBlock(const char* text);
 
 // A ParamArray of host-text blocks owned by the test, as the host builds it for an action.
 // A slot given as std::nullopt is a null pointer; Null() makes the array pointer itself null.
+// The array is exactly as long as the slots given and ends where an inaccessible page starts,
+// so a plug-in that reads or writes past its parameters faults instead of reading a null.
 class ParamBlock {
 public:
     ParamBlock(std::initializer_list<std::optional<std::wstring>> slots);
@@ -72,14 +74,30 @@ public:
     std::optional<std::wstring> Slot(size_t index) const;
     HostText RawSlot(size_t index) const;
     bool SlotReplaced(size_t index) const;
-    size_t size() const { return original_.size(); }
+    // The block the host handed out in slot `index` (null for a null slot).
+    HostText HandedOut(size_t index) const;
+    // Whether the block handed out in slot `index` has been released: it is no longer
+    // allocated, or its address now holds another block (a plug-in that frees before it
+    // allocates often gets the same address back). Ask right after the call.
+    bool HandedOutReleased(size_t index) const;
+    size_t size() const { return handedOut_.size(); }
+    bool IsNull() const { return null_; }
 
 private:
     ParamBlock() = default;
+    void Swap(ParamBlock& other) noexcept;
     bool null_ = false;
-    std::vector<HostText> slots_;
-    std::vector<HostText> original_;
+    void* pages_ = nullptr;     // the readable pages and the guard page after them
+    HostText* slots_ = nullptr; // ends at the guard page
+    std::vector<HostText> handedOut_;
+    std::vector<std::string> handedOutBytes_; // each block's bytes with the final zero
 };
+
+using Slots = std::vector<std::optional<std::wstring>>;
+
+// The first `count` of `slots`, with null slots added when there are fewer: the array a
+// host builds for an action that takes `count` parameters.
+Slots FitSlots(Slots slots, size_t count);
 
 class Host {
 public:
@@ -105,7 +123,9 @@ public:
                      const wchar_t* text = L"");
     void PumpMessages();
 
-    // Entry points. Init hands over the main window unless told otherwise.
+    // Entry points. Init hands over the main window unless told otherwise. Exec and Edit of
+    // a registered action take exactly as many parameters as it registered, as the host
+    // gives them (anything else throws std::logic_error).
     Identity Init();
     Identity Init(HWND window);
     int32_t InitRaw(HWND window, HostText* title, HostText* developer, HostText* hint);
@@ -122,6 +142,8 @@ public:
 
     // What the plug-in registered, in call order.
     const std::vector<RegisteredAction>& Actions() const { return actions_; }
+    // How many parameters action `id` registered; nothing when it is not registered.
+    std::optional<size_t> ParameterCount(int32_t id) const;
 
     // Host variables, and every SetVariable call in order.
     std::optional<std::wstring> Variable(const std::wstring& name) const;
@@ -152,6 +174,7 @@ private:
                    : nullptr;
     }
     std::wstring TakeHostText(HostText text);
+    void CheckParameterCount(int32_t id, const ParamBlock& parameters) const;
 
     static int32_t __stdcall OnAddAction(int32_t id, HostText name, HostText hint, int32_t fourth,
                                          int32_t fifth, int32_t count);

@@ -1,19 +1,6 @@
-# Puts the recording stand-in dwmapi.dll into the test prefix's system directory, or puts the
-# prefix's own file back. Run with cmake -DMODE=install|restore -DFAKE=<dll> -DSYSTEM_COPY=<path>.
-set(saved "${SYSTEM_COPY}.kestova-original")
-if(MODE STREQUAL "install")
-  if(NOT EXISTS "${SYSTEM_COPY}")
-    message(FATAL_ERROR "no ${SYSTEM_COPY}: has the Wine bed made its prefix?")
-  endif()
-  if(NOT EXISTS "${saved}")
-    file(COPY_FILE "${SYSTEM_COPY}" "${saved}")
-  endif()
-  file(COPY_FILE "${FAKE}" "${SYSTEM_COPY}" ONLY_IF_DIFFERENT)
-elseif(MODE STREQUAL "restore")
-  if(EXISTS "${saved}")
-    file(COPY_FILE "${saved}" "${SYSTEM_COPY}" ONLY_IF_DIFFERENT)
-    file(REMOVE "${saved}")
-  endif()
-else()
-  message(FATAL_ERROR "MODE must be install or restore")
+# Puts the recording stand-in dwmapi.dll into the system directory of the kestova tests' own
+# prefix. Run with cmake -DFAKE=<dll> -DSYSTEM_COPY=<path>.
+if(NOT EXISTS "${SYSTEM_COPY}")
+  message(FATAL_ERROR "no ${SYSTEM_COPY}: has the Wine bed made its prefix?")
 endif()
+file(COPY_FILE "${FAKE}" "${SYSTEM_COPY}" ONLY_IF_DIFFERENT)

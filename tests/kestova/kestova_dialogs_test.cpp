@@ -97,8 +97,9 @@ TEST_F(KestovaDialogTest, ThePickerStartsFromTheSlotsAsTheyAre) {
     };
     const Case cases[] = {
         {{std::nullopt, L"7", std::nullopt, std::nullopt}, L"0,7,0"},
-        {{L"300", L"0", L"0"}, L"44,1,0"}, // not clamped: 300 runs into the green byte
-        {{L"", L"abc", L"12"}, L"0,0,12"},
+        {{L"300", L"0", L"0", std::nullopt},
+         L"44,1,0"}, // not clamped: 300 runs into the green byte
+        {{L"", L"abc", L"12", std::nullopt}, L"0,0,12"},
     };
     for (const Case& c : cases) {
         ParamBlock parameters(c.slots);
@@ -204,7 +205,7 @@ TEST_F(KestovaDialogTest, WithoutAValidThemeNothingIsPreselectedAndOkAloneChoose
 
 TEST_F(KestovaDialogTest, CancelTheCloseBoxAndDoubleClicksDoNotChoose) {
     const auto open = [&](std::function<void(HWND)> answer) {
-        ParamBlock parameters{L"5"};
+        ParamBlock parameters{L"5", std::nullopt};
         DialogAnswerer answerer(kChooserClass, L"Choose Theme", std::move(answer));
         const int32_t result = host.Edit(3, parameters);
         EXPECT_TRUE(answerer.Answered());
@@ -239,7 +240,7 @@ TEST_F(KestovaDialogTest, CancelTheCloseBoxAndDoubleClicksDoNotChoose) {
 
 TEST_F(KestovaDialogTest, TheChooserOpensAgainAfterThePlugInIsReloaded) {
     for (int round = 0; round < 2; ++round) {
-        ParamBlock parameters{L"3"};
+        ParamBlock parameters{L"3", std::nullopt};
         DialogAnswerer answerer(kChooserClass, L"Choose Theme",
                                 [](HWND chooser) { Press(FindChild(chooser, L"Button", L"OK")); });
         EXPECT_EQ(host.Edit(3, parameters), 1);

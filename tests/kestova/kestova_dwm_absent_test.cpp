@@ -50,7 +50,9 @@ TEST(KestovaWithoutDwm, EveryOperationFailsUntilTheLibraryCanBeLoaded) {
     ParamBlock colour{L"1", L"2", L"3", L""};
     for (int32_t id : {1, 2, 5, 6, 1}) {
         host.ClearLog();
-        EXPECT_EQ(host.Exec(id, colour), 0) << id;
+        ParamBlock parameters(
+            standin::FitSlots({L"1", L"2", L"3", L""}, host.ParameterCount(id).value()));
+        EXPECT_EQ(host.Exec(id, parameters), 0) << id;
         EXPECT_EQ(host.VariableLog(), (std::vector<standin::VariableWrite>{
                                           {L"[Kestova.LastError]", L"DWM API not available"}}));
     }

@@ -208,14 +208,14 @@ TEST_F(KestovaTest, BlurSwitchesTheBackdropAndNamesTheSystemItNeeds) {
         EXPECT_EQ(TakeSent(), (std::vector<Sent>{{Main(), 38, c.value}}));
     }
     dwm.Answer(nullptr, 38, kFailed);
-    ParamBlock on{L"1"};
+    ParamBlock on{L"1", std::nullopt};
     EXPECT_EQ(host.Exec(6, on), 0);
     EXPECT_EQ(Status(), L"DwmSetWindowAttribute failed: -2147467259 (Windows 11 22H2+ required)");
 }
 
 TEST_F(KestovaTest, ResetSucceedsWithoutBackdropSupportAndFailsOnAColourFailure) {
     Start();
-    ParamBlock colour{L"10", L"20", L"30"};
+    ParamBlock colour{L"10", L"20", L"30", std::nullopt};
     host.Exec(1, colour);
     host.Exec(2, colour);
     TakeSent();
@@ -272,7 +272,7 @@ TEST_F(KestovaTest, ThemesColourCaptionAndTextAndNameTheTheme) {
     EXPECT_EQ(Status(), L"Theme 'Charcoal' applied successfully");
 
     for (const wchar_t* invalid : {L"", L"0", L"21", L"-1"}) {
-        ParamBlock parameters{invalid};
+        ParamBlock parameters{invalid, std::nullopt};
         host.ClearLog();
         EXPECT_EQ(host.Exec(3, parameters), 0) << invalid;
         EXPECT_EQ(host.VariableLog(), (Log{{L"[Kestova.LastError]", L"Invalid theme index"}}));
@@ -283,11 +283,11 @@ TEST_F(KestovaTest, ThemesColourCaptionAndTextAndNameTheTheme) {
 
 TEST_F(KestovaTest, ACaptionFailureStopsTheTheme) {
     Start();
-    ParamBlock first{L"1"};
+    ParamBlock first{L"1", std::nullopt};
     ASSERT_EQ(host.Exec(3, first), 1);
     TakeSent();
     dwm.Answer(nullptr, 35, kFailed);
-    ParamBlock gold{L"10"};
+    ParamBlock gold{L"10", std::nullopt};
     host.ClearLog();
     EXPECT_EQ(host.Exec(3, gold), 0);
     EXPECT_EQ(TakeSent(), (std::vector<Sent>{{Main(), 35, 0x00D7FF}})); // no text colour
@@ -407,7 +407,8 @@ TEST_F(KestovaTest, TheHostMayCallBackInDuringAStep) {
     host.onSetVariable = [&](const VariableWrite& write) {
         if (write.name == L"[SelectedTitlebarColor]" && nested++ == 0) {
             for (int i = 0; i < 40; ++i) {
-                ParamBlock handle{std::to_wstring(5000 + i)};
+                ParamBlock handle{std::to_wstring(5000 + i), std::nullopt, std::nullopt,
+                                  std::nullopt};
                 host.Exec(10, handle);
             }
             host.ExecNull(8);
@@ -439,8 +440,8 @@ TEST_F(KestovaTest, TheForegroundWindowsTitleIsCutAt511Characters) {
     HWND untitled = NewWindow(L"");
     SetForegroundWindow(untitled);
     ASSERT_EQ(GetForegroundWindow(), untitled);
-    ParamBlock ignored{L"1"};
-    EXPECT_EQ(host.Exec(4, ignored), 1);
+    ParamBlock none(standin::Slots{});
+    EXPECT_EQ(host.Exec(4, none), 1);
     EXPECT_EQ(host.Variable(L"[ActiveWindowTitle]"), L"");
     EXPECT_EQ(host.Variable(L"[ActiveWindowHandle]"), HandleText(untitled));
     EXPECT_EQ(Status(), L"OK");
@@ -469,15 +470,16 @@ TEST_F(KestovaTest, EditsWithoutADialogAndMessagesChangeNothing) {
     Start();
     host.ClearLog();
     for (int32_t id : {5, 6, 7, 8, 9, 10}) {
-        ParamBlock parameters{L"1", L"2", L"3", L"4"};
+        ParamBlock parameters(
+            standin::FitSlots({L"1", L"2", L"3", L"4"}, host.ParameterCount(id).value()));
         EXPECT_EQ(host.Edit(id, parameters), 1) << id;
         EXPECT_EQ(host.EditNull(id), 1) << id;
-        for (size_t slot = 0; slot < 4; ++slot) {
+        for (size_t slot = 0; slot < parameters.size(); ++slot) {
             EXPECT_FALSE(parameters.SlotReplaced(slot));
         }
     }
     for (int32_t id : {4, 0, 11, -1, INT_MAX}) {
-        ParamBlock parameters{L"1"};
+        ParamBlock parameters(standin::FitSlots({L"1"}, host.ParameterCount(id).value_or(1)));
         EXPECT_EQ(host.Edit(id, parameters), 0) << id;
         EXPECT_FALSE(parameters.SlotReplaced(0));
     }
@@ -510,7 +512,9 @@ TEST_F(KestovaTest, ALibraryWithoutTheFunctionIsAskedAgainOnEveryUse) {
     ParamBlock colour{L"1", L"2", L"3", L""};
     for (int32_t id : {1, 2, 3, 5, 6}) {
         host.ClearLog();
-        EXPECT_EQ(host.Exec(id, colour), 0) << id;
+        ParamBlock parameters(
+            standin::FitSlots({L"1", L"2", L"3", L""}, host.ParameterCount(id).value()));
+        EXPECT_EQ(host.Exec(id, parameters), 0) << id;
         EXPECT_EQ(host.VariableLog().front(),
                   (VariableWrite{L"[Kestova.LastError]", L"DWM API not available"}));
     }

@@ -110,7 +110,8 @@ TEST_F(OrvisaTest, AnnouncesItselfAndRegistersTheThreeActions) {
 
 TEST_F(OrvisaTest, EditAnswersWithoutADialogAndUnknownIdsDoNothing) {
     for (int32_t id : {1, 2, 3}) {
-        ParamBlock parameters{L"12", L"3", L"4", L"5,6,7"};
+        ParamBlock parameters(
+            standin::FitSlots({L"12", L"3", L"4", L"5,6,7"}, host.ParameterCount(id).value()));
         EXPECT_EQ(host.Edit(id, parameters), 1) << id;
         for (size_t slot = 0; slot < parameters.size(); ++slot) {
             EXPECT_FALSE(parameters.SlotReplaced(slot));
@@ -132,7 +133,8 @@ TEST_F(OrvisaTest, EveryActionRejectsWindowZero) {
     for (int32_t id : {1, 2, 3}) {
         for (const auto& handle : zeroHandles) {
             host.ClearLog();
-            ParamBlock parameters{handle, L"20", L"10", L"255,0,0"};
+            ParamBlock parameters(standin::FitSlots({handle, L"20", L"10", L"255,0,0"},
+                                                    host.ParameterCount(id).value()));
             EXPECT_EQ(host.Exec(id, parameters), 0) << id;
             EXPECT_EQ(host.VariableLog(), (Log{{kStatus, L"Invalid window handle"}})) << id;
         }
@@ -175,7 +177,7 @@ TEST_F(OrvisaTest, RadiusZeroGivesTheWholeRectangle) {
     EXPECT_TRUE(InRegion(region, 199, 99));
 
     // The radius of the smooth action may be absent as well.
-    ParamBlock noRadius{HandleText(button)};
+    ParamBlock noRadius{HandleText(button), std::nullopt};
     EXPECT_EQ(host.Exec(1, noRadius), 1);
     EXPECT_EQ(GetWindowRgn(button, region.get()), SIMPLEREGION);
 }
@@ -219,7 +221,7 @@ TEST_F(OrvisaTest, TheBorderIsPaintedOverTheObjectInItsColour) {
 
 TEST_F(OrvisaTest, WithoutAColourTheBorderIsBlack) {
     HWND button = Button();
-    ParamBlock parameters{HandleText(button), L"20", L"10"};
+    ParamBlock parameters{HandleText(button), L"20", L"10", std::nullopt};
     EXPECT_EQ(host.Exec(2, parameters), 1);
     ExpectBorderColour(button, RGB(0, 0, 0));
 }

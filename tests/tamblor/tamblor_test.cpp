@@ -112,7 +112,7 @@ TEST_F(TamblorTest, FollowsARealResizeOfTheMainWindow) {
     EXPECT_FALSE(host.Variable(L"[LastError]").has_value());
 }
 
-TEST_F(TamblorTest, ANestedSizeMessageWhileBusyIsDroppedUntilMessageEight) {
+TEST_F(TamblorTest, ANestedSizeMessageWhileBusyIsDropped) {
     StartMonitoring();
     int nested = 0;
     host.onSetVariable = [&](const VariableWrite& write) {
@@ -124,6 +124,39 @@ TEST_F(TamblorTest, ANestedSizeMessageWhileBusyIsDroppedUntilMessageEight) {
     ResizeAndReport(1000, 450);
     EXPECT_EQ(host.Variable(L"[CurrentWidth]"), L"1000");
     EXPECT_EQ(host.VariableLog().size(), 5u);
+}
+
+TEST_F(TamblorTest, MessageEightClearsTheBusyFlagSoANestedChangeIsTakenOver) {
+    StartMonitoring();
+    int nested = 0;
+    host.onSetVariable = [&](const VariableWrite& write) {
+        if (write.name == L"[ScaleX]" && nested++ == 0) {
+            host.SetClientSize(640, 480);
+            EXPECT_EQ(host.Message(8, 0), 0);
+            Sleep(2 * 15); // past the time limit of the change in progress
+            host.Message(5);
+        }
+    };
+    ResizeAndReport(1000, 450);
+    host.onSetVariable = nullptr;
+    const Log& log = host.VariableLog();
+    ASSERT_EQ(log.size(), 10u);
+    EXPECT_EQ(log[0], (VariableWrite{L"[ScaleX]", L"1.2500"}));
+    // The nested change, applied inside the first one.
+    EXPECT_EQ(Log(log.begin() + 1, log.begin() + 6), (Log{{L"[ScaleX]", L"0.8000"},
+                                                          {L"[ScaleY]", L"0.8000"},
+                                                          {L"[CurrentWidth]", L"640"},
+                                                          {L"[CurrentHeight]", L"480"},
+                                                          {L"[WindowResized]", L"True"}}));
+    const wchar_t* const rest[] = {L"[ScaleY]", L"[CurrentWidth]", L"[CurrentHeight]",
+                                   L"[WindowResized]"};
+    for (size_t i = 0; i < std::size(rest); ++i) {
+        EXPECT_EQ(log[6 + i].name, rest[i]);
+    }
+    // 640 by 480 is the current size now: reporting it again changes nothing.
+    host.ClearLog();
+    EXPECT_EQ(host.Message(5), 0);
+    EXPECT_TRUE(host.VariableLog().empty());
 }
 
 TEST_F(TamblorTest, BatchModeWords) {
@@ -147,7 +180,7 @@ TEST_F(TamblorTest, BatchModeWords) {
 TEST_F(TamblorTest, EditAnswersOneAndMessagesZeroForEveryId) {
     Start();
     for (int32_t id : {0, 1, 3, 5, 6, 99, -1, INT_MAX}) {
-        ParamBlock parameters{L"keep"};
+        ParamBlock parameters(standin::FitSlots({L"keep"}, host.ParameterCount(id).value_or(1)));
         EXPECT_EQ(host.Edit(id, parameters), 1) << id;
         EXPECT_FALSE(parameters.SlotReplaced(0));
         EXPECT_EQ(host.EditNull(id), 1);
@@ -250,6 +283,45 @@ TEST_F(TamblorTest, ScaleAndRepositionFollowTheAnchorTable) {
     EXPECT_EQ(host.Exec(3, bottom), 1);
     ExpectPlacement(Placement(object), 150, 750, 150, 75);
     EXPECT_FALSE(host.Variable(L"[LastError]").has_value());
+}
+
+// Recording the original size again after a resize keeps the scale factors, so the page is
+// 1000 by 450 both originally and now while x and y still scale by 1.25 and 0.75: every
+// anchor that measures from the far edges lands elsewhere than top-left.
+TEST_F(TamblorTest, AnchorsMeasureFromTheCurrentPageWhenItDiffersFromTheScaledOriginal) {
+    StartMonitoring();
+    ResizeAndReport(1000, 450);
+    ASSERT_EQ(host.ExecNull(1), 1);
+    EXPECT_EQ(host.Variable(L"[OriginalWidth]"), L"1000");
+    EXPECT_EQ(host.Variable(L"[ScaleX]"), L"1.2500"); // not rewritten
+    HWND object = host.CreateChild(0, 0, 10, 10);
+    struct Case {
+        const wchar_t* anchor;
+        int scaleX, scaleY;           // ScaleObject: size 102 by 30
+        int repositionX, repositionY; // RepositionObject: size 82 by 40
+    };
+    // Bounds 202, 100, 82, 40: x * 1.25 = 252.5 rounds to 252, the width 102.5 to 102.
+    const Case cases[] = {
+        {L"", 252, 75, 252, 75},
+        {L"Top", 253, 75, 263, 75},
+        {L"bottom", 253, 188, 263, 178},
+        {L"TopRight", 2, 75, 23, 75},
+        {L"bottomLeft", 252, 188, 252, 178},
+        {L"BOTTOMRIGHT", 2, 188, 23, 178},
+        {L" top", 252, 75, 252, 75}, // no trimming: top-left
+    };
+    for (const Case& c : cases) {
+        ParamBlock parameters{Handle(object), L"202", L"100", L"82", L"40", c.anchor};
+        EXPECT_EQ(host.Exec(3, parameters), 1);
+        {
+            SCOPED_TRACE(c.anchor);
+            ExpectPlacement(Placement(object), c.scaleX, c.scaleY, 102, 30);
+        }
+        SetWindowPos(object, nullptr, 0, 0, 82, 40, SWP_NOZORDER | SWP_NOACTIVATE);
+        EXPECT_EQ(host.Exec(4, parameters), 1);
+        SCOPED_TRACE(c.anchor);
+        ExpectPlacement(Placement(object), c.repositionX, c.repositionY, 82, 40);
+    }
 }
 
 TEST_F(TamblorTest, ObjectsStayPutUntilAnOriginalSizeIsRecorded) {
