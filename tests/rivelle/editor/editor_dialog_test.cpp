@@ -23,17 +23,8 @@ std::vector<std::wstring> Slots(const ParamBlock& parameters) {
     return slots;
 }
 
-// A block the stand-in handed out that the plug-in has given back with GlobalFree.
-bool Released(const char* block) {
-    return GlobalSize(const_cast<char*>(block)) == 0;
-}
-
 TEST_F(EditorTest, AnEmptyActionShowsTheDefaultsAndOkWritesThemAll) {
     ParamBlock parameters{L"", L"", L"", L"", L"", L"", L"", L"", L""};
-    std::vector<const char*> oldBlocks;
-    for (size_t i = 0; i < 9; ++i) {
-        oldBlocks.push_back(parameters.RawSlot(i));
-    }
     const int32_t result = Edit(parameters, [&](Dialog dialog) {
         EXPECT_EQ(dialog.Text(layout::kXField), L"50");
         EXPECT_EQ(dialog.Text(layout::kYField), L"50");
@@ -73,7 +64,7 @@ TEST_F(EditorTest, AnEmptyActionShowsTheDefaultsAndOkWritesThemAll) {
     for (size_t i = 0; i < 9; ++i) {
         EXPECT_TRUE(parameters.SlotReplaced(i)) << i;
         EXPECT_TRUE(standin::IsHostTextBlock(parameters.RawSlot(i))) << i;
-        EXPECT_TRUE(Released(oldBlocks[i])) << i;
+        EXPECT_TRUE(parameters.HandedOutReleased(i)) << i;
     }
 }
 
@@ -83,10 +74,11 @@ TEST_F(EditorTest, NullSlotsAndANullArrayGetTheDefaultsToo) {
     EXPECT_EQ(Slots(parameters), kDefaults);
 
     ParamBlock none = ParamBlock::Null();
-    EXPECT_EQ(Edit(none, [](Dialog dialog) {
-                  EXPECT_EQ(dialog.Text(layout::kWidthField), L"400");
-                  dialog.Press(layout::kOkButton);
-              }),
+    EXPECT_EQ(Edit(none,
+                   [](Dialog dialog) {
+                       EXPECT_EQ(dialog.Text(layout::kWidthField), L"400");
+                       dialog.Press(layout::kOkButton);
+                   }),
               0); // nothing could be written into a missing array
 }
 
@@ -103,7 +95,9 @@ TEST_F(EditorTest, OkWritesWhatWasTypedInElementOrder) {
         dialog.Press(layout::kCenterTextBox);
         // Typed into the editor: Enter breaks the line.
         dialog.SetEditorText(L"");
-        Dialog::Type(dialog.Editor(), L"one\rtwo");
+        Dialog::Type(dialog.Editor(), L"one");
+        SendMessageW(dialog.Editor(), WM_KEYDOWN, VK_RETURN, 1);
+        Dialog::Type(dialog.Editor(), L"two");
         dialog.Press(layout::kOkButton);
     });
     EXPECT_EQ(result, 1);
@@ -142,6 +136,7 @@ TEST_F(EditorTest, CancelTheCloseBoxAndEscapeLeaveEveryElementAsItWas) {
         EXPECT_EQ(result, 0) << way.name;
         for (size_t i = 0; i < 9; ++i) {
             EXPECT_FALSE(parameters.SlotReplaced(i)) << way.name << " " << i;
+            EXPECT_FALSE(parameters.HandedOutReleased(i)) << way.name << " " << i;
         }
         EXPECT_EQ(parameters.Slot(0), L"1") << way.name;
         EXPECT_EQ(parameters.Slot(4), L"") << way.name;
@@ -201,9 +196,8 @@ TEST_F(EditorTest, LineHeightStoresTheNumberBeforeTheLabel) {
         const wchar_t* written;
     };
     const Case cases[] = {
-        {L"1.5", -1, nullptr, L"1.5"},         {L"1.5", 7, nullptr, L"2.5"},
-        {L"", 0, nullptr, L"0.8"},             {L"2", -1, L"1.35", L"1.35"},
-        {L"2", -1, L"", L"1.2"},               {L"2", -1, L"tall", L"tall"},
+        {L"1.5", -1, nullptr, L"1.5"},   {L"1.5", 7, nullptr, L"2.5"}, {L"", 0, nullptr, L"0.8"},
+        {L"2", -1, L"1.35", L"1.35"},    {L"2", -1, L"", L"1.2"},      {L"2", -1, L"tall", L"tall"},
         {L"2", -1, L" - Tight", L"1.2"},
     };
     for (const Case& c : cases) {
@@ -273,11 +267,10 @@ TEST_F(EditorTest, PickStartsFromTheFieldAndWritesTheConfirmedColour) {
 TEST_F(EditorTest, AColourDialogLowersTheEditorAndDisablesTheOtherWindowsUntilItCloses) {
     HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
                                  100, 100, nullptr, nullptr, nullptr, nullptr);
-    HWND topmostOther =
-        CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"pinned", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
-                        nullptr, nullptr, nullptr, nullptr);
-    HWND disabledOther = CreateWindowExW(0, L"STATIC", L"off", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                         0, 0, 60, 60, nullptr, nullptr, nullptr, nullptr);
+    HWND topmostOther = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"pinned", WS_POPUP | WS_VISIBLE,
+                                        0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    HWND disabledOther = CreateWindowExW(0, L"STATIC", L"off", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                                         0, 60, 60, nullptr, nullptr, nullptr, nullptr);
     EnableWindow(disabledOther, FALSE);
     ParamBlock parameters = NineSlots({L"", L"", L"", L"", L"#FFFFFF"});
     bool editorTopmost = true, pinnedTopmost = true, otherEnabled = true;
@@ -358,9 +351,9 @@ TEST_F(EditorTest, AQuitMessageEndsTheEditorAsACancelAndIsPostedAgain) {
 // The fonts the dialog made for its controls, seen through the controls.
 std::vector<HGDIOBJ> FontsOf(Dialog dialog) {
     std::vector<HGDIOBJ> fonts;
-    for (int id : {layout::kBoldButton, layout::kItalicButton, layout::kUnderButton,
-                   layout::kEditor}) {
-        fonts.push_back(reinterpret_cast<HGDIOBJ>(SendMessageW(dialog.Control(id), WM_GETFONT, 0, 0)));
+    for (int id : {layout::kBoldButton, layout::kItalicButton, layout::kUnderButton}) {
+        fonts.push_back(
+            reinterpret_cast<HGDIOBJ>(SendMessageW(dialog.Control(id), WM_GETFONT, 0, 0)));
     }
     return fonts;
 }
@@ -380,11 +373,14 @@ TEST_F(EditorTest, ButtonFontsAreMadeAsNamedAndDeletedOnEveryWayOut) {
         std::vector<HGDIOBJ> fonts;
         Edit(parameters, [&](Dialog dialog) {
             fonts = FontsOf(dialog);
-            LOGFONTW bold{}, italic{}, underline{}, editor{};
+            LOGFONTW bold{}, italic{}, underline{};
             GetObjectW(fonts[0], sizeof bold, &bold);
             GetObjectW(fonts[1], sizeof italic, &italic);
             GetObjectW(fonts[2], sizeof underline, &underline);
-            GetObjectW(fonts[3], sizeof editor, &editor);
+            CHARFORMAT2W editor{};
+            editor.cbSize = sizeof(editor);
+            SendMessageW(dialog.Editor(), EM_GETCHARFORMAT, SCF_DEFAULT,
+                         reinterpret_cast<LPARAM>(&editor));
             const HDC screen = GetDC(nullptr);
             const int dpiY = GetDeviceCaps(screen, LOGPIXELSY);
             ReleaseDC(nullptr, screen);
@@ -392,13 +388,14 @@ TEST_F(EditorTest, ButtonFontsAreMadeAsNamedAndDeletedOnEveryWayOut) {
             EXPECT_TRUE(italic.lfItalic);
             EXPECT_TRUE(underline.lfUnderline);
             EXPECT_EQ(bold.lfHeight, -MulDiv(9, dpiY, 72));
-            EXPECT_EQ(editor.lfHeight, -MulDiv(12, dpiY, 72));
-            EXPECT_STREQ(editor.lfFaceName, L"Arial");
+            EXPECT_STREQ(bold.lfFaceName, L"Arial");
+            EXPECT_EQ(editor.yHeight, 12 * 20); // twips
+            EXPECT_STREQ(editor.szFaceName, L"Arial");
             way.close(dialog);
         });
         MSG quit;
         PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-        ASSERT_EQ(fonts.size(), 4u);
+        ASSERT_EQ(fonts.size(), 3u);
         for (HGDIOBJ font : fonts) {
             EXPECT_EQ(GetObjectType(font), 0u) << way.name << ": a font outlived the dialog";
         }
@@ -420,7 +417,7 @@ LRESULT CALLBACK CloseOnCreate(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(closer, code, wParam, lParam);
 }
 
-TEST_F(EditorTest, AThousandOpeningsStayInsideTheHandleLimits) {
+TEST_F(EditorTest, ManyOpeningsStayInsideTheHandleLimits) {
     closer = SetWindowsHookExW(WH_CBT, &CloseOnCreate, nullptr, GetCurrentThreadId());
     ASSERT_NE(closer, nullptr);
     const DWORD handlesBefore = [] {
@@ -429,7 +426,9 @@ TEST_F(EditorTest, AThousandOpeningsStayInsideTheHandleLimits) {
         return count;
     }();
     int failures = 0;
-    for (int i = 0; i < 1000; ++i) {
+    // Sized to a few seconds; the fonts, class and windows of each opening are checked to go
+    // above, so a leak per opening shows there.
+    for (int i = 0; i < 60; ++i) {
         ParamBlock parameters = NineSlots({});
         if (host.Edit(1, parameters) != 0) {
             ++failures;

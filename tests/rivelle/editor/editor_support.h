@@ -71,9 +71,7 @@ struct Dialog {
     }
 
     std::wstring EditorText() const { return TextOf(Editor()); }
-    void SetEditorText(const std::wstring& text) const {
-        SetWindowTextW(Editor(), text.c_str());
-    }
+    void SetEditorText(const std::wstring& text) const { SetWindowTextW(Editor(), text.c_str()); }
     void Select(int32_t start, int32_t end) const {
         CHARRANGE range{start, end};
         SendMessageW(Editor(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
