@@ -195,7 +195,9 @@ HWND CreateControl(const EditorRequest& request, const ControlSpec& spec) {
         WS_CHILD | WS_VISIBLE | kind.style, frame::ScaleX(spec.x, dpi), frame::ScaleY(spec.y, dpi),
         frame::ScaleX(spec.width, dpi), frame::ScaleY(height, dpi), request.window,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), frame::ModuleHandle(), nullptr);
-    if (control != nullptr) {
+    // The editor takes its font after its text mode (SetUpEditor): a font set before it can
+    // count as an edit, and the mode only changes while the control has no history.
+    if (control != nullptr && spec.kind != Kind::Editor) {
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(request, spec.font)),
                      FALSE);
     }
@@ -247,6 +249,7 @@ void SetUpEditor(EditorRequest& request) {
     request.editor = {editor, request.richEdit->lineBreakIsOnePosition};
     // Plain text only while the control is still empty.
     SendMessageW(editor, EM_SETTEXTMODE, TM_PLAINTEXT, 0);
+    SendMessageW(editor, WM_SETFONT, reinterpret_cast<WPARAM>(request.editorFont), FALSE);
     SendMessageW(editor, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
     SendMessageW(editor, EM_SETTARGETDEVICE, 0, 0);
     SetWindowTextW(editor, request.values[kTextElement].c_str());
