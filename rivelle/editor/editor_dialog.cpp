@@ -514,7 +514,7 @@ void ReadParameters(EditorRequest& request) {
 }
 
 HWND CreateDialogWindow(EditorRequest& request) {
-    constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
     const frame::Dpi dpi = EditorDpi();
     RECT outer{0, 0, frame::ScaleX(kClientWidth, dpi), frame::ScaleY(kClientHeight, dpi)};
     AdjustWindowRectEx(&outer, style, FALSE, 0);
