@@ -44,8 +44,8 @@ bool IsWord(TextView text, TextView lowerWord) {
 // Ends the run on every way out, so a font never stays selected.
 class RunScope {
 public:
-    RunScope(Canvas& canvas, const RunStyle& style)
-        : canvas_(canvas), metrics_(canvas.BeginRun(style)) {}
+    RunScope(Canvas& canvas, const markup::TextRun& run)
+        : canvas_(canvas), metrics_(canvas.BeginRun(run)) {}
     RunScope(const RunScope&) = delete;
     RunScope& operator=(const RunScope&) = delete;
     ~RunScope() { canvas_.EndRun(); }
@@ -62,8 +62,7 @@ public:
          Canvas& canvas)
         : canvas_(canvas), pen_(StartPen(rect, options.center)), wordWrap_(options.wordWrap),
           center_(options.center),
-          lineHeight_(std::isfinite(options.lineHeight) ? options.lineHeight
-                                                        : kDefaultLineHeight),
+          lineHeight_(std::isfinite(options.lineHeight) ? options.lineHeight : kDefaultLineHeight),
           referenceSize_(markup.referenceSize),
           reference_(canvas.ReferenceMetrics(markup.referenceSize)) {}
 
@@ -78,7 +77,7 @@ private:
     }
 
     void DrawRun(const markup::TextRun& run) {
-        const RunScope scope(canvas_, run.style);
+        const RunScope scope(canvas_, run);
         const int64_t shift = int64_t{reference_.ascent} - scope.metrics().ascent;
         canvas_.SetTextColor(run.style.color);
         if (wordWrap_ && pen_.rightLimit > 0 && !center_) {
@@ -88,10 +87,10 @@ private:
         const int32_t width = canvas_.MeasureText(run.text);
         const int32_t drawY = Add(pen_.y, shift);
         if (center_) {
-            canvas_.DrawText(Add(pen_.centerX, -(int64_t{width} / 2)), drawY, run.text);
+            canvas_.DrawText(Add(pen_.centerX, -(int64_t{width} / 2)), drawY, run.text, width);
             pen_.x = pen_.centerX;
         } else {
-            canvas_.DrawText(pen_.x, drawY, run.text);
+            canvas_.DrawText(pen_.x, drawY, run.text, width);
             pen_.x = Add(pen_.x, width);
         }
     }
@@ -108,7 +107,7 @@ private:
             if (int64_t{pen_.x} + width > pen_.rightLimit && pen_.x > pen_.lineLeft) {
                 NewLine(wrapAdvance);
             }
-            canvas_.DrawText(pen_.x, Add(pen_.y, shift), piece);
+            canvas_.DrawText(pen_.x, Add(pen_.y, shift), piece, width);
             pen_.x = Add(pen_.x, width);
         }
     }
@@ -135,8 +134,7 @@ private:
         const bool alignRight = IsWord(item.align, L"right");
         int32_t drawX = pen_.x;
         if (alignCenter) {
-            drawX = Add(pen_.areaLeft,
-                        (int64_t{pen_.areaRight} - pen_.areaLeft - width) / 2);
+            drawX = Add(pen_.areaLeft, (int64_t{pen_.areaRight} - pen_.areaLeft - width) / 2);
         } else if (alignRight) {
             drawX = Add(pen_.areaRight, -int64_t{width});
         }

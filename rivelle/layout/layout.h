@@ -49,15 +49,17 @@ public:
     virtual ~Canvas() = default;
     // Metrics of "Arial" at `size` pixels, weight 400; asked once per pass.
     virtual FontMetrics ReferenceMetrics(int32_t size) = 0;
-    // Selects the font of `style` (or keeps the selected one when it cannot be made) and
-    // returns its metrics; EndRun puts the previous font back.
-    virtual FontMetrics BeginRun(const RunStyle& style) = 0;
+    // Selects the font of the run's style (or keeps the selected one when it cannot be made)
+    // and returns its metrics; EndRun puts the previous font back. Every text measured or
+    // drawn until then is a part of run.text.
+    virtual FontMetrics BeginRun(const markup::TextRun& run) = 0;
     virtual void EndRun() noexcept = 0;
     virtual void SetTextColor(ColorRef color) = 0;
     // Width of `text` in the run's font.
     virtual int32_t MeasureText(TextView text) = 0;
-    // Draws `text` with the top-left corner of its cell at (x, y).
-    virtual void DrawText(int32_t x, int32_t y, TextView text) = 0;
+    // Draws `text`, whose measured width is `width`, with the top-left corner of its cell at
+    // (x, y).
+    virtual void DrawText(int32_t x, int32_t y, TextView text, int32_t width) = 0;
     // The image of an element's file text, loading it if need be; nothing when it cannot be had.
     virtual std::optional<FoundImage> FindImage(TextView file) = 0;
     // Stretches all of `image` onto the rectangle at (x, y) of the given size.
@@ -67,12 +69,12 @@ public:
 
 // The state of one drawing pass.
 struct LayoutPen {
-    int32_t x = 0;         // where the next run or image starts
-    int32_t y = 0;         // top of the current line
-    int32_t lineLeft = 0;  // x of every new line
+    int32_t x = 0;        // where the next run or image starts
+    int32_t y = 0;        // top of the current line
+    int32_t lineLeft = 0; // x of every new line
     int32_t rightLimit = 0;
-    int32_t centerX = 0;   // centre line of centred runs
-    int32_t areaLeft = 0;  // horizontal area of aligned images
+    int32_t centerX = 0;  // centre line of centred runs
+    int32_t areaLeft = 0; // horizontal area of aligned images
     int32_t areaRight = 0;
 };
 

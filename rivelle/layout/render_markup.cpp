@@ -5,8 +5,11 @@
 #include "rivelle/layout/layout.h"
 #include "rivelle/markup/markup.h"
 
+#include <algorithm>
 #include <climits>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace rivelle {
 
@@ -17,6 +20,12 @@ using layout::FoundImage;
 
 int TextLength(frame::TextView text) {
     return text.size() > INT_MAX ? INT_MAX : static_cast<int>(text.size());
+}
+
+// A negative size mirrors the image; -2^31 has no positive counterpart, and GDI
+// implementations that take the absolute value divide by zero on it.
+int Mirrorable(int32_t size) {
+    return size == INT_MIN ? -INT_MAX : size;
 }
 
 FontMetrics SelectedMetrics(HDC dc) {
@@ -36,11 +45,54 @@ HFONT MakeFont(int32_t height, bool bold, bool italic, bool underline, bool stri
                        DEFAULT_PITCH | FF_DONTCARE, face);
 }
 
-// The layout's canvas over one device context. A run's font is made when the run begins
-// and deleted when it ends; the previous font is selected back first.
+// Pieces may be joined into one TextOutW only when the system places their glyphs side by
+// side at the sums of their advances, which is what GetTextExtentPoint32W measures: scripts
+// without shaping or reordering (Latin), no control characters.
+bool JoinableText(frame::TextView text) {
+    for (const wchar_t unit : text) {
+        if (unit < 0x20 || unit > 0x24F) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A run's font with what the layout reads of it.
+struct RunFont {
+    markup::RunStyle style; // the colour is not part of the font
+    frame::unique_hfont font;
+    FontMetrics metrics;
+    bool joinable = false; // no overhang, so extents are exact advance sums
+};
+
+bool SameFont(const markup::RunStyle& a, const markup::RunStyle& b) {
+    return a.size == b.size && a.bold == b.bold && a.italic == b.italic &&
+           a.underline == b.underline && a.strike == b.strike && a.font == b.font;
+}
+
+// The layout's canvas over one device context, for one paint.
+//
+// Each run's font is selected while the run is drawn and the previous font selected back
+// after it. Fonts of equal style are made once per paint and deleted when the paint ends
+// (at most kMaxFonts of them; further styles get a font per run). Nothing outlives the paint.
+//
+// Word-wrapped runs arrive piece by piece, each drawn where the one before it ended; such
+// pieces are joined into one TextOutW call, which draws the same pixels at a fraction of the
+// cost of a call per word.
 class GdiCanvas final : public layout::Canvas {
 public:
-    explicit GdiCanvas(HDC dc) : dc_(dc) {}
+    explicit GdiCanvas(HDC dc) : dc_(dc) {
+        RECT clip{};
+        if (GetClipBox(dc, &clip) != ERROR) {
+            clipTop_ = clip.top;
+            clipBottom_ = clip.bottom;
+            clipRect_ = clip;
+            clipped_ = true;
+        }
+    }
+    GdiCanvas(const GdiCanvas&) = delete;
+    GdiCanvas& operator=(const GdiCanvas&) = delete;
+    ~GdiCanvas() override { EndRun(); }
 
     FontMetrics ReferenceMetrics(int32_t size) override {
         const frame::unique_hfont font(MakeFont(size, false, false, false, false, L"Arial"));
@@ -51,34 +103,72 @@ public:
         return SelectedMetrics(dc_);
     }
 
-    FontMetrics BeginRun(const markup::RunStyle& style) override {
+    FontMetrics BeginRun(const markup::TextRun& run) override {
         EndRun();
-        runFont_.reset(MakeFont(style.size, style.bold, style.italic, style.underline,
-                                style.strike, style.font.c_str()));
-        // Without a font of its own the run uses whatever the context has selected.
-        if (runFont_) {
-            selection_.emplace(dc_, runFont_.get());
+        run_ = run.text;
+        runExtents_ = Extents::NotTaken;
+        const RunFont* font = FindFont(run.style);
+        if (font == nullptr) {
+            font = MakeRunFont(run.style);
         }
-        return SelectedMetrics(dc_);
+        if (font == nullptr) {
+            // Without a font of its own the run uses whatever the context has selected.
+            joinable_ = false;
+            const FontMetrics metrics = SelectedMetrics(dc_);
+            cellHeight_ = metrics.height;
+            return metrics;
+        }
+        selection_.emplace(dc_, font->font.get());
+        joinable_ = font->joinable;
+        cellHeight_ = font->metrics.height;
+        return font->metrics;
     }
 
     void EndRun() noexcept override {
+        Flush();
         selection_.reset();
-        runFont_.reset();
+        uncached_.font.reset();
     }
 
-    void SetTextColor(markup::ColorRef color) override { ::SetTextColor(dc_, color); }
+    void SetTextColor(markup::ColorRef color) override {
+        Flush();
+        ::SetTextColor(dc_, color);
+    }
 
     int32_t MeasureText(frame::TextView text) override {
+        if (const std::optional<int32_t> width = WidthFromRunExtents(text)) {
+            return *width;
+        }
         SIZE size{};
         if (!GetTextExtentPoint32W(dc_, text.data(), TextLength(text), &size)) {
+            // An unknown width: later pieces can no longer be placed by joining.
+            joinable_ = false;
             return 0;
         }
         return size.cx;
     }
 
-    void DrawText(int32_t x, int32_t y, frame::TextView text) override {
-        TextOutW(dc_, x, y, text.data(), TextLength(text));
+    void DrawText(int32_t x, int32_t y, frame::TextView text, int32_t width) override {
+        const bool follows = !pending_.empty() && y == pendingY_ && x == pendingEnd_ &&
+                             text.data() == pending_.data() + pending_.size();
+        if (follows && joinable_ && JoinableText(text)) {
+            pending_ = frame::TextView(pending_.data(), pending_.size() + text.size());
+        } else {
+            Flush();
+            if (!joinable_ || !JoinableText(text)) {
+                if (MayShow(y)) {
+                    TextOutW(dc_, x, y, text.data(), TextLength(text));
+                }
+                return;
+            }
+            pending_ = text;
+            pendingX_ = x;
+            pendingY_ = y;
+        }
+        pendingEnd_ = static_cast<int32_t>(int64_t{x} + width);
+        if (int64_t{x} + width != pendingEnd_) {
+            Flush(); // the next piece cannot follow past the end of the range
+        }
     }
 
     std::optional<FoundImage> FindImage(frame::TextView file) override {
@@ -89,26 +179,144 @@ public:
         if (image == nullptr) {
             return std::nullopt;
         }
-        return FoundImage{reinterpret_cast<uintptr_t>(image->image), image->width,
-                          image->height};
+        return FoundImage{reinterpret_cast<uintptr_t>(image->image), image->width, image->height};
     }
 
     void DrawImage(const FoundImage& image, int32_t x, int32_t y, int32_t width,
                    int32_t height) override {
+        Flush();
+        if (!MayShow(x, y, width, height)) {
+            return;
+        }
         const frame::unique_hdc memory(CreateCompatibleDC(dc_));
         if (!memory) {
             return;
         }
         const frame::unique_select_object selection(memory.get(),
                                                     reinterpret_cast<HBITMAP>(image.token));
-        StretchBlt(dc_, x, y, width, height, memory.get(), 0, 0, image.width, image.height,
-                   SRCCOPY);
+        StretchBlt(dc_, x, y, Mirrorable(width), Mirrorable(height), memory.get(), 0, 0,
+                   image.width, image.height, SRCCOPY);
     }
 
 private:
+    static constexpr size_t kMaxFonts = 32;
+
+    const RunFont* FindFont(const markup::RunStyle& style) const {
+        for (const RunFont& font : fonts_) {
+            if (SameFont(font.style, style)) {
+                return &font;
+            }
+        }
+        return nullptr;
+    }
+
+    // Null when the system cannot make the font; failures are not kept.
+    const RunFont* MakeRunFont(const markup::RunStyle& style) {
+        RunFont made{
+            style,
+            frame::unique_hfont(MakeFont(style.size, style.bold, style.italic, style.underline,
+                                         style.strike, style.font.c_str())),
+            {},
+            false};
+        if (!made.font) {
+            return nullptr;
+        }
+        {
+            const frame::unique_select_object selection(dc_, made.font.get());
+            TEXTMETRICW metrics{};
+            if (GetTextMetricsW(dc_, &metrics)) {
+                made.metrics = {metrics.tmHeight, metrics.tmAscent};
+                made.joinable = metrics.tmOverhang == 0;
+            }
+        }
+        if (fonts_.size() < kMaxFonts) {
+            fonts_.push_back(std::move(made));
+            return &fonts_.back();
+        }
+        uncached_ = std::move(made);
+        return &uncached_;
+    }
+
+    void Flush() noexcept {
+        if (!pending_.empty()) {
+            if (MayShow(pendingY_)) {
+                TextOutW(dc_, pendingX_, pendingY_, pending_.data(), TextLength(pending_));
+            }
+            pending_ = {};
+        }
+    }
+
+    // Text whose cell lies a whole cell height or more outside the clip box draws nothing
+    // (the margin is for glyphs that reach beyond their cell); measuring it is still needed
+    // for what follows. Lines far below the window cost no drawing.
+    bool MayShow(int32_t y) const noexcept {
+        if (!clipped_) {
+            return true;
+        }
+        const int64_t margin = cellHeight_ > 0 ? cellHeight_ : 0;
+        return int64_t{y} - margin < clipBottom_ && int64_t{y} + margin + margin > clipTop_;
+    }
+
+    // StretchBlt draws only inside its destination rectangle (mirrored for negative sizes).
+    bool MayShow(int32_t x, int32_t y, int32_t width, int32_t height) const noexcept {
+        if (!clipped_) {
+            return true;
+        }
+        const int64_t left = std::min<int64_t>(x, int64_t{x} + width);
+        const int64_t right = std::max<int64_t>(x, int64_t{x} + width);
+        const int64_t top = std::min<int64_t>(y, int64_t{y} + height);
+        const int64_t bottom = std::max<int64_t>(y, int64_t{y} + height);
+        return left < clipRect_.right && right > clipRect_.left && top < clipRect_.bottom &&
+               bottom > clipRect_.top;
+    }
+
+    // The width of a part of the run from the run's partial extents, taken with one call per
+    // run: for fonts and text where extents are sums of advances (see JoinableText) this is
+    // what GetTextExtentPoint32W of the part gives, without a call per word.
+    std::optional<int32_t> WidthFromRunExtents(frame::TextView text) {
+        const bool insideRun =
+            text.data() >= run_.data() && text.data() + text.size() <= run_.data() + run_.size();
+        if (!joinable_ || !insideRun || text.empty() || text.size() == run_.size()) {
+            return std::nullopt;
+        }
+        const size_t offset = static_cast<size_t>(text.data() - run_.data());
+        if (runExtents_ == Extents::NotTaken) {
+            runExtents_ = Extents::Unusable;
+            if (JoinableText(run_) && run_.size() <= INT_MAX) {
+                extents_.resize(run_.size());
+                SIZE size{};
+                if (GetTextExtentExPointW(dc_, run_.data(), TextLength(run_), 0, nullptr,
+                                          extents_.data(), &size)) {
+                    runExtents_ = Extents::Taken;
+                }
+            }
+        }
+        if (runExtents_ != Extents::Taken) {
+            return std::nullopt;
+        }
+        const int before = offset == 0 ? 0 : extents_[offset - 1];
+        return extents_[offset + text.size() - 1] - before;
+    }
+
+    enum class Extents { NotTaken, Taken, Unusable };
+
     HDC dc_;
-    frame::unique_hfont runFont_;                         // deleted after...
+    bool clipped_ = false;
+    int32_t clipTop_ = 0;
+    int32_t clipBottom_ = 0;
+    RECT clipRect_{};
+    int32_t cellHeight_ = 0;
+    frame::TextView run_; // the text of the current run
+    Extents runExtents_ = Extents::NotTaken;
+    std::vector<int> extents_;   // partial extents of the current run, when taken
+    std::vector<RunFont> fonts_; // deleted after...
+    RunFont uncached_;
     std::optional<frame::unique_select_object> selection_; // ...the old font is back
+    bool joinable_ = false;
+    frame::TextView pending_; // pieces of the current run not drawn yet
+    int32_t pendingX_ = 0;
+    int32_t pendingY_ = 0;
+    int32_t pendingEnd_ = 0; // where the next piece must start to join them
 };
 
 } // namespace

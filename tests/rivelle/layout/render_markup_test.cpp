@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -83,8 +83,8 @@ struct Font {
 class FontInDc {
 public:
     FontInDc(HDC dc, const Font& font)
-        : dc_(dc), font_(CreateFontW(font.size, 0, 0, 0, font.bold ? 700 : 400, 0, 0, 0, 0, 0, 0,
-                                     0, 0, font.face)),
+        : dc_(dc), font_(CreateFontW(font.size, 0, 0, 0, font.bold ? 700 : 400, 0, 0, 0, 0, 0, 0, 0,
+                                     0, font.face)),
           previous_(SelectObject(dc, font_)) {}
     FontInDc(const FontInDc&) = delete;
     FontInDc& operator=(const FontInDc&) = delete;
@@ -187,8 +187,13 @@ void WriteBmp(const std::wstring& path, int width, int height, COLORREF left, CO
             pixel[2] = GetRValue(color);
         }
     }
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(out, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(out, file.data(), static_cast<DWORD>(file.size()), &written, nullptr);
+    CloseHandle(out);
+    ASSERT_EQ(written, file.size());
 }
 
 struct Options {
@@ -279,8 +284,7 @@ TEST_F(RenderMarkupTest, RunsOfMixedSizesShareTheReferenceBaseline) {
         const int referenceAscent = MetricsOf({c.referenceSize}).tmAscent;
         int x = 4;
         for (const auto& [text, size] : c.runs) {
-            DrawDirect(expected, x, 4 + referenceAscent - MetricsOf({size}).tmAscent, text,
-                       {size});
+            DrawDirect(expected, x, 4 + referenceAscent - MetricsOf({size}).tmAscent, text, {size});
             x += WidthOf(text, {size});
         }
         EXPECT_TRUE(SamePixels(actual, expected)) << c.text;
@@ -324,6 +328,70 @@ TEST_F(RenderMarkupTest, BreaksAndWrapsAdvanceTheLine) {
     }
 }
 
+TEST_F(RenderMarkupTest, WrappedPiecesLookAsIfEachWereDrawnByItself) {
+    // Italic, underlined and struck-out pieces, and right-to-left text, which the system
+    // reorders within each call.
+    const std::wstring hebrew = L"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD "
+                                L"\u05D2\u05D3\u05D5\u05DC \u05DE\u05D0\u05D5\u05D3 "
+                                L"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD";
+    struct Case {
+        std::wstring text;
+        std::wstring plain;
+        Font font;
+        bool italic, underline, strike;
+    };
+    const Case cases[] = {
+        {L"<i><u>fjord fly off iffy jiff waffle</u></i>",
+         L"fjord fly off iffy jiff waffle",
+         {},
+         true,
+         true,
+         false},
+        {L"<s><b>strike these words out now</b></s>",
+         L"strike these words out now",
+         {16, true},
+         false,
+         false,
+         true},
+        {hebrew, hebrew, {}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        Surface actual(400, 140);
+        Render(actual, c.text, {true, false, 1.2f}, {0, 0, 100, 140});
+        // The same pieces at the same places, one TextOutW each.
+        Surface expected(400, 140);
+        HFONT font = CreateFontW(c.font.size, 0, 0, 0, c.font.bold ? 700 : 400, c.italic,
+                                 c.underline, c.strike, 0, 0, 0, 0, 0, L"Arial");
+        const HGDIOBJ previous = SelectObject(expected.dc(), font);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(expected.dc(), &metrics);
+        const int advance = static_cast<int>((MetricsOf({}).tmHeight + 2.0) * 1.2f);
+        const int shift = MetricsOf({}).tmAscent - metrics.tmAscent;
+        const std::wstring& text = c.plain;
+        int x = 4;
+        int y = 4;
+        for (size_t start = 0; start < text.size();) {
+            const size_t space = text.find(L' ', start);
+            const size_t end = space == std::wstring::npos ? text.size() : space + 1;
+            const std::wstring piece = text.substr(start, end - start);
+            SIZE size{};
+            GetTextExtentPoint32W(expected.dc(), piece.c_str(), static_cast<int>(piece.size()),
+                                  &size);
+            if (x + size.cx > 96 && x > 4) {
+                x = 4;
+                y += advance;
+            }
+            TextOutW(expected.dc(), x, y + shift, piece.c_str(), static_cast<int>(piece.size()));
+            x += size.cx;
+            start = end;
+        }
+        SelectObject(expected.dc(), previous);
+        DeleteObject(font);
+        EXPECT_TRUE(SamePixels(actual, expected)) << c.plain.size();
+        EXPECT_GT(y, 4) << "the text did not wrap: " << c.plain.size() << " " << x;
+    }
+}
+
 TEST_F(RenderMarkupTest, CentredRunsSitOnTheCentreLineOneOverTheOther) {
     Surface actual(400, 100);
     Render(actual, L"Hello <b>World</b>", {true, true, 1.2f});
@@ -338,8 +406,8 @@ TEST_F(RenderMarkupTest, ImagesAreStretchedWholeOntoTheirRectangle) {
     const int ab = WidthOf(L"ab", {});
     struct Case {
         std::wstring text;
-        RECT image;    // where the 200 x 50 picture lands
-        POINT after;   // where "ab" after the element is drawn
+        RECT image;  // where the 200 x 50 picture lands
+        POINT after; // where "ab" after the element is drawn
     };
     const Case cases[] = {
         {L"{img width=100}" + file + L"{/img}ab", {4, 4, 104, 29}, {104, 4}},
@@ -374,6 +442,69 @@ TEST_F(RenderMarkupTest, AnImageThatCannotBeLoadedLeavesNoGap) {
     DrawDirect(expected, 4, 4, L"ab", {});
     DrawDirect(expected, 4 + WidthOf(L"ab", {}), 4, L"cd", {});
     EXPECT_TRUE(SamePixels(actual, expected));
+}
+
+TEST_F(RenderMarkupTest, WhatReachesIntoTheVisibleAreaIsDrawn) {
+    // A 300 by 40 bitmap under a larger rectangle: the image and the second line cross its
+    // right and bottom edges; in the second case the rectangle starts above and left of it.
+    const std::wstring file = Picture();
+    const int abWidth = WidthOf(L"ab", {40});
+    const int ascent40 = MetricsOf({40}).tmAscent;
+    struct Case {
+        std::wstring text;
+        RECT rect;
+        RECT image;
+        std::vector<std::tuple<std::wstring, int, int, int>> texts; // text, x, y, size
+    };
+    const Case cases[] = {
+        {L"{img align=right}" + file + L"{/img}ab<br>cd<br>ef",
+         {0, 0, 400, 200},
+         {196, 4, 396, 54},
+         {{L"ab", 4, 4, 16}, {L"cd", 4, 32, 16}, {L"ef", 4, 60, 16}}},
+        {L"<size=40>{img}" + file + L"{/img}ab",
+         {-50, -30, 350, 200},
+         {-46, -26, 154, 24},
+         {{L"ab", 154, -26 + MetricsOf({40}).tmAscent - ascent40, 40}}},
+        {L"<size=40>ab{img}" + file + L"{/img}",
+         {-50, -30, 350, 200},
+         {-46 + abWidth, -26, 154 + abWidth, 24},
+         {{L"ab", -46, -26, 40}}},
+    };
+    for (const Case& c : cases) {
+        Surface actual(300, 40);
+        Render(actual, c.text, {}, c.rect);
+        Surface expected(300, 40);
+        const LONG middle = (c.image.left + c.image.right) / 2;
+        expected.Fill({c.image.left, c.image.top, middle, c.image.bottom}, kRed);
+        expected.Fill({middle, c.image.top, c.image.right, c.image.bottom}, kBlue);
+        for (const auto& [text, x, y, size] : c.texts) {
+            DrawDirect(expected, x, y, text, {size});
+        }
+        EXPECT_TRUE(SamePixels(actual, expected)) << std::string(c.text.begin(), c.text.end());
+    }
+}
+
+TEST_F(RenderMarkupTest, SizesAtTheEndsOfTheRangeDrawWithoutFault) {
+    const std::wstring file = Picture();
+    // "width=2147483648" reads as -2^31, which a mirrored StretchBlt must survive.
+    const std::wstring texts[] = {
+        L"<size=2147483647>a b c<br>d{img}" + file + L"{/img}e",
+        L"{img width=2147483647}" + file + L"{/img}x{img height=2147483647}" + file + L"{/img}",
+        L"{img width=2147483648 height=50}" + file + L"{/img}x",
+        L"{img width=1 height=-2147483648}" + file + L"{/img}x",
+        L"{img width=-2147483648 height=-2147483648 align=right}" + file + L"{/img}x",
+    };
+    const RECT rects[] = {
+        {0, 0, 400, 100}, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {INT_MAX - 2, 0, INT_MIN, 10}};
+    for (const std::wstring& text : texts) {
+        for (const RECT& rect : rects) {
+            for (const Options options : {Options{true, false, 1.2f}, Options{true, true, 3e38f},
+                                          Options{false, false, -3e38f}}) {
+                Surface surface(64, 64);
+                Render(surface, text, options, rect);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -40,8 +40,8 @@ struct DrawnImage {
 };
 
 inline std::ostream& operator<<(std::ostream& out, const DrawnImage& image) {
-    return out << std::string(image.file.begin(), image.file.end()) << " at (" << image.x
-               << ", " << image.y << ") " << image.width << "x" << image.height;
+    return out << std::string(image.file.begin(), image.file.end()) << " at (" << image.x << ", "
+               << image.y << ") " << image.width << "x" << image.height;
 }
 
 class FakeCanvas final : public Canvas {
@@ -57,22 +57,26 @@ public:
         referenceRequests.push_back(size);
         return FakeMetrics(size);
     }
-    FontMetrics BeginRun(const RunStyle& style) override {
+    FontMetrics BeginRun(const markup::TextRun& run) override {
         if (inRun_) {
             throw std::logic_error("a run began inside another");
         }
         inRun_ = true;
-        style_ = style;
-        return FakeMetrics(style.size);
+        style_ = run.style;
+        run_ = run.text;
+        return FakeMetrics(run.style.size);
     }
     void EndRun() noexcept override { inRun_ = false; }
     void SetTextColor(ColorRef color) override { colors.push_back(color); }
     int32_t MeasureText(TextView text) override {
-        RequireRun();
+        RequireRun(text);
         return static_cast<int32_t>(text.size()) * FakeCharWidth(style_);
     }
-    void DrawText(int32_t x, int32_t y, TextView text) override {
-        RequireRun();
+    void DrawText(int32_t x, int32_t y, TextView text, int32_t width) override {
+        RequireRun(text);
+        if (width != MeasureText(text)) {
+            throw std::logic_error("drawn with a width other than its own");
+        }
         texts.push_back({std::wstring(text), x, y, style_});
     }
     std::optional<FoundImage> FindImage(TextView file) override {
@@ -97,13 +101,17 @@ public:
     bool InRun() const { return inRun_; }
 
 private:
-    void RequireRun() const {
+    void RequireRun(TextView text) const {
         if (!inRun_) {
             throw std::logic_error("text measured or drawn outside a run");
+        }
+        if (text.data() < run_.data() || text.data() + text.size() > run_.data() + run_.size()) {
+            throw std::logic_error("text that is not a part of the run");
         }
     }
     bool inRun_ = false;
     RunStyle style_;
+    TextView run_;
 };
 
 } // namespace rivelle::layout

@@ -30,8 +30,8 @@ struct Placed {
 };
 
 std::ostream& operator<<(std::ostream& out, const Placed& placed) {
-    return out << "'" << std::string(placed.text.begin(), placed.text.end()) << "' at ("
-               << placed.x << ", " << placed.y << ")";
+    return out << "'" << std::string(placed.text.begin(), placed.text.end()) << "' at (" << placed.x
+               << ", " << placed.y << ")";
 }
 
 FakeCanvas Draw(std::wstring_view text, Rect rect, DrawOptions options,
@@ -102,7 +102,7 @@ TEST(LayoutLines, BreaksAdvanceBySizeAtTheBreakAndWrapsByTheReferenceCell) {
     const Case cases[] = {
         {L"a<br>b", 1.2f, 4 + 28},
         {L"a<br>b", 1.5f, 4 + 36},
-        {L"<size=40>a<br>b", 1.2f, 4 + 57},          // Int(48 x 1.2)
+        {L"<size=40>a<br>b", 1.2f, 4 + 57}, // Int(48 x 1.2)
         {L"<size=40>a</size><br><size=40>b", 1.2f, 4 + 28},
         // The factor's single-precision value in double: 20 x 0.699999988 = 13.99999976.
         {L"<size=12>a<br></size>b", 0.7f, 4 + 13},
@@ -117,8 +117,7 @@ TEST(LayoutLines, BreaksAdvanceBySizeAtTheBreakAndWrapsByTheReferenceCell) {
     };
     for (const Case& c : cases) {
         FakeCanvas lined;
-        LayOut(markup::ParseMarkup(c.text), {0, 0, 400, 60}, {false, false, c.lineHeight},
-               lined);
+        LayOut(markup::ParseMarkup(c.text), {0, 0, 400, 60}, {false, false, c.lineHeight}, lined);
         ASSERT_EQ(lined.texts.size(), 2u) << c.lineHeight;
         EXPECT_EQ((Placed{lined.texts[1].text, lined.texts[1].x, lined.texts[1].y}),
                   (Placed{L"b", 4, c.secondLineTop}))
@@ -153,8 +152,9 @@ TEST(LayoutWrap, CutsRunsAfterEachSpaceAndNeverSplitsAPiece) {
         {L" x", 400, {{L" ", 4, 4}, {L"x", 12, 4}}},
         {L"aaaa  ", 44, {{L"aaaa ", 4, 4}, {L" ", 4, 28}}},
         // Wrapping carries on across runs, each measured in its own font.
-        {L"aaaa <b>bbb</b> cc", 76, {{L"aaaa ", 4, 4}, {L"bbb", 44, 4}, {L" ", 4, 28},
-                                     {L"cc", 12, 28}}},
+        {L"aaaa <b>bbb</b> cc",
+         76,
+         {{L"aaaa ", 4, 4}, {L"bbb", 44, 4}, {L" ", 4, 28}, {L"cc", 12, 28}}},
         // A wrap limit of 0 or less turns wrapping off: the run is drawn in one piece.
         {L"aa bb", 4, {{L"aa bb", 4, 4}}},
         {L"aa bb", -10, {{L"aa bb", 4, 4}}},
@@ -219,17 +219,13 @@ TEST(LayoutImages, AlignmentPlacesTheImageAndMovesThePen) {
         // line taller.
         {L"ab{img}p.bmp{/img}cd", kPlain, {L"p.bmp", 20, 4, 200, 50}, {L"cd", 220, 4}},
         {L"a{img}tall.bmp{/img}<br>b", kPlain, {L"tall.bmp", 12, 4, 20, 300}, {L"b", 4, 32}},
-        {L"ab{img align=LEFT}p.bmp{/img}cd", kPlain, {L"p.bmp", 20, 4, 200, 50},
-         {L"cd", 220, 4}},
+        {L"ab{img align=LEFT}p.bmp{/img}cd", kPlain, {L"p.bmp", 20, 4, 200, 50}, {L"cd", 220, 4}},
         // Right: flush with the right margin, and the pen does not move at all.
-        {L"ab{img align=right}p.bmp{/img}cd", kPlain, {L"p.bmp", 196, 4, 200, 50},
-         {L"cd", 20, 4}},
+        {L"ab{img align=right}p.bmp{/img}cd", kPlain, {L"p.bmp", 196, 4, 200, 50}, {L"cd", 20, 4}},
         // Centre (any case) and every other word: between the margins, then a new line 5
         // pixels below the image.
-        {L"ab{img align=Center}p.bmp{/img}cd", kPlain, {L"p.bmp", 100, 4, 200, 50},
-         {L"cd", 4, 59}},
-        {L"ab{img align=middle}p.bmp{/img}cd", kPlain, {L"p.bmp", 20, 4, 200, 50},
-         {L"cd", 4, 59}},
+        {L"ab{img align=Center}p.bmp{/img}cd", kPlain, {L"p.bmp", 100, 4, 200, 50}, {L"cd", 4, 59}},
+        {L"ab{img align=middle}p.bmp{/img}cd", kPlain, {L"p.bmp", 20, 4, 200, 50}, {L"cd", 4, 59}},
         // Centred text leaves the pen on the centre line, where an inline image starts.
         {L"ab{img}q.bmp{/img}", kCentred, {L"q.bmp", 200, 4, 60, 20}, {L"", 0, 0}},
     };
@@ -277,9 +273,8 @@ TEST(LayoutImages, OnlyImagesWithoutAlignTextWrapByTheReferenceSize) {
 }
 
 TEST(LayoutImages, AnImageThatCannotBeLoadedLeavesNoGap) {
-    const FakeCanvas canvas =
-        Draw(L"ab{img width=50 align=center}missing.bmp{/img}cd", {0, 0, 400, 60}, kWrap,
-             Pictures());
+    const FakeCanvas canvas = Draw(L"ab{img width=50 align=center}missing.bmp{/img}cd",
+                                   {0, 0, 400, 60}, kWrap, Pictures());
     EXPECT_TRUE(canvas.drawnImages.empty());
     EXPECT_EQ(canvas.imageRequests, std::vector<std::wstring>{L"missing.bmp"});
     EXPECT_EQ(Placements(canvas), (std::vector<Placed>{{L"ab", 4, 4}, {L"cd", 20, 4}}));
@@ -293,14 +288,13 @@ TEST(LayoutLimits, PositionsSaturateInsteadOfWrappingAround) {
               (std::vector<Placed>{{L"aaa ", 4, 4 + shift}, {L"bbb", 4, kMax}}));
     {
         const FakeCanvas canvas =
-            Draw(L"<size=2147483647></size>a{img}p.bmp{/img}", {0, 0, 100, 60}, kWrap,
-                 Pictures());
+            Draw(L"<size=2147483647></size>a{img}p.bmp{/img}", {0, 0, 100, 60}, kWrap, Pictures());
         ASSERT_EQ(canvas.drawnImages.size(), 1u);
         EXPECT_EQ(canvas.drawnImages[0], (DrawnImage{L"p.bmp", 4, kMax, 200, 50}));
     }
     // The pen stops at the right end instead of jumping to the left.
-    EXPECT_EQ(Placements(Draw(L"{img width=2147483647}p.bmp{/img}x", {0, 0, 400, 60}, kPlain,
-                              Pictures())),
+    EXPECT_EQ(Placements(
+                  Draw(L"{img width=2147483647}p.bmp{/img}x", {0, 0, 400, 60}, kPlain, Pictures())),
               (std::vector<Placed>{{L"x", kMax, 4}}));
     // Margins of a rectangle at the ends of the range.
     EXPECT_EQ(Placements(Draw(L"x", {kMax - 1, kMax - 1, kMax, 0}, kPlain)),
@@ -308,8 +302,8 @@ TEST(LayoutLimits, PositionsSaturateInsteadOfWrappingAround) {
     {
         // Area from -2^31 + 4 to 2^31 - 5: the centred image starts at
         // -2147483644 + (4294967087 / 2) = -101.
-        const FakeCanvas canvas = Draw(L"{img align=center}p.bmp{/img}", {kMin, kMin, kMax, 0},
-                                       kPlain, Pictures());
+        const FakeCanvas canvas =
+            Draw(L"{img align=center}p.bmp{/img}", {kMin, kMin, kMax, 0}, kPlain, Pictures());
         ASSERT_EQ(canvas.drawnImages.size(), 1u);
         EXPECT_EQ(canvas.drawnImages[0], (DrawnImage{L"p.bmp", -101, kMin + 4, 200, 50}));
     }
@@ -327,8 +321,8 @@ TEST(LayoutPen, StartsInsideTheMargins) {
                                     plain.areaLeft, plain.areaRight}),
               (std::vector<int32_t>{14, 24, 14, 207, 14, 207}));
     const LayoutPen centred = StartPen({10, 20, 211, 0}, true);
-    EXPECT_EQ((std::vector<int32_t>{centred.x, centred.lineLeft, centred.centerX,
-                                    centred.areaLeft, centred.areaRight}),
+    EXPECT_EQ((std::vector<int32_t>{centred.x, centred.lineLeft, centred.centerX, centred.areaLeft,
+                                    centred.areaRight}),
               (std::vector<int32_t>{110, 110, 110, 14, 207}));
 }
 

@@ -1,0 +1,198 @@
+// RenderMarkup against the system's own word-wrapping text output: one paint of markup with
+// about forty styled runs, and DrawTextW with DT_WORDBREAK of the same text without its tags
+// in one font, same rectangle, same context, measured in the same run.
+#include "common/bench_timer.h"
+#include "host/standin_host.h"
+
+#include "render_probe.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Sample {
+    std::wstring markup;
+    std::wstring plain; // the same text without tags
+    int runs = 0;
+};
+
+// Roughly `size` characters of markup: plain words between styled ones, every style the
+// markup has, so that neighbouring runs differ.
+Sample MakeSample(size_t size) {
+    static const wchar_t* const kWords[] = {L"layout", L"pen", L"baseline", L"wrap",   L"centre",
+                                            L"image",  L"run", L"style",    L"margin", L"line"};
+    static const wchar_t* const kOpen[] = {L"<b>",
+                                           L"<i>",
+                                           L"<u>",
+                                           L"<color=red>",
+                                           L"<size=24>",
+                                           L"<font=Courier New>",
+                                           L"<color=#336699>"};
+    static const wchar_t* const kClose[] = {L"</b>",    L"</i>",    L"</u>",    L"</color>",
+                                            L"</size>", L"</font>", L"</color>"};
+    Sample sample;
+    for (int i = 0; sample.markup.size() < size; ++i) {
+        std::wstring plain;
+        for (int w = 0; w < 4; ++w) {
+            plain += kWords[(i * 3 + w) % 10];
+            plain += L' ';
+        }
+        const std::wstring styled = std::wstring(kWords[i % 10]) + L" " + kWords[(i + 5) % 10];
+        const int style = i % 7;
+        sample.markup += plain + kOpen[style] + styled + kClose[style] + L" ";
+        sample.plain += plain + styled + L" ";
+        sample.runs += 2;
+    }
+    return sample;
+}
+
+// A 32-bit bitmap in a memory context, like a window's back buffer.
+class Surface {
+public:
+    Surface(int width, int height) {
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        dc_ = CreateCompatibleDC(nullptr);
+        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        previous_ = SelectObject(dc_, bitmap_);
+        SetBkMode(dc_, TRANSPARENT);
+    }
+    ~Surface() {
+        SelectObject(dc_, previous_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+    HDC dc() const { return dc_; }
+
+private:
+    HDC dc_;
+    HBITMAP bitmap_;
+    HGDIOBJ previous_;
+};
+
+void Compare(const char* title, HDC dc, RECT rect, const Sample& sample, ProbeRenderFn render,
+             int iterations) {
+    HFONT arial = CreateFontW(16, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, L"Arial");
+    const auto [drawText, ours] = bench::CompareInterleaved(
+        5, iterations,
+        [&](int) {
+            const HGDIOBJ previous = SelectObject(dc, arial);
+            RECT area = rect;
+            DrawTextW(dc, sample.plain.c_str(), static_cast<int>(sample.plain.size()), &area,
+                      DT_WORDBREAK);
+            SelectObject(dc, previous);
+        },
+        [&](int) { render(dc, &rect, sample.markup.c_str(), 1, 0, 1.2f); });
+    DeleteObject(arial);
+
+    std::printf("%s: %zu characters of markup, %d runs, word wrap on\n", title,
+                sample.markup.size(), sample.runs);
+    bench::Report("DrawTextW, DT_WORDBREAK, tags stripped, Arial 16", drawText);
+    bench::Report("RenderMarkup", ours);
+    bench::ReportRatio("ratio, RenderMarkup against DrawTextW", ours, drawText, 1.5);
+}
+
+// What making, selecting and deleting one run font costs, against the whole paint: the most
+// that reusing fonts of equal style within a paint could save.
+void MeasureFontChurn(HDC dc, int runs, ProbeRenderFn render, const Sample& sample, RECT rect) {
+    const double churn = bench::SecondsPerIteration(5, 200, [&](int i) {
+        HFONT font =
+            CreateFontW(16 + i % 2, 0, 0, 0, i % 2 ? 700 : 400, 0, 0, 0, 0, 0, 0, 0, 0, L"Arial");
+        const HGDIOBJ previous = SelectObject(dc, font);
+        TEXTMETRICW metrics;
+        GetTextMetricsW(dc, &metrics);
+        SelectObject(dc, previous);
+        DeleteObject(font);
+    });
+    const double paint = bench::SecondsPerIteration(
+        5, 50, [&](int) { render(dc, &rect, sample.markup.c_str(), 1, 0, 1.2f); });
+    std::printf("Run fonts\n");
+    bench::Report("CreateFontW + select + metrics + delete, one run", churn);
+    std::printf("  %-58s %10.1f %%\n", "share of the 2 KB paint spent on run fonts",
+                100.0 * churn * runs / paint);
+}
+
+// The floor of drawing word by word: the plain text cut after each space, each piece measured
+// and drawn by itself in one font, without any markup.
+void MeasurePieces(HDC dc, const Sample& sample) {
+    HFONT arial = CreateFontW(16, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, L"Arial");
+    const HGDIOBJ previous = SelectObject(dc, arial);
+    int pieces = 0;
+    const double measureOnly = bench::SecondsPerIteration(5, 50, [&](int) {
+        pieces = 0;
+        size_t start = 0;
+        while (start < sample.plain.size()) {
+            size_t end = sample.plain.find(L' ', start);
+            end = end == std::wstring::npos ? sample.plain.size() : end + 1;
+            SIZE size;
+            GetTextExtentPoint32W(dc, sample.plain.c_str() + start, static_cast<int>(end - start),
+                                  &size);
+            start = end;
+            ++pieces;
+        }
+    });
+    const double measureAndDraw = bench::SecondsPerIteration(5, 50, [&](int) {
+        size_t start = 0;
+        int x = 4;
+        int y = 4;
+        while (start < sample.plain.size()) {
+            size_t end = sample.plain.find(L' ', start);
+            end = end == std::wstring::npos ? sample.plain.size() : end + 1;
+            SIZE size;
+            GetTextExtentPoint32W(dc, sample.plain.c_str() + start, static_cast<int>(end - start),
+                                  &size);
+            if (x + size.cx > 596 && x > 4) {
+                x = 4;
+                y += 21;
+            }
+            TextOutW(dc, x, y, sample.plain.c_str() + start, static_cast<int>(end - start));
+            x += size.cx;
+            start = end;
+        }
+    });
+    SelectObject(dc, previous);
+    DeleteObject(arial);
+    std::printf("Word by word in one font, %d pieces\n", pieces);
+    bench::Report("GetTextExtentPoint32W of every piece", measureOnly);
+    bench::Report("GetTextExtentPoint32W + TextOutW of every piece", measureAndDraw);
+}
+
+} // namespace
+
+int main() {
+    standin::Host host;
+    host.SetClientSize(800, 600);
+    if (!host.Load(L"rivellelayoutprobe.dll")) {
+        std::printf("cannot load rivellelayoutprobe.dll\n");
+        return 1;
+    }
+    host.Init();
+    host.Register();
+    const auto render = reinterpret_cast<ProbeRenderFn>(
+        reinterpret_cast<void*>(GetProcAddress(host.Module(), "ProbeRender")));
+    if (render == nullptr) {
+        std::printf("the probe has no ProbeRender\n");
+        return 1;
+    }
+
+    const Sample small = MakeSample(2048);
+    const Sample large = MakeSample(65536);
+    const RECT rect{0, 0, 600, 900};
+    {
+        Surface surface(600, 900);
+        Compare("2 KB into a memory context", surface.dc(), rect, small, render, 50);
+        Compare("64 KB into a memory context", surface.dc(), rect, large, render, 3);
+        MeasureFontChurn(surface.dc(), small.runs, render, small, rect);
+        MeasurePieces(surface.dc(), small);
+    }
+    {
+        const HDC window = GetDC(host.MainWindow());
+        SetBkMode(window, TRANSPARENT);
+        const RECT client{0, 0, 800, 600};
+        Compare("2 KB into the host window's context", window, client, small, render, 50);
+        ReleaseDC(host.MainWindow(), window);
+    }
+    return 0;
+}
