@@ -3,6 +3,7 @@
 #include "editor_support.h"
 
 #include <commdlg.h>
+#include <objbase.h>
 
 namespace {
 
@@ -346,6 +347,32 @@ TEST_F(EditorTest, AQuitMessageEndsTheEditorAsACancelAndIsPostedAgain) {
     MSG message{};
     ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(message.wParam, 42u);
+}
+
+// A host that asks for an edit before it ever called nbInitPlugIn still gets a working
+// editor: OLE, which the RichEdit control needs, is set up for it.
+// (Its own run, so that nothing else set up OLE on the thread first.)
+TEST(EditorFirstCall, AnEditRequestBeforeInitialisationOpensAWorkingEditor) {
+    APTTYPE apartment{};
+    APTTYPEQUALIFIER qualifier{};
+    ASSERT_EQ(CoGetApartmentType(&apartment, &qualifier), CO_E_NOTINITIALIZED);
+    standin::Host host;
+    ASSERT_TRUE(host.Load(L"rivelle.dll"));
+    ParamBlock parameters = NineSlots({});
+    bool driven = false;
+    standin::DialogAnswerer answerer(kDialogClass, kDialogTitle, [&](HWND window) {
+        driven = true;
+        const Dialog dialog{window};
+        dialog.Select(0, 5);
+        dialog.Press(layout::kItalicButton);
+        EXPECT_EQ(dialog.EditorText(), L"<i>Hello</i> <b>World</b>!");
+        dialog.Press(layout::kOkButton);
+    });
+    EXPECT_EQ(host.Edit(1, parameters), 1);
+    EXPECT_TRUE(driven);
+    EXPECT_EQ(parameters.Slot(5), L"<i>Hello</i> <b>World</b>!");
+    EXPECT_EQ(CoGetApartmentType(&apartment, &qualifier), S_OK);
+    EXPECT_EQ(apartment, APTTYPE_MAINSTA);
 }
 
 // The fonts the dialog made for its controls, seen through the controls.
