@@ -414,15 +414,19 @@ void OnRemoveTagChosen(EditorRequest& request) {
     SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
 }
 
-template <const wchar_t* Opening, const wchar_t* Closing>
-void OnWrapButton(EditorRequest& request) {
-    WrapEditorSelection(request.editor, Opening, Closing);
-}
+// The four emphasis buttons and the tag pair each wraps the selection in.
+struct WrapButton {
+    int id;
+    const wchar_t* opening;
+    const wchar_t* closing;
+};
 
-constexpr wchar_t kBoldOpen[] = L"<b>", kBoldClose[] = L"</b>";
-constexpr wchar_t kItalicOpen[] = L"<i>", kItalicClose[] = L"</i>";
-constexpr wchar_t kUnderOpen[] = L"<u>", kUnderClose[] = L"</u>";
-constexpr wchar_t kStrikeOpen[] = L"<s>", kStrikeClose[] = L"</s>";
+constexpr WrapButton kWrapButtons[] = {
+    {kBoldButton, L"<b>", L"</b>"},
+    {kItalicButton, L"<i>", L"</i>"},
+    {kUnderButton, L"<u>", L"</u>"},
+    {kStrikeButton, L"<s>", L"</s>"},
+};
 
 void OnLineBreak(EditorRequest& request) {
     InsertLineBreak(request.editor);
@@ -447,10 +451,6 @@ constexpr EventRow kEvents[] = {
     {kCancelButton, BN_CLICKED, &OnCancel},
     {kPickButton, BN_CLICKED, &OnPick},
     {kTransparentBox, BN_CLICKED, &OnTransparent},
-    {kBoldButton, BN_CLICKED, &OnWrapButton<kBoldOpen, kBoldClose>},
-    {kItalicButton, BN_CLICKED, &OnWrapButton<kItalicOpen, kItalicClose>},
-    {kUnderButton, BN_CLICKED, &OnWrapButton<kUnderOpen, kUnderClose>},
-    {kStrikeButton, BN_CLICKED, &OnWrapButton<kStrikeOpen, kStrikeClose>},
     {kColorButton, BN_CLICKED, &OnColor},
     {kFontBox, CBN_SELCHANGE, &OnFontChosen},
     {kFontBox, CBN_EDITCHANGE, &OnFontTyped},
@@ -468,6 +468,14 @@ LRESULT OnCommand(EditorRequest& request, const frame::WindowMessage& message) {
     // example IDOK from a keyboard handler) is not a click.
     if (message.lParam == 0) {
         return 0;
+    }
+    if (notification == BN_CLICKED) {
+        for (const WrapButton& button : kWrapButtons) {
+            if (button.id == id) {
+                WrapEditorSelection(request.editor, button.opening, button.closing);
+                return 0;
+            }
+        }
     }
     for (const EventRow& row : kEvents) {
         if (row.id == id && row.notification == notification) {
