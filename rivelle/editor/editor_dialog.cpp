@@ -52,12 +52,13 @@ const RichEditKind* LoadRichEdit() noexcept {
 }
 
 // RichEdit needs OLE on the thread. The plug-in's start-up initialises it on the host's
-// thread; an edit request that comes first does it here, once.
+// thread; an edit request that comes first, on a thread without an apartment, does it here.
+// Never undone: there is no safe place for that (not under the loader lock).
 void EnsureOle() noexcept {
-    static bool initialised = false;
-    if (!initialised) {
-        const HRESULT result = OleInitialize(nullptr);
-        initialised = SUCCEEDED(result);
+    APTTYPE apartment{};
+    APTTYPEQUALIFIER qualifier{};
+    if (CoGetApartmentType(&apartment, &qualifier) == CO_E_NOTINITIALIZED) {
+        OleInitialize(nullptr);
     }
 }
 
@@ -117,7 +118,7 @@ struct EditorRequest {
     const RichEditKind* richEdit = nullptr;
     HWND window = nullptr;
     EditorControl editor;
-    // The fonts outlive the window: they are declared before its owner in EditShowAction.
+    // The fonts outlive the window: RunEditor declares their owners before the window's.
     HFONT messageFont = nullptr;
     HFONT boldFont = nullptr;
     HFONT italicFont = nullptr;
