@@ -426,7 +426,8 @@ TEST_F(EditorTest, ButtonFontsAreMadeAsNamedAndDeletedOnEveryWayOut) {
         for (HGDIOBJ font : fonts) {
             EXPECT_EQ(GetObjectType(font), 0u) << way.name << ": a font outlived the dialog";
         }
-        WNDCLASSEXW info{sizeof(info)};
+        WNDCLASSEXW info{};
+        info.cbSize = sizeof(info);
         EXPECT_FALSE(GetClassInfoExW(host.Module(), kDialogClass, &info)) << way.name;
     }
 }
