@@ -107,6 +107,28 @@ TEST_F(EditorTest, OkWritesWhatWasTypedInElementOrder) {
     EXPECT_EQ(Slots(parameters), expected);
 }
 
+TEST_F(EditorTest, TheCheckBoxesStartFromTheNumberInTheirElement) {
+    struct Case {
+        const wchar_t* stored;
+        bool checked;
+        const wchar_t* written;
+    };
+    for (const Case& c :
+         {Case{L"1", true, L"1"}, Case{L"-3", true, L"1"}, Case{L"256", true, L"1"},
+          Case{L"0", false, L"0"}, Case{L"x", false, L"0"}, Case{L" 7", true, L"1"}}) {
+        ParamBlock parameters = NineSlots({L"", L"", L"", L"", L"", L"", c.stored, c.stored});
+        EXPECT_EQ(Edit(parameters,
+                       [&](Dialog dialog) {
+                           EXPECT_EQ(dialog.Checked(layout::kWordWrapBox), c.checked) << c.stored;
+                           EXPECT_EQ(dialog.Checked(layout::kCenterTextBox), c.checked);
+                           dialog.Press(layout::kOkButton);
+                       }),
+                  1);
+        EXPECT_EQ(parameters.Slot(6), c.written);
+        EXPECT_EQ(parameters.Slot(7), c.written);
+    }
+}
+
 TEST_F(EditorTest, CancelTheCloseBoxAndEscapeLeaveEveryElementAsItWas) {
     struct Way {
         const char* name;

@@ -107,6 +107,16 @@ TEST_F(EditorTagsTest, TheFontBoxWrapsOnAChoiceOrOnceTheTypedTextNamesAFont) {
     });
 }
 
+TEST_F(EditorTagsTest, SelectionsPastTheFirst65536PositionsAreWrappedWhereTheyAre) {
+    const std::wstring filler(70000, L'a');
+    WithEditor(filler + L" word", [&](Dialog dialog) {
+        dialog.Select(70001, 70005);
+        dialog.Press(layout::kBoldButton);
+        EXPECT_EQ(dialog.EditorText(), filler + L" <b>word</b>");
+        EXPECT_EQ(dialog.Selection(), std::make_pair(70004, 70008));
+    });
+}
+
 TEST_F(EditorTagsTest, TheSizeBoxWrapsOncePerChoiceAndPerArrowStep) {
     WithEditor(kBefore + L"word", [](Dialog dialog) {
         dialog.Select(kBeforePositions, kBeforePositions + 4);
