@@ -248,6 +248,37 @@ TEST_F(EditorTagsTest, TheMenuHasFiveItemsAndKeepsTheSelectionWhenDismissed) {
     });
 }
 
+// The host may call in again while the menu is open (it runs its own timers meanwhile): a
+// second edit request then ends this dialog, menu and all, and both requests come back.
+TEST_F(EditorTagsTest, ASecondRequestWhileTheMenuIsOpenEndsTheFirstCleanly) {
+    ParamBlock first = NineSlots({L"1"});
+    ParamBlock second = NineSlots({L"2"});
+    int32_t secondResult = -1;
+    bool menuSeen = false;
+    const int32_t firstResult = Edit(first, [&](Dialog dialog) {
+        standin::DialogAnswerer menuAnswerer(kMenuClass, L"", [&](HWND menuWindow) {
+            menuSeen = true;
+            secondResult = Edit(second, [](Dialog inner) { inner.Press(layout::kOkButton); });
+            if (IsWindow(menuWindow)) {
+                PostMessageW(menuWindow, WM_KEYDOWN, VK_ESCAPE, 1);
+            }
+        });
+        SendMessageW(dialog.Editor(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 10));
+    });
+    EXPECT_TRUE(menuSeen);
+    EXPECT_EQ(secondResult, 1);
+    EXPECT_EQ(firstResult, 0);
+    EXPECT_EQ(second.Slot(0), L"2");
+    EXPECT_FALSE(first.SlotReplaced(0));
+
+    // The menu works again for the next dialog.
+    WithEditor(L"a word b", [](Dialog dialog) {
+        dialog.Select(2, 6);
+        EXPECT_EQ(RightClickAndPick(dialog.Editor(), kSelectAll).items.size(), 7u);
+        EXPECT_EQ(dialog.Selection().first, 0);
+    });
+}
+
 // What the editor looked like when WM_PASTE reached it, seen by a subclass of the test's own
 // (Wine's plain-text paste replaces the whole text, so the outcome itself is not checked).
 struct PasteSeen {
