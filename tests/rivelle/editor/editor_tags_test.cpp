@@ -108,12 +108,16 @@ TEST_F(EditorTagsTest, TheFontBoxWrapsOnAChoiceOrOnceTheTypedTextNamesAFont) {
 }
 
 TEST_F(EditorTagsTest, SelectionsPastTheFirst65536PositionsAreWrappedWhereTheyAre) {
-    const std::wstring filler(70000, L'a');
-    WithEditor(filler + L" word", [&](Dialog dialog) {
-        dialog.Select(70001, 70005);
+    // 700 lines of 100 positions each (99 letters and a line break), then the word.
+    std::wstring filler;
+    for (int line = 0; line < 700; ++line) {
+        filler += std::wstring(99, L'a') + L"\r\n";
+    }
+    WithEditor(filler + L"word", [&](Dialog dialog) {
+        dialog.Select(70000, 70004);
         dialog.Press(layout::kBoldButton);
-        EXPECT_EQ(dialog.EditorText(), filler + L" <b>word</b>");
-        EXPECT_EQ(dialog.Selection(), std::make_pair(70004, 70008));
+        EXPECT_EQ(dialog.EditorText(), filler + L"<b>word</b>");
+        EXPECT_EQ(dialog.Selection(), std::make_pair(70003, 70007));
     });
 }
 
