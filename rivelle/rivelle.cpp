@@ -2,6 +2,7 @@
 #include "frame/plugin.h"
 #include "rivelle/display/actions.h"
 #include "rivelle/display/display.h"
+#include "rivelle/editor/editor.h"
 
 #include <ole2.h>
 
@@ -42,8 +43,9 @@ constexpr std::array kActions{
 
 // Id 1 is the markup editor's; ids 2 to 5 need no dialog.
 constexpr std::array kEdits{
-    frame::EditRow{1, nullptr, 0}, frame::EditRow{2, nullptr, 1}, frame::EditRow{3, nullptr, 1},
-    frame::EditRow{4, nullptr, 1}, frame::EditRow{5, nullptr, 1},
+    frame::EditRow{1, &EditShowAction, 0}, frame::EditRow{2, nullptr, 1},
+    frame::EditRow{3, nullptr, 1},         frame::EditRow{4, nullptr, 1},
+    frame::EditRow{5, nullptr, 1},
 };
 
 constexpr wchar_t kAboutText[] =

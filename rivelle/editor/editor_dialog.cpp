@@ -1,0 +1,614 @@
+// The editor dialog: its window and controls, loading and writing the parameters, the
+// background colour picker and the dialog's own message loop.
+#include "rivelle/editor/common_dialogs.h"
+#include "rivelle/editor/editor.h"
+#include "rivelle/editor/editor_layout.h"
+#include "rivelle/editor/editor_ops.h"
+#include "rivelle/editor/tag_ops.h"
+
+#include "frame/numbers.h"
+#include "frame/window.h"
+#include "rivelle/markup/markup.h"
+
+#include <ole2.h>
+#include <richedit.h>
+
+#include <array>
+#include <optional>
+
+namespace rivelle {
+namespace {
+
+using namespace editor_layout;
+
+constexpr wchar_t kDialogClass[] = L"RivelleEditorDialog";
+constexpr wchar_t kDialogTitle[] = L"Rivelle Editor";
+
+// The RichEdit libraries, newest first, from the system directory only.
+struct RichEditKind {
+    const wchar_t* library;
+    const wchar_t* windowClass;
+    bool lineBreakIsOnePosition;
+};
+constexpr RichEditKind kRichEditKinds[] = {
+    {L"MSFTEDIT.DLL", L"RICHEDIT50W", true},
+    {L"RICHED20.DLL", L"RichEdit20W", true},
+    {L"RICHED32.DLL", L"RichEdit", false},
+};
+
+// Loaded once and kept: the library must outlive every window of its class, and unloading
+// it at detach would run under the loader lock.
+const RichEditKind* LoadRichEdit() noexcept {
+    static const RichEditKind* loaded = nullptr;
+    if (loaded == nullptr) {
+        for (const RichEditKind& kind : kRichEditKinds) {
+            if (frame::LoadSystemLibrary(kind.library) != nullptr) {
+                loaded = &kind;
+                break;
+            }
+        }
+    }
+    return loaded;
+}
+
+// RichEdit needs OLE on the thread. The plug-in's start-up initialises it on the host's
+// thread; an edit request that comes first, on a thread without an apartment, does it here.
+// Never undone: there is no safe place for that (not under the loader lock).
+void EnsureOle() noexcept {
+    APTTYPE apartment{};
+    APTTYPEQUALIFIER qualifier{};
+    if (CoGetApartmentType(&apartment, &qualifier) == CO_E_NOTINITIALIZED) {
+        OleInitialize(nullptr);
+    }
+}
+
+// The screen's pixels per logical inch, read once.
+frame::Dpi EditorDpi() noexcept {
+    static const frame::Dpi dpi = frame::ScreenDpi();
+    return dpi;
+}
+
+struct KindStyle {
+    const wchar_t* windowClass; // null: the RichEdit class that loaded
+    DWORD style;
+    DWORD exStyle;
+};
+
+KindStyle StyleOf(Kind kind) {
+    switch (kind) {
+    case Kind::Label:
+        return {L"Static", SS_LEFT, 0};
+    case Kind::Field:
+        return {L"Edit", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
+    case Kind::PushButton:
+        return {L"Button", BS_PUSHBUTTON | WS_TABSTOP, 0};
+    case Kind::CheckBox:
+        return {L"Button", BS_AUTOCHECKBOX | WS_TABSTOP, 0};
+    case Kind::GroupBox:
+        return {L"Button", BS_GROUPBOX, 0};
+    case Kind::EditableCombo:
+        return {L"ComboBox", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0};
+    case Kind::ListCombo:
+        return {L"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0};
+    case Kind::Editor:
+        return {nullptr,
+                ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN | ES_NOHIDESEL |
+                    WS_VSCROLL | WS_HSCROLL | WS_TABSTOP,
+                0};
+    }
+    return {L"Static", 0, 0};
+}
+
+frame::unique_hfont CreatePointFont(int points, int weight, bool italic, bool underline) {
+    return frame::unique_hfont(CreateFontW(-MulDiv(points, EditorDpi().y, 72), 0, 0, 0, weight,
+                                           italic, underline, FALSE, DEFAULT_CHARSET,
+                                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                           DEFAULT_PITCH, L"Arial"));
+}
+
+// Everything one request owns. Each request has its own, so a request that a later one
+// ended never writes into the later one's parameters.
+struct EditorRequest {
+    frame::ParamArray parameters = nullptr;
+    std::array<frame::Text, 9> values;
+    bool transparent = false;
+    int32_t result = 0;
+    bool done = false;      // the quit flag
+    bool destroyed = false; // the window went without us (a later request destroyed it)
+    const RichEditKind* richEdit = nullptr;
+    HWND window = nullptr;
+    EditorControl editor;
+    // The fonts outlive the window: RunEditor declares their owners before the window's.
+    HFONT messageFont = nullptr;
+    HFONT boldFont = nullptr;
+    HFONT italicFont = nullptr;
+    HFONT underlineFont = nullptr;
+    HFONT editorFont = nullptr;
+    frame::unique_subclass editorProcedure;
+};
+
+// The request whose dialog is open, if any: a new request ends it.
+EditorRequest* openRequest = nullptr;
+
+HWND Control(const EditorRequest& request, int id) {
+    return GetDlgItem(request.window, id);
+}
+
+frame::Text WindowText(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    if (length <= 0) {
+        return frame::Text();
+    }
+    frame::Text text(static_cast<size_t>(length) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), length + 1)));
+    return text;
+}
+
+bool IsChecked(const EditorRequest& request, int id) {
+    return SendMessageW(Control(request, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+HFONT FontFor(const EditorRequest& request, FontKind font) {
+    switch (font) {
+    case FontKind::Bold:
+        return request.boldFont;
+    case FontKind::Italic:
+        return request.italicFont;
+    case FontKind::Underline:
+        return request.underlineFont;
+    case FontKind::Editor:
+        return request.editorFont;
+    case FontKind::Message:
+        break;
+    }
+    return request.messageFont;
+}
+
+const frame::Text& InitialText(const EditorRequest& request, int id) {
+    static const frame::Text none;
+    switch (id) {
+    case kXField:
+        return request.values[0];
+    case kYField:
+        return request.values[1];
+    case kWidthField:
+        return request.values[2];
+    case kHeightField:
+        return request.values[3];
+    case kBackgroundField:
+        return request.values[kBackgroundElement];
+    default:
+        return none;
+    }
+}
+
+HWND CreateControl(const EditorRequest& request, const ControlSpec& spec) {
+    const KindStyle kind = StyleOf(spec.kind);
+    const frame::Dpi dpi = EditorDpi();
+    int height = spec.height;
+    if (spec.kind == Kind::EditableCombo || spec.kind == Kind::ListCombo) {
+        height += kDropListHeight;
+    }
+    const wchar_t* text = spec.text[0] != L'\0' ? spec.text : InitialText(request, spec.id).c_str();
+    HWND control = CreateWindowExW(
+        kind.exStyle,
+        kind.windowClass != nullptr ? kind.windowClass : request.richEdit->windowClass, text,
+        WS_CHILD | WS_VISIBLE | kind.style, frame::ScaleX(spec.x, dpi), frame::ScaleY(spec.y, dpi),
+        frame::ScaleX(spec.width, dpi), frame::ScaleY(height, dpi), request.window,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), frame::ModuleHandle(), nullptr);
+    // The editor takes its font after its text mode (SetUpEditor): a font set before it can
+    // count as an edit, and the mode only changes while the control has no history.
+    if (control != nullptr && spec.kind != Kind::Editor) {
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(request, spec.font)),
+                     FALSE);
+    }
+    return control;
+}
+
+void AddComboEntry(HWND box, const wchar_t* entry) {
+    SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+}
+
+void FillLineHeightBox(const EditorRequest& request) {
+    HWND box = Control(request, kLineHeightBox);
+    for (const wchar_t* preset : kLineHeightPresets) {
+        AddComboEntry(box, preset);
+    }
+    SetWindowTextW(box, request.values[kLineHeightElement].c_str());
+}
+
+void FillFontBox(const EditorRequest& request) {
+    HWND box = Control(request, kFontBox);
+    for (const wchar_t* name : kFontNames) {
+        AddComboEntry(box, name);
+    }
+    SendMessageW(box, CB_SETCURSEL, 0, 0); // "Arial"
+}
+
+void FillSizeBox(const EditorRequest& request) {
+    HWND box = Control(request, kSizeBox);
+    for (int size = kSmallestSize; size <= kLargestSize; size += kSizeStep) {
+        AddComboEntry(box, frame::FormatInt(size).c_str());
+    }
+    SendMessageW(box, CB_SETCURSEL, (kInitialSize - kSmallestSize) / kSizeStep, 0);
+}
+
+void FillRemoveTagBox(const EditorRequest& request) {
+    HWND box = Control(request, kRemoveTagBox);
+    for (const RemoveChoice& choice : RemoveChoices()) {
+        AddComboEntry(box, frame::Text(choice.name).c_str());
+    }
+}
+
+void SetBackgroundEditable(const EditorRequest& request, bool editable) {
+    EnableWindow(Control(request, kBackgroundField), editable);
+    EnableWindow(Control(request, kPickButton), editable);
+}
+
+void SetUpEditor(EditorRequest& request) {
+    HWND editor = Control(request, kEditor);
+    request.editor = {editor, request.richEdit->lineBreakIsOnePosition};
+    // Plain text only while the control is still empty.
+    SendMessageW(editor, EM_SETTEXTMODE, TM_PLAINTEXT, 0);
+    SendMessageW(editor, WM_SETFONT, reinterpret_cast<WPARAM>(request.editorFont), FALSE);
+    SendMessageW(editor, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
+    SendMessageW(editor, EM_SETTARGETDEVICE, 0, 0);
+    SetWindowTextW(editor, request.values[kTextElement].c_str());
+    SendMessageW(editor, EM_EMPTYUNDOBUFFER, 0, 0); // the opening text is not a step to undo
+}
+
+bool CreateControls(EditorRequest& request) {
+    for (const ControlSpec& spec : kControls) {
+        if (CreateControl(request, spec) == nullptr) {
+            return false;
+        }
+        switch (spec.id) {
+        case kLineHeightBox:
+            FillLineHeightBox(request);
+            break;
+        case kFontBox:
+            FillFontBox(request);
+            break;
+        case kSizeBox:
+            FillSizeBox(request);
+            break;
+        case kRemoveTagBox:
+            FillRemoveTagBox(request);
+            break;
+        case kTransparentBox:
+            if (request.transparent) {
+                SendMessageW(Control(request, kTransparentBox), BM_SETCHECK, BST_CHECKED, 0);
+                SetBackgroundEditable(request, false);
+            }
+            break;
+        case kWordWrapBox:
+        case kCenterTextBox: {
+            const int element = spec.id == kWordWrapBox ? kWordWrapElement : kCenterElement;
+            if (frame::ParseInt(request.values[element]) != 0) {
+                SendMessageW(Control(request, spec.id), BM_SETCHECK, BST_CHECKED, 0);
+            }
+            break;
+        }
+        case kEditor:
+            SetUpEditor(request);
+            CreateEditorContextMenu();
+            request.editorProcedure = InstallEditorWindowProc(Control(request, kEditor));
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+// ---- events -----------------------------------------------------------------------------
+
+bool WriteBack(const EditorRequest& request) {
+    std::array<frame::Text, 9> written;
+    written[0] = WindowText(Control(request, kXField));
+    written[1] = WindowText(Control(request, kYField));
+    written[2] = WindowText(Control(request, kWidthField));
+    written[3] = WindowText(Control(request, kHeightField));
+    written[kBackgroundElement] = IsChecked(request, kTransparentBox)
+                                      ? frame::Text(L"transparent")
+                                      : WindowText(Control(request, kBackgroundField));
+    written[kTextElement] = EditorText(request.editor.window);
+    written[kWordWrapElement] = frame::FormatInt(IsChecked(request, kWordWrapBox) ? 1 : 0);
+    written[kCenterElement] = frame::FormatInt(IsChecked(request, kCenterTextBox) ? 1 : 0);
+    written[kLineHeightElement] = LineHeightToStore(WindowText(Control(request, kLineHeightBox)));
+    bool complete = true;
+    for (int element = 0; element < 9; ++element) {
+        complete = frame::WriteParam(request.parameters, element, written[element]) && complete;
+    }
+    return complete;
+}
+
+void OnOk(EditorRequest& request) {
+    request.result = WriteBack(request) ? 1 : 0;
+    request.done = true;
+}
+
+void OnCancel(EditorRequest& request) {
+    request.done = true;
+}
+
+COLORREF InitialBackgroundColor(const frame::Text& field) {
+    if (!field.empty() && field[0] == L'#') {
+        return markup::ParseHexColor(field);
+    }
+    return static_cast<COLORREF>(frame::Low32(frame::ParseInt(field)));
+}
+
+void OnPick(EditorRequest& request) {
+    HWND field = Control(request, kBackgroundField);
+    if (const auto color = ChooseEditorColor(InitialBackgroundColor(WindowText(field)))) {
+        SetWindowTextW(field, ColorToHex(*color).c_str());
+    }
+}
+
+void OnTransparent(EditorRequest& request) {
+    SetBackgroundEditable(request, !IsChecked(request, kTransparentBox));
+}
+
+void OnColor(EditorRequest& request) {
+    if (const auto color = ChooseEditorColor(RGB(0, 0, 0))) {
+        WrapEditorSelection(request.editor, L"<color=" + ColorToHex(*color) + L">", L"</color>");
+    }
+}
+
+frame::Text ComboEntry(HWND box, LRESULT index) {
+    const LRESULT length = SendMessageW(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length == CB_ERR) {
+        return frame::Text();
+    }
+    frame::Text entry(static_cast<size_t>(length) + 1, L'\0');
+    const LRESULT copied = SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(index),
+                                        reinterpret_cast<LPARAM>(entry.data()));
+    entry.resize(copied == CB_ERR ? 0 : static_cast<size_t>(copied));
+    return entry;
+}
+
+// A choice from the list: what the box is about to show is the chosen entry (its edit text
+// still holds the old one while the notification runs).
+std::optional<frame::Text> ChosenEntry(HWND box) {
+    const LRESULT index = SendMessageW(box, CB_GETCURSEL, 0, 0);
+    if (index == CB_ERR) {
+        return std::nullopt;
+    }
+    return ComboEntry(box, index);
+}
+
+void WrapInFont(EditorRequest& request, const frame::Text& name) {
+    WrapEditorSelection(request.editor, L"<font=" + name + L">", L"</font>");
+}
+
+void OnFontChosen(EditorRequest& request) {
+    if (const auto entry = ChosenEntry(Control(request, kFontBox))) {
+        WrapInFont(request, *entry);
+    }
+}
+
+// Typing counts once the text names an entry, in any case; the tag takes the typed text.
+void OnFontTyped(EditorRequest& request) {
+    HWND box = Control(request, kFontBox);
+    const frame::Text typed = WindowText(box);
+    if (typed.empty() || SendMessageW(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                      reinterpret_cast<LPARAM>(typed.c_str())) == CB_ERR) {
+        return;
+    }
+    WrapInFont(request, typed);
+}
+
+void OnSizeChosen(EditorRequest& request) {
+    if (const auto entry = ChosenEntry(Control(request, kSizeBox))) {
+        WrapEditorSelection(request.editor, L"<size=" + *entry + L">", L"</size>");
+    }
+}
+
+void OnRemoveTagChosen(EditorRequest& request) {
+    HWND box = Control(request, kRemoveTagBox);
+    if (const auto entry = ChosenEntry(box)) {
+        if (const RemoveChoice* choice = FindRemoveChoice(*entry)) {
+            RemoveEditorTags(request.editor, *choice);
+        }
+    }
+    SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+}
+
+// The four emphasis buttons and the tag pair each wraps the selection in.
+struct WrapButton {
+    int id;
+    const wchar_t* opening;
+    const wchar_t* closing;
+};
+
+constexpr WrapButton kWrapButtons[] = {
+    {kBoldButton, L"<b>", L"</b>"},
+    {kItalicButton, L"<i>", L"</i>"},
+    {kUnderButton, L"<u>", L"</u>"},
+    {kStrikeButton, L"<s>", L"</s>"},
+};
+
+void OnLineBreak(EditorRequest& request) {
+    InsertLineBreak(request.editor);
+}
+
+void OnInsertImage(EditorRequest& request) {
+    InsertImageTag(request.editor);
+}
+
+void OnCharMap(EditorRequest&) {
+    StartCharacterMap();
+}
+
+struct EventRow {
+    int id;
+    WORD notification;
+    void (*run)(EditorRequest& request);
+};
+
+constexpr EventRow kEvents[] = {
+    {kOkButton, BN_CLICKED, &OnOk},
+    {kCancelButton, BN_CLICKED, &OnCancel},
+    {kPickButton, BN_CLICKED, &OnPick},
+    {kTransparentBox, BN_CLICKED, &OnTransparent},
+    {kColorButton, BN_CLICKED, &OnColor},
+    {kFontBox, CBN_SELCHANGE, &OnFontChosen},
+    {kFontBox, CBN_EDITCHANGE, &OnFontTyped},
+    {kSizeBox, CBN_SELCHANGE, &OnSizeChosen},
+    {kRemoveTagBox, CBN_SELCHANGE, &OnRemoveTagChosen},
+    {kLineBreakButton, BN_CLICKED, &OnLineBreak},
+    {kInsertImageButton, BN_CLICKED, &OnInsertImage},
+    {kCharMapButton, BN_CLICKED, &OnCharMap},
+};
+
+LRESULT OnCommand(EditorRequest& request, const frame::WindowMessage& message) {
+    const int id = LOWORD(message.wParam);
+    const WORD notification = HIWORD(message.wParam);
+    // Only the controls' own notifications: a stray command with a control's id (for
+    // example IDOK from a keyboard handler) is not a click.
+    if (message.lParam == 0) {
+        return 0;
+    }
+    if (notification == BN_CLICKED) {
+        for (const WrapButton& button : kWrapButtons) {
+            if (button.id == id) {
+                WrapEditorSelection(request.editor, button.opening, button.closing);
+                return 0;
+            }
+        }
+    }
+    for (const EventRow& row : kEvents) {
+        if (row.id == id && row.notification == notification) {
+            row.run(request);
+            break;
+        }
+    }
+    return 0;
+}
+
+LRESULT HandleEditorDialog(EditorRequest& request, const frame::WindowMessage& message) {
+    switch (message.message) {
+    case WM_COMMAND:
+        return OnCommand(request, message);
+    case WM_CLOSE: // the close box and Alt+F4: like "Cancel"
+        request.done = true;
+        return 0;
+    case WM_NCDESTROY:
+        request.done = true;
+        request.destroyed = true;
+        request.editorProcedure.release(); // the frame removes it with the window
+        return message.Default();
+    default:
+        return message.Default();
+    }
+}
+
+// ---- opening and closing ----------------------------------------------------------------
+
+void ReadParameters(EditorRequest& request) {
+    for (size_t element = 0; element < request.values.size(); ++element) {
+        request.values[element] = frame::ReadParam(request.parameters, static_cast<int>(element));
+    }
+    // Defaults in the order the dialog fills its controls.
+    for (const int element : {0, 1, 2, 3, 4, 6, 7, 8, 5}) {
+        if (request.values[element].empty()) {
+            request.values[element] = kParameterDefaults[element];
+        }
+    }
+    if (frame::ToLower(request.values[kBackgroundElement]) == L"transparent") {
+        request.transparent = true;
+        request.values[kBackgroundElement] = L"#FFFFFF";
+    }
+}
+
+HWND CreateDialogWindow(EditorRequest& request) {
+    constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+    const frame::Dpi dpi = EditorDpi();
+    RECT outer{0, 0, frame::ScaleX(kClientWidth, dpi), frame::ScaleY(kClientHeight, dpi)};
+    AdjustWindowRectEx(&outer, style, FALSE, 0);
+    const int width = outer.right - outer.left;
+    const int height = outer.bottom - outer.top;
+    return CreateWindowExW(0, kDialogClass, kDialogTitle, style,
+                           (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                           (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, nullptr,
+                           nullptr, frame::ModuleHandle(), &request);
+}
+
+int32_t RunEditor(frame::ParamArray parameters) {
+    EnsureOle();
+    EditorRequest request;
+    request.parameters = parameters;
+    ReadParameters(request);
+    request.richEdit = LoadRichEdit();
+    if (request.richEdit == nullptr) {
+        return 0;
+    }
+
+    // An earlier request's dialog still open: it ends as a cancel.
+    if (openRequest != nullptr) {
+        EditorRequest& earlier = *openRequest;
+        openRequest = nullptr;
+        earlier.done = true;
+        if (!earlier.destroyed) {
+            DestroyWindow(earlier.window);
+        }
+    }
+
+    // Declared before the window, so that they are deleted after it on every path.
+    const frame::MessageFont messageFont;
+    const frame::unique_hfont bold = CreatePointFont(9, FW_BOLD, false, false);
+    const frame::unique_hfont italic = CreatePointFont(9, FW_NORMAL, true, false);
+    const frame::unique_hfont underline = CreatePointFont(9, FW_NORMAL, false, true);
+    const frame::unique_hfont editorFont = CreatePointFont(12, FW_NORMAL, false, false);
+    request.messageFont = messageFont.get();
+    request.boldFont = bold ? bold.get() : request.messageFont;
+    request.italicFont = italic ? italic.get() : request.messageFont;
+    request.underlineFont = underline ? underline.get() : request.messageFont;
+    request.editorFont = editorFont ? editorFont.get() : request.messageFont;
+
+    const frame::WindowClass windowClass(
+        kDialogClass, &frame::BoundProcedure<EditorRequest, &HandleEditorDialog>);
+    if (!windowClass.Available()) {
+        return 0;
+    }
+    frame::unique_hwnd window(CreateDialogWindow(request));
+    if (!window) {
+        return 0;
+    }
+    request.window = window.get();
+    const frame::scope_exit closing([&request] {
+        if (openRequest == &request) {
+            openRequest = nullptr;
+            DestroyEditorContextMenu();
+        }
+    });
+    openRequest = &request;
+    SetWindowPos(window.get(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    if (!CreateControls(request)) {
+        return 0;
+    }
+    ShowWindow(window.get(), SW_SHOW);
+    UpdateWindow(window.get());
+    SetFocus(request.editor.window);
+
+    request.done = false;
+    const frame::ModalEnd end = frame::RunModalLoop(nullptr, request.done);
+    if (request.destroyed) {
+        window.release(); // destroyed by a later request; the handle may name another window
+    }
+    return end == frame::ModalEnd::Done ? request.result : 0;
+}
+
+} // namespace
+
+int32_t EditShowAction(frame::ParamArray parameters) {
+    return frame::Guarded(int32_t{0}, [parameters] { return RunEditor(parameters); });
+}
+
+void UnloadEditor() noexcept {
+    DestroyEditorContextMenu();
+    ForgetLastImageFolder();
+}
+
+} // namespace rivelle

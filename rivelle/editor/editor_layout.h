@@ -1,0 +1,167 @@
+#pragma once
+// The editor dialog's controls as data: creation order, class, style, place and text. Shared
+// with the tests, which compare every control's rectangle with this table.
+#include <windows.h>
+
+#include <array>
+
+namespace rivelle::editor_layout {
+
+// The dialog's client size, in 1/96 inch.
+inline constexpr int kClientWidth = 640;
+inline constexpr int kClientHeight = 580;
+
+// Extra height given to a drop-down combo box for its open list; the closed box's height
+// is the system's.
+inline constexpr int kDropListHeight = 200;
+
+enum class Kind { Label, Field, PushButton, CheckBox, GroupBox, EditableCombo, ListCombo, Editor };
+
+enum class FontKind { Message, Bold, Italic, Underline, Editor };
+
+struct ControlSpec {
+    int id;
+    Kind kind;
+    const wchar_t* text;
+    int x, y, width, height; // 1/96 inch
+    FontKind font;
+};
+
+enum ControlId : int {
+    kXLabel = 100,
+    kXField,
+    kYLabel,
+    kYField,
+    kWidthLabel,
+    kWidthField,
+    kHeightLabel,
+    kHeightField,
+    kBackgroundLabel,
+    kBackgroundField,
+    kPickButton,
+    kTransparentBox,
+    kLineHeightLabel,
+    kLineHeightBox,
+    kEmphasisGroup,
+    kBoldButton,
+    kItalicButton,
+    kUnderButton,
+    kStrikeButton,
+    kColorGroup,
+    kColorButton,
+    kFontGroup,
+    kFontBox,
+    kSizeGroup,
+    kSizeBox,
+    kLineBreakButton,
+    kInsertImageButton,
+    kRemoveTagLabel,
+    kRemoveTagBox,
+    kCharMapButton,
+    kStyledTextLabel,
+    kWordWrapBox,
+    kCenterTextBox,
+    kEditor,
+    kOkButton,
+    kCancelButton,
+};
+
+inline constexpr std::array kControls{
+    ControlSpec{kXLabel, Kind::Label, L"X:", 10, 10, 50, 20, FontKind::Message},
+    ControlSpec{kXField, Kind::Field, L"", 60, 10, 80, 25, FontKind::Message},
+    ControlSpec{kYLabel, Kind::Label, L"Y:", 160, 10, 50, 20, FontKind::Message},
+    ControlSpec{kYField, Kind::Field, L"", 210, 10, 80, 25, FontKind::Message},
+    ControlSpec{kWidthLabel, Kind::Label, L"Width:", 310, 10, 50, 20, FontKind::Message},
+    ControlSpec{kWidthField, Kind::Field, L"", 360, 10, 80, 25, FontKind::Message},
+    ControlSpec{kHeightLabel, Kind::Label, L"Height:", 460, 10, 50, 20, FontKind::Message},
+    ControlSpec{kHeightField, Kind::Field, L"", 510, 10, 80, 25, FontKind::Message},
+    ControlSpec{kBackgroundLabel, Kind::Label, L"BG Color:", 10, 45, 100, 20, FontKind::Message},
+    ControlSpec{kBackgroundField, Kind::Field, L"", 110, 45, 100, 25, FontKind::Message},
+    ControlSpec{kPickButton, Kind::PushButton, L"Pick...", 220, 45, 80, 25, FontKind::Message},
+    ControlSpec{kTransparentBox, Kind::CheckBox, L"Transparent", 310, 48, 100, 20,
+                FontKind::Message},
+    ControlSpec{kLineHeightLabel, Kind::Label, L"Line Height:", 420, 50, 90, 20, FontKind::Message},
+    ControlSpec{kLineHeightBox, Kind::EditableCombo, L"", 510, 45, 80, 25, FontKind::Message},
+    ControlSpec{kEmphasisGroup, Kind::GroupBox, L"Text Emphasis", 10, 80, 280, 50,
+                FontKind::Message},
+    ControlSpec{kBoldButton, Kind::PushButton, L"Bold", 20, 100, 60, 25, FontKind::Bold},
+    ControlSpec{kItalicButton, Kind::PushButton, L"Italic", 85, 100, 60, 25, FontKind::Italic},
+    ControlSpec{kUnderButton, Kind::PushButton, L"Under", 150, 100, 60, 25, FontKind::Underline},
+    ControlSpec{kStrikeButton, Kind::PushButton, L"Strike", 215, 100, 60, 25, FontKind::Message},
+    ControlSpec{kColorGroup, Kind::GroupBox, L"Color", 300, 80, 100, 50, FontKind::Message},
+    ControlSpec{kColorButton, Kind::PushButton, L"Color...", 310, 100, 80, 25, FontKind::Message},
+    ControlSpec{kFontGroup, Kind::GroupBox, L"Font", 410, 80, 130, 50, FontKind::Message},
+    ControlSpec{kFontBox, Kind::EditableCombo, L"", 420, 100, 110, 25, FontKind::Message},
+    ControlSpec{kSizeGroup, Kind::GroupBox, L"Size", 550, 80, 80, 50, FontKind::Message},
+    ControlSpec{kSizeBox, Kind::ListCombo, L"", 560, 100, 60, 25, FontKind::Message},
+    ControlSpec{kLineBreakButton, Kind::PushButton, L"Line <br>", 20, 140, 80, 25,
+                FontKind::Message},
+    ControlSpec{kInsertImageButton, Kind::PushButton, L"Insert Image", 110, 140, 90, 25,
+                FontKind::Message},
+    ControlSpec{kRemoveTagLabel, Kind::Label, L"Remove Tag:", 210, 143, 80, 20, FontKind::Message},
+    ControlSpec{kRemoveTagBox, Kind::ListCombo, L"", 295, 140, 120, 25, FontKind::Message},
+    ControlSpec{kCharMapButton, Kind::PushButton, L"Char Map", 425, 140, 80, 25, FontKind::Message},
+    ControlSpec{kStyledTextLabel, Kind::Label, L"Styled Text:", 10, 175, 100, 20,
+                FontKind::Message},
+    ControlSpec{kWordWrapBox, Kind::CheckBox, L"Word Wrap", 430, 175, 100, 20, FontKind::Message},
+    ControlSpec{kCenterTextBox, Kind::CheckBox, L"Center Text", 535, 175, 95, 20,
+                FontKind::Message},
+    ControlSpec{kEditor, Kind::Editor, L"", 10, 195, 620, 300, FontKind::Editor},
+    ControlSpec{kOkButton, Kind::PushButton, L"OK", 430, 510, 90, 30, FontKind::Message},
+    ControlSpec{kCancelButton, Kind::PushButton, L"Cancel", 530, 510, 90, 30, FontKind::Message},
+};
+
+inline constexpr std::array kLineHeightPresets{
+    L"0.8 - Tight",       L"0.9 - Compact",  L"1.0 - Single", L"1.2 - Default",
+    L"1.5 - Comfortable", L"1.8 - Spacious", L"2.0 - Double", L"2.5 - Very Loose",
+};
+
+inline constexpr std::array kFontNames{
+    L"Arial",
+    L"Arial Black",
+    L"Brush Script MT",
+    L"Calibri",
+    L"Cambria",
+    L"Cascadia Code",
+    L"Century Gothic",
+    L"Comic Sans MS",
+    L"Consolas",
+    L"Constantia",
+    L"Courier New",
+    L"Franklin Gothic Medium",
+    L"Garamond",
+    L"Georgia",
+    L"Gill Sans MT",
+    L"Impact",
+    L"Lucida Console",
+    L"Lucida Sans Unicode",
+    L"Microsoft Sans Serif",
+    L"Palatino Linotype",
+    L"Segoe Print",
+    L"Segoe Script",
+    L"Segoe UI",
+    L"Segoe UI Black",
+    L"Segoe UI Semibold",
+    L"Tahoma",
+    L"Times New Roman",
+    L"Trebuchet MS",
+    L"Verdana",
+};
+
+// "8" to "72" in steps of 2; "16" is selected at opening.
+inline constexpr int kSmallestSize = 8;
+inline constexpr int kLargestSize = 72;
+inline constexpr int kSizeStep = 2;
+inline constexpr int kInitialSize = 16;
+
+// The nine parameters of the show action, with what an empty one becomes.
+inline constexpr std::array kParameterDefaults{
+    L"50", L"50", L"400", L"60", L"#FFFFFF", L"Hello <b>World</b>!", L"0", L"0", L"1.2",
+};
+inline constexpr int kBackgroundElement = 4;
+inline constexpr int kTextElement = 5;
+inline constexpr int kWordWrapElement = 6;
+inline constexpr int kCenterElement = 7;
+inline constexpr int kLineHeightElement = 8;
+
+} // namespace rivelle::editor_layout

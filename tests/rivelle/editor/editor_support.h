@@ -1,0 +1,128 @@
+#pragma once
+// What the editor tests share: rivelle in the stand-in host, the editor opened through
+// nbEditAction and driven from a timer inside its own loop, and its controls.
+#include "host/dialog_support.h"
+#include "host/standin_host.h"
+#include "rivelle/editor/editor_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <richedit.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace editor_test {
+
+namespace layout = rivelle::editor_layout;
+
+constexpr wchar_t kDialogClass[] = L"RivelleEditorDialog";
+constexpr wchar_t kDialogTitle[] = L"Rivelle Editor";
+constexpr wchar_t kCommonDialogClass[] = L"#32770";
+
+inline std::wstring TextOf(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), length + 1)));
+    return text;
+}
+
+// A parameter array of nine slots (null slots for the ones not given).
+inline standin::ParamBlock NineSlots(std::vector<std::optional<std::wstring>> slots) {
+    slots.resize(9);
+    return standin::ParamBlock(slots);
+}
+
+// The open editor as a test drives it.
+struct Dialog {
+    HWND window;
+
+    HWND Control(int id) const { return GetDlgItem(window, id); }
+    HWND Editor() const { return Control(layout::kEditor); }
+    std::wstring Text(int id) const { return TextOf(Control(id)); }
+    bool Checked(int id) const {
+        return SendMessageW(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }
+    void Press(int id) const { standin::Press(Control(id)); }
+    void SetText(int id, const std::wstring& text) const {
+        SetWindowTextW(Control(id), text.c_str());
+    }
+
+    // Characters as the keyboard delivers them to the focused control.
+    static void Type(HWND control, const std::wstring& text) {
+        for (const wchar_t character : text) {
+            SendMessageW(control, WM_CHAR, character, 1);
+        }
+    }
+
+    // A list entry chosen by the author: the box's selection changes and it tells the dialog.
+    void Choose(int id, int index) const {
+        HWND box = Control(id);
+        SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(box));
+    }
+    int Selected(int id) const {
+        return static_cast<int>(SendMessageW(Control(id), CB_GETCURSEL, 0, 0));
+    }
+
+    std::wstring EditorText() const { return TextOf(Editor()); }
+    void SetEditorText(const std::wstring& text) const { SetWindowTextW(Editor(), text.c_str()); }
+    void Select(int32_t start, int32_t end) const {
+        CHARRANGE range{start, end};
+        SendMessageW(Editor(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+    }
+    std::pair<int32_t, int32_t> Selection() const {
+        CHARRANGE range{};
+        SendMessageW(Editor(), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
+        return {range.cpMin, range.cpMax};
+    }
+    // The selected text as the control reports it (line breaks as one CR).
+    std::wstring SelectedText() const {
+        const auto [start, end] = Selection();
+        std::wstring text(static_cast<size_t>(end - start) + 1, L'\0');
+        const LRESULT copied =
+            SendMessageW(Editor(), EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(text.data()));
+        text.resize(static_cast<size_t>(copied));
+        return text;
+    }
+};
+
+class EditorTest : public ::testing::Test {
+protected:
+    standin::Host host;
+
+    void SetUp() override {
+        ASSERT_TRUE(host.Load(L"rivelle.dll"));
+        host.Init();
+        host.Register();
+        SetForegroundWindow(host.MainWindow());
+    }
+
+    // Opens the editor on `parameters` and runs `drive` once it shows; the result of the
+    // edit request.
+    int32_t Edit(standin::ParamBlock& parameters, const std::function<void(Dialog)>& drive) {
+        bool driven = false;
+        standin::DialogAnswerer answerer(kDialogClass, kDialogTitle, [&](HWND window) {
+            driven = true;
+            drive(Dialog{window});
+        });
+        const int32_t result = host.Edit(1, parameters);
+        EXPECT_TRUE(driven) << "the editor did not open";
+        return result;
+    }
+};
+
+// Runs `answer` on the next common dialog with this title that opens while `action` runs.
+inline bool AnswerCommonDialog(const wchar_t* title, const std::function<void(HWND)>& answer,
+                               const std::function<void()>& action) {
+    standin::DialogAnswerer answerer(kCommonDialogClass, title, answer);
+    action();
+    return answerer.Answered();
+}
+
+} // namespace editor_test

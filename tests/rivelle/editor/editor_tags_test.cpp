@@ -1,0 +1,433 @@
+// The toolbar, the Remove Tag box and the context menu on the editor's text, driven as an
+// author does: select text, press a button or choose an entry, right-click for the menu.
+#include "editor_support.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+namespace {
+
+using namespace editor_test;
+using standin::ParamBlock;
+
+const auto* const desktop =
+    ::testing::AddGlobalTestEnvironment(new standin::PrivateDesktopEnvironment);
+
+// Text before the selection with line breaks, which the control counts as one position
+// each while its text holds CR LF.
+const std::wstring kBefore = L"first line\r\n\r\nthird ";
+constexpr int32_t kBeforePositions = 10 + 1 + 1 + 6;
+
+class EditorTagsTest : public EditorTest {
+protected:
+    // Opens the editor with `text`, runs `drive`, and cancels.
+    void WithEditor(const std::wstring& text, const std::function<void(Dialog)>& drive) {
+        ParamBlock parameters = NineSlots({L"", L"", L"", L"", L"", text});
+        Edit(parameters, [&](Dialog dialog) {
+            drive(dialog);
+            dialog.Press(layout::kCancelButton);
+        });
+    }
+};
+
+TEST_F(EditorTagsTest, BoldAtTheCaretInsertsASelectedPlaceholder) {
+    WithEditor(L"Hello World", [](Dialog dialog) {
+        dialog.Select(5, 5);
+        dialog.Press(layout::kBoldButton);
+        EXPECT_EQ(dialog.EditorText(), L"Hello<b>text</b> World");
+        EXPECT_EQ(dialog.Selection(), std::make_pair(8, 12));
+    });
+}
+
+TEST_F(EditorTagsTest, TagButtonsWrapTheSelectedWordAfterLineBreaksAndNestOnRepeats) {
+    struct Case {
+        int button;
+        const wchar_t* opening;
+        const wchar_t* closing;
+    };
+    for (const Case& c :
+         {Case{layout::kBoldButton, L"<b>", L"</b>"}, Case{layout::kItalicButton, L"<i>", L"</i>"},
+          Case{layout::kUnderButton, L"<u>", L"</u>"},
+          Case{layout::kStrikeButton, L"<s>", L"</s>"}}) {
+        WithEditor(kBefore + L"word\r\nlast", [&](Dialog dialog) {
+            dialog.Select(kBeforePositions, kBeforePositions + 4);
+            dialog.Press(c.button);
+            EXPECT_EQ(dialog.EditorText(), kBefore + c.opening + L"word" + c.closing + L"\r\nlast");
+            EXPECT_EQ(dialog.SelectedText(), L"word");
+            dialog.Press(c.button);
+            EXPECT_EQ(dialog.EditorText(), kBefore + c.opening + c.opening + L"word" + c.closing +
+                                               c.closing + L"\r\nlast");
+            EXPECT_EQ(dialog.SelectedText(), L"word");
+        });
+    }
+}
+
+TEST_F(EditorTagsTest, ColorStartsOnBlackAndWrapsInTheConfirmedColour) {
+    WithEditor(kBefore + L"word", [](Dialog dialog) {
+        dialog.Select(kBeforePositions, kBeforePositions + 4);
+        std::wstring initial;
+        EXPECT_TRUE(AnswerCommonDialog(
+            L"Color",
+            [&](HWND colour) {
+                initial = TextOf(GetDlgItem(colour, 706)) + L"," + TextOf(GetDlgItem(colour, 707)) +
+                          L"," + TextOf(GetDlgItem(colour, 708));
+                SetDlgItemTextW(colour, 706, L"255");
+                SetDlgItemTextW(colour, 707, L"0");
+                SetDlgItemTextW(colour, 708, L"0");
+                standin::Press(GetDlgItem(colour, IDOK));
+            },
+            [&] { dialog.Press(layout::kColorButton); }));
+        EXPECT_EQ(initial, L"0,0,0");
+        EXPECT_EQ(dialog.EditorText(), kBefore + L"<color=#FF0000>word</color>");
+        EXPECT_EQ(dialog.SelectedText(), L"word");
+
+        AnswerCommonDialog(
+            L"Color", [](HWND colour) { standin::Press(GetDlgItem(colour, IDCANCEL)); },
+            [&] { dialog.Press(layout::kColorButton); });
+        EXPECT_EQ(dialog.EditorText(), kBefore + L"<color=#FF0000>word</color>");
+    });
+}
+
+TEST_F(EditorTagsTest, TheFontBoxWrapsOnAChoiceOrOnceTheTypedTextNamesAFont) {
+    WithEditor(L"a word", [](Dialog dialog) {
+        dialog.Select(2, 6);
+        HWND typing = FindWindowExW(dialog.Control(layout::kFontBox), nullptr, L"Edit", nullptr);
+        ASSERT_NE(typing, nullptr);
+        SetWindowTextW(typing, L"");
+        Dialog::Type(typing, L"Tim");
+        EXPECT_EQ(dialog.EditorText(), L"a word"); // not an entry yet
+        dialog.Choose(layout::kFontBox, 26);       // "Times New Roman"
+        EXPECT_EQ(dialog.EditorText(), L"a <font=Times New Roman>word</font>");
+        EXPECT_EQ(dialog.SelectedText(), L"word");
+
+        SetWindowTextW(typing, L"");
+        Dialog::Type(typing, L"verdana");
+        // The wrapped word stays selected inside its tags, so the next pair goes inside.
+        EXPECT_EQ(dialog.EditorText(), L"a <font=Times New Roman><font=verdana>word</font></font>");
+    });
+}
+
+TEST_F(EditorTagsTest, SelectionsPastTheFirst65536PositionsAreWrappedWhereTheyAre) {
+    // 700 lines of 100 positions each (99 letters and a line break), then the word.
+    std::wstring filler;
+    for (int line = 0; line < 700; ++line) {
+        filler += std::wstring(99, L'a') + L"\r\n";
+    }
+    WithEditor(filler + L"word", [&](Dialog dialog) {
+        dialog.Select(70000, 70004);
+        dialog.Press(layout::kBoldButton);
+        EXPECT_EQ(dialog.EditorText(), filler + L"<b>word</b>");
+        EXPECT_EQ(dialog.Selection(), std::make_pair(70003, 70007));
+    });
+}
+
+TEST_F(EditorTagsTest, TheSizeBoxWrapsOncePerChoiceAndPerArrowStep) {
+    WithEditor(kBefore + L"word", [](Dialog dialog) {
+        dialog.Select(kBeforePositions, kBeforePositions + 4);
+        dialog.Choose(layout::kSizeBox, 4); // "16"
+        EXPECT_EQ(dialog.EditorText(), kBefore + L"<size=16>word</size>");
+        dialog.Choose(layout::kSizeBox, 5); // "18"
+        EXPECT_EQ(dialog.EditorText(), kBefore + L"<size=16><size=18>word</size></size>");
+        SendMessageW(dialog.Control(layout::kSizeBox), WM_KEYDOWN, VK_DOWN, 1);
+        SendMessageW(dialog.Control(layout::kSizeBox), WM_KEYDOWN, VK_DOWN, 1);
+        EXPECT_EQ(dialog.EditorText(), kBefore + L"<size=16><size=18><size=20><size=22>word"
+                                                 L"</size></size></size></size>");
+        EXPECT_EQ(dialog.SelectedText(), L"word");
+    });
+}
+
+TEST_F(EditorTagsTest, RemoveTagStripsTheChosenTagsFromTheSelectionAndResetsTheBox) {
+    struct Case {
+        int choice;
+        std::wstring selected;
+        std::wstring stripped;
+    };
+    const Case cases[] = {
+        {0, L"Hello <b>World</b>!", L"Hello World!"},
+        {0, L"{img}C:\\p\\a.bmp{/img}<i>x</i>", L"{img}C:\\p\\a.bmp{/img}x"},
+        {1, L"<B>up</B> <b>low</b>", L"<B>up</B> low"},
+        {5, L"<color=#FF0000>red</color>\r\n<color=#0000FF>blue</color>", L"red\r\nblue"},
+        {6, L"<font=Arial>a</font><font=Tahoma b", L"a<font=Tahoma b"},
+        {7, L"<size=8>s</size>", L"s"},
+        {8, L"a<br>b<BR>c", L"ab<BR>c"},
+    };
+    for (const Case& c : cases) {
+        WithEditor(kBefore + c.selected + L" end", [&](Dialog dialog) {
+            const int32_t length = static_cast<int32_t>(TextOf(dialog.Editor()).size()) -
+                                   static_cast<int32_t>(kBefore.size()) - 4;
+            // The selection's length in positions: its CR LF pairs count once.
+            int32_t positions = length;
+            for (size_t at = c.selected.find(L"\r\n"); at != std::wstring::npos;
+                 at = c.selected.find(L"\r\n", at + 2)) {
+                --positions;
+            }
+            dialog.Select(kBeforePositions, kBeforePositions + positions);
+            dialog.Choose(layout::kRemoveTagBox, c.choice);
+            EXPECT_EQ(dialog.EditorText(), kBefore + c.stripped + L" end") << c.choice;
+            std::wstring shown = c.stripped; // EM_GETSELTEXT gives a line break as CR
+            for (size_t at = shown.find(L"\r\n"); at != std::wstring::npos;
+                 at = shown.find(L"\r\n", at)) {
+                shown.erase(at + 1, 1);
+            }
+            EXPECT_EQ(dialog.SelectedText(), shown) << c.choice;
+            EXPECT_EQ(dialog.Selected(layout::kRemoveTagBox), CB_ERR);
+        });
+    }
+}
+
+TEST_F(EditorTagsTest, RemoveTagWithoutASelectionChangesNothingAndStillResetsTheBox) {
+    WithEditor(L"<b>x</b>", [](Dialog dialog) {
+        dialog.Select(1, 1);
+        dialog.Choose(layout::kRemoveTagBox, 0);
+        EXPECT_EQ(dialog.EditorText(), L"<b>x</b>");
+        EXPECT_EQ(dialog.Selected(layout::kRemoveTagBox), CB_ERR);
+    });
+}
+
+TEST_F(EditorTagsTest, LineBreakReplacesTheSelectedWord) {
+    WithEditor(kBefore + L"word end", [](Dialog dialog) {
+        dialog.Select(kBeforePositions, kBeforePositions + 4);
+        dialog.Press(layout::kLineBreakButton);
+        EXPECT_EQ(dialog.EditorText(), kBefore + L"<br> end");
+        EXPECT_EQ(dialog.Selection(), std::make_pair(kBeforePositions + 4, kBeforePositions + 4));
+    });
+}
+
+// ---- the context menu -------------------------------------------------------------------
+
+constexpr wchar_t kMenuClass[] = L"#32768";
+constexpr UINT kGetMenuHandle = 0x01E1; // MN_GETHMENU
+
+struct MenuSeen {
+    std::vector<std::wstring> items; // "-" for a separator
+    bool seen = false;
+};
+
+// Right-clicks the editor and picks the `downs`-th item with the arrow keys (0: dismissed).
+MenuSeen RightClickAndPick(HWND editor, int downs) {
+    MenuSeen seen;
+    standin::DialogAnswerer answerer(kMenuClass, L"", [&](HWND menuWindow) {
+        seen.seen = true;
+        HMENU menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, kGetMenuHandle, 0, 0));
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            wchar_t text[64] = {};
+            MENUITEMINFOW info{};
+            info.cbSize = sizeof(info);
+            info.fMask = MIIM_FTYPE | MIIM_STRING | MIIM_STATE;
+            info.dwTypeData = text;
+            info.cch = 64;
+            GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info);
+            const bool separator = (info.fType & MFT_SEPARATOR) != 0;
+            seen.items.push_back(separator ? L"-" : text);
+            if (!separator) {
+                EXPECT_EQ(info.fState & MFS_DISABLED, 0u) << i;
+            }
+        }
+        for (int i = 0; i < downs; ++i) {
+            PostMessageW(menuWindow, WM_KEYDOWN, VK_DOWN, 1);
+        }
+        PostMessageW(menuWindow, WM_KEYDOWN, downs > 0 ? VK_RETURN : VK_ESCAPE, 1);
+    });
+    SendMessageW(editor, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 10));
+    SendMessageW(editor, WM_RBUTTONUP, 0, MAKELPARAM(20, 10));
+    return seen;
+}
+
+constexpr int kUndo = 1, kPaste = 4, kSelectAll = 5; // arrow steps; separators are skipped
+
+TEST_F(EditorTagsTest, TheMenuHasFiveItemsAndKeepsTheSelectionWhenDismissed) {
+    WithEditor(L"a word b", [](Dialog dialog) {
+        dialog.Select(2, 6);
+        const MenuSeen seen = RightClickAndPick(dialog.Editor(), 0);
+        ASSERT_TRUE(seen.seen);
+        const std::vector<std::wstring> expected = {L"Undo",  L"-", L"Cut",       L"Copy",
+                                                    L"Paste", L"-", L"Select All"};
+        EXPECT_EQ(seen.items, expected);
+        EXPECT_EQ(dialog.Selection(), std::make_pair(2, 6));
+        EXPECT_EQ(dialog.EditorText(), L"a word b");
+
+        RightClickAndPick(dialog.Editor(), kSelectAll);
+        EXPECT_EQ(dialog.Selection().first, 0);
+        EXPECT_GE(dialog.Selection().second, 8); // the control may add its final paragraph
+    });
+}
+
+// The host may call in again while the menu is open (it runs its own timers meanwhile): a
+// second edit request then ends this dialog, menu and all, and both requests come back.
+TEST_F(EditorTagsTest, ASecondRequestWhileTheMenuIsOpenEndsTheFirstCleanly) {
+    ParamBlock first = NineSlots({L"1"});
+    ParamBlock second = NineSlots({L"2"});
+    int32_t secondResult = -1;
+    bool menuSeen = false;
+    const int32_t firstResult = Edit(first, [&](Dialog dialog) {
+        standin::DialogAnswerer menuAnswerer(kMenuClass, L"", [&](HWND menuWindow) {
+            menuSeen = true;
+            secondResult = Edit(second, [](Dialog inner) { inner.Press(layout::kOkButton); });
+            if (IsWindow(menuWindow)) {
+                PostMessageW(menuWindow, WM_KEYDOWN, VK_ESCAPE, 1);
+            }
+        });
+        SendMessageW(dialog.Editor(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 10));
+    });
+    EXPECT_TRUE(menuSeen);
+    EXPECT_EQ(secondResult, 1);
+    EXPECT_EQ(firstResult, 0);
+    EXPECT_EQ(second.Slot(0), L"2");
+    EXPECT_FALSE(first.SlotReplaced(0));
+
+    // The menu works again for the next dialog.
+    WithEditor(L"a word b", [](Dialog dialog) {
+        dialog.Select(2, 6);
+        EXPECT_EQ(RightClickAndPick(dialog.Editor(), kSelectAll).items.size(), 7u);
+        EXPECT_EQ(dialog.Selection().first, 0);
+    });
+}
+
+// What the editor looked like when WM_PASTE reached it, seen by a subclass of the test's own
+// (Wine's plain-text paste replaces the whole text, so the outcome itself is not checked).
+struct PasteSeen {
+    int count = 0;
+    std::pair<int32_t, int32_t> selection;
+    bool focused = false;
+};
+PasteSeen pasteSeen;
+
+LRESULT CALLBACK WatchPaste(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                            DWORD_PTR) {
+    if (message == WM_PASTE) {
+        ++pasteSeen.count;
+        CHARRANGE range{};
+        SendMessageW(window, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
+        pasteSeen.selection = {range.cpMin, range.cpMax};
+        pasteSeen.focused = GetFocus() == window;
+        return 0;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+TEST_F(EditorTagsTest, MenuPastePastesAtTheStartOfTheSelectedWordKeepingIt) {
+    WithEditor(kBefore + L"word end", [](Dialog dialog) {
+        pasteSeen = {};
+        ASSERT_TRUE(SetWindowSubclass(dialog.Editor(), &WatchPaste, 7, 0));
+        SetFocus(dialog.Control(layout::kBoldButton));
+        dialog.Select(kBeforePositions, kBeforePositions + 4);
+        RightClickAndPick(dialog.Editor(), kPaste);
+        RemoveWindowSubclass(dialog.Editor(), &WatchPaste, 7);
+        EXPECT_EQ(pasteSeen.count, 1);
+        EXPECT_EQ(pasteSeen.selection, std::make_pair(kBeforePositions, kBeforePositions));
+        EXPECT_TRUE(pasteSeen.focused);
+    });
+}
+
+TEST_F(EditorTagsTest, MenuUndoTakesBackEachToolbarStep) {
+    struct Step {
+        const char* name;
+        std::function<void(Dialog)> run;
+    };
+    const Step steps[] = {
+        {"Bold", [](Dialog d) { d.Press(layout::kBoldButton); }},
+        {"Strike", [](Dialog d) { d.Press(layout::kStrikeButton); }},
+        {"Size", [](Dialog d) { d.Choose(layout::kSizeBox, 0); }},
+        {"Font", [](Dialog d) { d.Choose(layout::kFontBox, 3); }},
+        {"Remove Tag", [](Dialog d) { d.Choose(layout::kRemoveTagBox, 0); }},
+        {"Line <br>", [](Dialog d) { d.Press(layout::kLineBreakButton); }},
+    };
+    const std::wstring text = kBefore + L"<i>word</i> end";
+    for (const Step& step : steps) {
+        WithEditor(text, [&](Dialog dialog) {
+            dialog.Select(kBeforePositions, kBeforePositions + 11);
+            step.run(dialog);
+            EXPECT_NE(dialog.EditorText(), text) << step.name;
+            RightClickAndPick(dialog.Editor(), kUndo);
+            EXPECT_EQ(dialog.EditorText(), text) << step.name;
+        });
+    }
+}
+
+// ---- Insert Image -----------------------------------------------------------------------
+
+constexpr UINT kGetFolderPath = WM_USER + 102; // CDM_GETFOLDERPATH
+
+std::wstring WithoutFinalSeparator(std::wstring folder) {
+    while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) {
+        folder.pop_back();
+    }
+    CharLowerBuffW(folder.data(), static_cast<DWORD>(folder.size()));
+    return folder;
+}
+
+std::wstring FolderShown(HWND fileDialog) {
+    wchar_t folder[MAX_PATH] = {};
+    SendMessageW(fileDialog, kGetFolderPath, MAX_PATH, reinterpret_cast<LPARAM>(folder));
+    return WithoutFinalSeparator(folder);
+}
+
+std::wstring CurrentFolder() {
+    wchar_t folder[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, folder);
+    return WithoutFinalSeparator(folder);
+}
+
+void ChooseFile(HWND fileDialog, const std::wstring& path) {
+    HWND name = GetDlgItem(fileDialog, 0x47C); // cmb13
+    if (name == nullptr) {
+        name = GetDlgItem(fileDialog, 0x480); // edt1
+    }
+    SetWindowTextW(name, path.c_str());
+    standin::Press(GetDlgItem(fileDialog, IDOK));
+}
+
+TEST_F(EditorTagsTest, InsertImageInsertsTheChosenPathAndRemembersItsFolder) {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder =
+        std::wstring(temp) + L"rivelle-images-" + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const std::wstring path = folder + L"\\picture.bmp";
+    const std::wstring startFolder = CurrentFolder();
+
+    std::wstring shown;
+    WithEditor(L"ab cd", [&](Dialog dialog) {
+        dialog.Select(3, 5);
+        EXPECT_TRUE(AnswerCommonDialog(
+            L"Select BMP Image",
+            [&](HWND files) {
+                shown = FolderShown(files);
+                ChooseFile(files, path);
+            },
+            [&] { dialog.Press(layout::kInsertImageButton); }));
+        EXPECT_EQ(dialog.EditorText(), L"ab {img}" + path + L"{/img}");
+        const int32_t end = static_cast<int32_t>(dialog.EditorText().size());
+        EXPECT_EQ(dialog.Selection(), std::make_pair(end, end));
+    });
+    EXPECT_EQ(shown, startFolder);
+    EXPECT_EQ(CurrentFolder(), startFolder); // the dialog did not change it
+
+    // The next dialog opens in the chosen folder; a cancel changes nothing.
+    WithEditor(L"x", [&](Dialog dialog) {
+        EXPECT_TRUE(AnswerCommonDialog(
+            L"Select BMP Image",
+            [&](HWND files) {
+                shown = FolderShown(files);
+                standin::Press(GetDlgItem(files, IDCANCEL));
+            },
+            [&] { dialog.Press(layout::kInsertImageButton); }));
+        EXPECT_EQ(dialog.EditorText(), L"x");
+    });
+    EXPECT_EQ(shown, WithoutFinalSeparator(folder));
+
+    // A remembered folder that is gone: the current directory again.
+    ASSERT_TRUE(RemoveDirectoryW(folder.c_str()));
+    WithEditor(L"x", [&](Dialog dialog) {
+        AnswerCommonDialog(
+            L"Select BMP Image",
+            [&](HWND files) {
+                shown = FolderShown(files);
+                standin::Press(GetDlgItem(files, IDCANCEL));
+            },
+            [&] { dialog.Press(layout::kInsertImageButton); });
+    });
+    EXPECT_EQ(shown, startFolder);
+}
+
+} // namespace
