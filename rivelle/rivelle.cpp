@@ -4,25 +4,19 @@
 #include "rivelle/display/display.h"
 #include "rivelle/editor/editor.h"
 
-#include <ole2.h>
-
 #include <array>
 
 namespace rivelle {
 namespace {
 
-bool oleInitialized = false;
-
 void Startup() {
     RegisterDisplayClass();
-    // On the host's thread, never in DllMain; once, as there is no safe place to undo it.
-    if (!oleInitialized) {
-        oleInitialized = SUCCEEDED(OleInitialize(nullptr));
-    }
+    EnsureOle(); // on the host's thread, never in DllMain
 }
 
 void Detach(HINSTANCE) {
     UnloadDisplay();
+    UnloadEditor();
 }
 
 constexpr std::array kActions{

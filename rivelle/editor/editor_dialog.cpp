@@ -51,17 +51,6 @@ const RichEditKind* LoadRichEdit() noexcept {
     return loaded;
 }
 
-// RichEdit needs OLE on the thread. The plug-in's start-up initialises it on the host's
-// thread; an edit request that comes first, on a thread without an apartment, does it here.
-// Never undone: there is no safe place for that (not under the loader lock).
-void EnsureOle() noexcept {
-    APTTYPE apartment{};
-    APTTYPEQUALIFIER qualifier{};
-    if (CoGetApartmentType(&apartment, &qualifier) == CO_E_NOTINITIALIZED) {
-        OleInitialize(nullptr);
-    }
-}
-
 // The screen's pixels per logical inch, read once.
 frame::Dpi EditorDpi() noexcept {
     static const frame::Dpi dpi = frame::ScreenDpi();
@@ -601,6 +590,15 @@ int32_t RunEditor(frame::ParamArray parameters) {
 }
 
 } // namespace
+
+// Once, on the host's thread: at the first nbInitPlugIn, or at an edit request that comes
+// first. Never undone: there is no safe place for that (not under the loader lock).
+void EnsureOle() noexcept {
+    static bool initialised = false;
+    if (!initialised) {
+        initialised = SUCCEEDED(OleInitialize(nullptr));
+    }
+}
 
 int32_t EditShowAction(frame::ParamArray parameters) {
     return frame::Guarded(int32_t{0}, [parameters] { return RunEditor(parameters); });

@@ -57,16 +57,20 @@ configure_cross() {
 
 # The most a deliverable DLL may weigh, stripped.
 dll_size_limit=$((100 * 1024))
+# rivelle holds four times the others' features (markup, BMP decoding, layout, display windows,
+# the editor dialog): its own code alone is about 80 KB.
+declare -A dll_size_limits=([rivelle.dll]=$((176 * 1024)))
 
 # Prints the size of every deliverable DLL; fails when one is over the limit.
 report_dll_sizes() {
-  local dll size over=0
+  local dll size limit over=0
   for dll in "$dll_dir"/plugins/*.dll; do
     [ -e "$repo/dist/$(basename "$dll")" ] || continue # a test-only plug-in
     size=$(stat -c %s "$dll")
     printf '%-14s %7d bytes (%d KB)\n' "$(basename "$dll")" "$size" $(((size + 1023) / 1024))
-    if [ "$size" -gt "$dll_size_limit" ]; then
-      echo "$(basename "$dll") is over the limit of $((dll_size_limit / 1024)) KB" >&2
+    limit=${dll_size_limits[$(basename "$dll")]:-$dll_size_limit}
+    if [ "$size" -gt "$limit" ]; then
+      echo "$(basename "$dll") is over the limit of $((limit / 1024)) KB" >&2
       over=1
     fi
   done
