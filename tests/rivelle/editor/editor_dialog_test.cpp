@@ -10,6 +10,16 @@ namespace {
 using namespace editor_test;
 using standin::ParamBlock;
 
+// The apartment of the calling thread. CoGetApartmentType came with Windows 7, later than the
+// oldest system the plug-ins build for, so the test looks it up.
+HRESULT ApartmentOf(APTTYPE& apartment) {
+    using GetApartmentType = HRESULT(WINAPI*)(APTTYPE*, APTTYPEQUALIFIER*);
+    const auto query = reinterpret_cast<GetApartmentType>(
+        reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(L"ole32.dll"), "CoGetApartmentType")));
+    APTTYPEQUALIFIER qualifier{};
+    return query != nullptr ? query(&apartment, &qualifier) : E_NOTIMPL;
+}
+
 const auto* const desktop =
     ::testing::AddGlobalTestEnvironment(new standin::PrivateDesktopEnvironment);
 
@@ -376,8 +386,7 @@ TEST_F(EditorTest, AQuitMessageEndsTheEditorAsACancelAndIsPostedAgain) {
 // (Its own run, so that nothing else set up OLE on the thread first.)
 TEST(EditorFirstCall, AnEditRequestBeforeInitialisationOpensAWorkingEditor) {
     APTTYPE apartment{};
-    APTTYPEQUALIFIER qualifier{};
-    ASSERT_EQ(CoGetApartmentType(&apartment, &qualifier), CO_E_NOTINITIALIZED);
+    ASSERT_EQ(ApartmentOf(apartment), CO_E_NOTINITIALIZED);
     standin::Host host;
     ASSERT_TRUE(host.Load(L"rivelle.dll"));
     ParamBlock parameters = NineSlots({});
@@ -393,7 +402,7 @@ TEST(EditorFirstCall, AnEditRequestBeforeInitialisationOpensAWorkingEditor) {
     EXPECT_EQ(host.Edit(1, parameters), 1);
     EXPECT_TRUE(driven);
     EXPECT_EQ(parameters.Slot(5), L"<i>Hello</i> <b>World</b>!");
-    EXPECT_EQ(CoGetApartmentType(&apartment, &qualifier), S_OK);
+    EXPECT_EQ(ApartmentOf(apartment), S_OK);
     EXPECT_EQ(apartment, APTTYPE_MAINSTA);
 }
 
