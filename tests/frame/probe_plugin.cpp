@@ -143,10 +143,8 @@ constexpr std::array kActions{
 };
 
 constexpr std::array kEdits{
-    frame::EditRow{1, &EditReleasing, 0},
-    frame::EditRow{2, &EditOverwriting, 0},
-    frame::EditRow{3, nullptr, 1},
-    frame::EditRow{4, &LibraryThrow, 0},
+    frame::EditRow{1, &EditReleasing, 0}, frame::EditRow{2, &EditOverwriting, 0},
+    frame::EditRow{3, nullptr, 1},        frame::EditRow{4, &LibraryThrow, 0},
     frame::EditRow{5, &FloatingPoint, 0},
 };
 
