@@ -1,9 +1,13 @@
 # Runs one scene script through the command-line host on the Wine bed and compares what it
 # printed, and its exit status, with the files kept beside the scene.
-#   cmake -DBED=... -DBED_DIR=... -DTOOL=... -DSCENE=<name> -DSCENES=<dir> -DSTATUS=<n> -P
+#   cmake -DBED=... -DBED_DIR=... -DTOOL=... -DSCENE=<name> -DSCENES=<dir> -DWORK=<dir>
+#         -DSTATUS=<n> -P
+# The scene runs in the build tree, so that the pictures it saves stay out of the sources.
+file(MAKE_DIRECTORY ${WORK})
+file(COPY ${SCENES}/${SCENE}.txt DESTINATION ${WORK})
 execute_process(
   COMMAND ${BED} run ${BED_DIR} ${TOOL} ${OPTIONS} ${SCENE}.txt
-  WORKING_DIRECTORY ${SCENES}
+  WORKING_DIRECTORY ${WORK}
   OUTPUT_VARIABLE printed
   ERROR_VARIABLE complained
   RESULT_VARIABLE status)
