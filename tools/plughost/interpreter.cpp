@@ -428,59 +428,59 @@ void Interpreter::Info(const ScriptLine& line, const std::vector<Text>&) {
     }
 }
 
-void Interpreter::Call(const ScriptLine& line, const std::vector<Text>& arguments) {
+std::optional<Interpreter::PreparedCall>
+Interpreter::PrepareCall(const ScriptLine& line, const std::vector<Text>& arguments) {
     if (!NeedPlugin(line)) {
-        return;
+        return std::nullopt;
     }
-    const auto action = FindAction(line, arguments[0]);
-    bool ok = false;
+    auto action = FindAction(line, arguments[0]);
     if (!action) {
-        return;
+        return std::nullopt;
     }
+    bool ok = false;
     auto parameters = ActionParameters(line, *action, arguments, ok);
     if (!ok) {
+        return std::nullopt;
+    }
+    return PreparedCall{std::move(*action), standin::ParamBlock(parameters)};
+}
+
+void Interpreter::Call(const ScriptLine& line, const std::vector<Text>& arguments) {
+    auto call = PrepareCall(line, arguments);
+    if (!call) {
         return;
     }
-    standin::ParamBlock block(parameters);
     int32_t result = 0;
     {
         DialogAnswerer answerer(options_.answer, host_->MainWindow());
-        StepScope step(scriptName_, line, action->name);
-        result = host_->Exec(action->id, block);
+        StepScope step(scriptName_, line, call->action.name);
+        result = host_->Exec(call->action.id, call->parameters);
     }
-    PrintLine(action->name + L" -> " + std::to_wstring(result));
-    for (size_t i = 0; i < block.size(); ++i) {
-        if (block.SlotReplaced(i)) {
-            PrintLine(L"  parameter " + std::to_wstring(i) + L": " + Quoted(block.Slot(i)));
+    PrintLine(call->action.name + L" -> " + std::to_wstring(result));
+    for (size_t i = 0; i < call->parameters.size(); ++i) {
+        if (call->parameters.SlotReplaced(i)) {
+            PrintLine(L"  parameter " + std::to_wstring(i) + L": " +
+                      Quoted(call->parameters.Slot(i)));
         }
     }
 }
 
 void Interpreter::Edit(const ScriptLine& line, const std::vector<Text>& arguments) {
-    if (!NeedPlugin(line)) {
+    auto call = PrepareCall(line, arguments);
+    if (!call) {
         return;
     }
-    const auto action = FindAction(line, arguments[0]);
-    bool ok = false;
-    if (!action) {
-        return;
-    }
-    auto parameters = ActionParameters(line, *action, arguments, ok);
-    if (!ok) {
-        return;
-    }
-    standin::ParamBlock block(parameters);
     int32_t result = 0;
     std::vector<Text> missing;
     {
         DialogAnswerer answerer(options_.answer, host_->MainWindow());
-        StepScope step(scriptName_, line, L"the edit request of " + action->name);
-        result = host_->Edit(action->id, block);
+        StepScope step(scriptName_, line, L"the edit request of " + call->action.name);
+        result = host_->Edit(call->action.id, call->parameters);
         missing = answerer.Missing();
     }
-    PrintLine(L"edit " + action->name + L" -> " + std::to_wstring(result));
-    for (size_t i = 0; i < block.size(); ++i) {
-        PrintLine(L"  parameter " + std::to_wstring(i) + L": " + Quoted(block.Slot(i)));
+    PrintLine(L"edit " + call->action.name + L" -> " + std::to_wstring(result));
+    for (size_t i = 0; i < call->parameters.size(); ++i) {
+        PrintLine(L"  parameter " + std::to_wstring(i) + L": " + Quoted(call->parameters.Slot(i)));
     }
     for (const Text& label : missing) {
         Fail(line, L"the dialog had no button \"" + label + L"\"");

@@ -53,6 +53,13 @@ private:
     std::vector<std::optional<Text>> ActionParameters(const ScriptLine& line,
                                                       const standin::RegisteredAction& action,
                                                       const std::vector<Text>& arguments, bool& ok);
+    // An action call as the host makes it: the action and all its parameters.
+    struct PreparedCall {
+        standin::RegisteredAction action;
+        standin::ParamBlock parameters;
+    };
+    std::optional<PreparedCall> PrepareCall(const ScriptLine& line,
+                                            const std::vector<Text>& arguments);
     std::optional<int32_t> Number(const ScriptLine& line, const Text& text, const wchar_t* what);
     HWND WindowArgument(const ScriptLine& line, const Text& text);
 
