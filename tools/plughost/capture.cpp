@@ -16,6 +16,10 @@ int WINAPI GdipCreateBitmapFromHBITMAP(HBITMAP bitmap, HPALETTE palette, void** 
 int WINAPI GdipSaveImageToFile(void* image, const WCHAR* file, const CLSID* encoder,
                                const void* parameters);
 int WINAPI GdipDisposeImage(void* image);
+int WINAPI GdipCreateBitmapFromFile(const WCHAR* file, void** bitmap);
+int WINAPI GdipGetImageWidth(void* image, UINT* width);
+int WINAPI GdipGetImageHeight(void* image, UINT* height);
+int WINAPI GdipBitmapGetPixel(void* bitmap, INT x, INT y, DWORD* argb);
 }
 
 namespace plughost {
@@ -91,6 +95,35 @@ bool SaveClientPng(HWND window, const std::wstring& file, std::wstring& problem)
         problem = L"cannot write " + file;
         return false;
     }
+    return true;
+}
+
+bool ReadPngPixel(const std::wstring& file, int x, int y, COLORREF& colour, std::wstring& problem) {
+    GdiplusSession gdiplus;
+    if (!gdiplus.ok()) {
+        problem = L"GDI+ did not start";
+        return false;
+    }
+    void* image = nullptr;
+    if (GdipCreateBitmapFromFile(file.c_str(), &image) != 0 || image == nullptr) {
+        problem = L"cannot read the picture " + file;
+        return false;
+    }
+    const frame::scope_exit dispose([image] { GdipDisposeImage(image); });
+    UINT width = 0;
+    UINT height = 0;
+    GdipGetImageWidth(image, &width);
+    GdipGetImageHeight(image, &height);
+    if (x < 0 || y < 0 || static_cast<UINT>(x) >= width || static_cast<UINT>(y) >= height) {
+        problem = L"the point lies outside the picture";
+        return false;
+    }
+    DWORD argb = 0;
+    if (GdipBitmapGetPixel(image, x, y, &argb) != 0) {
+        problem = L"GDI+ could not read the pixel";
+        return false;
+    }
+    colour = RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
     return true;
 }
 

@@ -123,6 +123,12 @@ std::optional<WORD> ReadKey(const Text& text) {
     return std::nullopt;
 }
 
+Text ColourText(COLORREF colour) {
+    wchar_t text[8] = {};
+    wsprintfW(text, L"#%02X%02X%02X", GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    return text;
+}
+
 // The host message that reports a change of the main window's size.
 constexpr int32_t kSizeMessage = 5;
 // "panel": an object class of the tool's own, a filled rectangle with its text in the middle.
@@ -194,7 +200,8 @@ const Interpreter::HandlerRow Interpreter::kHandlers[] = {
     {L"resize", &Interpreter::Resize}, {L"create", &Interpreter::Create},
     {L"click", &Interpreter::Click},   {L"key", &Interpreter::Key},
     {L"pump", &Interpreter::Pump},     {L"screenshot", &Interpreter::Screenshot},
-    {L"pixel", &Interpreter::Pixel},   {L"render", &Interpreter::Render},
+    {L"pixel", &Interpreter::Pixel},   {L"pngpixel", &Interpreter::PngPixel},
+    {L"render", &Interpreter::Render},
 };
 
 Interpreter::Interpreter(std::wstring scriptName, Options options)
@@ -694,9 +701,23 @@ void Interpreter::Pixel(const ScriptLine& line, const std::vector<Text>& argumen
         Fail(line, L"the screen could not be read there");
         return;
     }
-    wchar_t text[8] = {};
-    wsprintfW(text, L"#%02X%02X%02X", GetRValue(colour), GetGValue(colour), GetBValue(colour));
-    PrintLine(L"pixel " + arguments[0] + L"," + arguments[1] + L": " + text);
+    PrintLine(L"pixel " + arguments[0] + L"," + arguments[1] + L": " + ColourText(colour));
+}
+
+void Interpreter::PngPixel(const ScriptLine& line, const std::vector<Text>& arguments) {
+    const auto x = Number(line, arguments[1], L"X");
+    const auto y = Number(line, arguments[2], L"Y");
+    if (!x || !y) {
+        return;
+    }
+    COLORREF colour = 0;
+    Text problem;
+    if (!ReadPngPixel(arguments[0], *x, *y, colour, problem)) {
+        Fail(line, L"no pixel: " + problem);
+        return;
+    }
+    PrintLine(L"pixel " + arguments[1] + L"," + arguments[2] + L" of " + arguments[0] + L": " +
+              ColourText(colour));
 }
 
 void Interpreter::Render(const ScriptLine& line, const std::vector<Text>& arguments) {

@@ -82,6 +82,7 @@ private:
     void Pump(const ScriptLine&, const std::vector<Text>&);
     void Screenshot(const ScriptLine&, const std::vector<Text>&);
     void Pixel(const ScriptLine&, const std::vector<Text>&);
+    void PngPixel(const ScriptLine&, const std::vector<Text>&);
     void Render(const ScriptLine&, const std::vector<Text>&);
 
     std::wstring scriptName_;

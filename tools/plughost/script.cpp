@@ -69,6 +69,9 @@ constexpr std::array kCommandTable = {
     CommandSpec{L"pixel", 2, 3, L"pixel X Y [HANDLE]",
                 L"Prints the colour (#RRGGBB) the screen shows at a client point of the main "
                 L"window, or of one object."},
+    CommandSpec{L"pngpixel", 3, 3, L"pngpixel FILE.png X Y",
+                L"Prints the colour (#RRGGBB) of one pixel of a PNG file, read back through "
+                L"GDI+, to check a saved picture."},
     CommandSpec{L"render", 4, 8,
                 L"render MARKUP WIDTH HEIGHT FILE.png [BACKGROUND] [WRAP] [CENTER] [LINEHEIGHT]",
                 L"Shows the markup in a styled-text window of the loaded rivelle plug-in at the "
