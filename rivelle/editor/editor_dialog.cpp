@@ -171,24 +171,24 @@ const frame::Text& InitialText(const EditorRequest& request, int id) {
     }
 }
 
-HWND CreateControl(const EditorRequest& request, const ControlSpec& spec) {
-    const KindStyle kind = StyleOf(spec.kind);
+HWND CreateControl(const EditorRequest& request, const ControlRow& item) {
+    const KindStyle kind = StyleOf(item.kind);
     const frame::Dpi dpi = EditorDpi();
-    int height = spec.height;
-    if (spec.kind == Kind::EditableCombo || spec.kind == Kind::ListCombo) {
+    int height = item.height;
+    if (item.kind == Kind::EditableCombo || item.kind == Kind::ListCombo) {
         height += kDropListHeight;
     }
-    const wchar_t* text = spec.text[0] != L'\0' ? spec.text : InitialText(request, spec.id).c_str();
+    const wchar_t* text = item.text[0] != L'\0' ? item.text : InitialText(request, item.id).c_str();
     HWND control = CreateWindowExW(
         kind.exStyle,
         kind.windowClass != nullptr ? kind.windowClass : request.richEdit->windowClass, text,
-        WS_CHILD | WS_VISIBLE | kind.style, frame::ScaleX(spec.x, dpi), frame::ScaleY(spec.y, dpi),
-        frame::ScaleX(spec.width, dpi), frame::ScaleY(height, dpi), request.window,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), frame::ModuleHandle(), nullptr);
+        WS_CHILD | WS_VISIBLE | kind.style, frame::ScaleX(item.x, dpi), frame::ScaleY(item.y, dpi),
+        frame::ScaleX(item.width, dpi), frame::ScaleY(height, dpi), request.window,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), frame::ModuleHandle(), nullptr);
     // The editor takes its font after its text mode (SetUpEditor): a font set before it can
     // count as an edit, and the mode only changes while the control has no history.
-    if (control != nullptr && spec.kind != Kind::Editor) {
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(request, spec.font)),
+    if (control != nullptr && item.kind != Kind::Editor) {
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(request, item.font)),
                      FALSE);
     }
     return control;
@@ -247,11 +247,11 @@ void SetUpEditor(EditorRequest& request) {
 }
 
 bool CreateControls(EditorRequest& request) {
-    for (const ControlSpec& spec : kControls) {
-        if (CreateControl(request, spec) == nullptr) {
+    for (const ControlRow& item : kControls) {
+        if (CreateControl(request, item) == nullptr) {
             return false;
         }
-        switch (spec.id) {
+        switch (item.id) {
         case kLineHeightBox:
             FillLineHeightBox(request);
             break;
@@ -272,9 +272,9 @@ bool CreateControls(EditorRequest& request) {
             break;
         case kWordWrapBox:
         case kCenterTextBox: {
-            const int element = spec.id == kWordWrapBox ? kWordWrapElement : kCenterElement;
+            const int element = item.id == kWordWrapBox ? kWordWrapElement : kCenterElement;
             if (frame::ParseInt(request.values[element]) != 0) {
-                SendMessageW(Control(request, spec.id), BM_SETCHECK, BST_CHECKED, 0);
+                SendMessageW(Control(request, item.id), BM_SETCHECK, BST_CHECKED, 0);
             }
             break;
         }

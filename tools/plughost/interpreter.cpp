@@ -256,14 +256,14 @@ void Interpreter::RunLine(const ScriptLine& line) {
         Fail(line, problem);
         return;
     }
-    const CommandSpec* spec = FindCommand(line.command);
+    const CommandRow* known = FindCommand(line.command);
     std::vector<Text> arguments;
     arguments.reserve(line.arguments.size());
     for (const Text& argument : line.arguments) {
         arguments.push_back(Expand(argument));
     }
     for (const HandlerRow& row : kHandlers) {
-        if (Text(row.command) == spec->name) {
+        if (Text(row.command) == known->name) {
             try {
                 (this->*row.handle)(line, arguments);
                 CheckScriptLines(line);
@@ -273,7 +273,7 @@ void Interpreter::RunLine(const ScriptLine& line) {
             return;
         }
     }
-    Fail(line, Text(L"command not available: ") + spec->name);
+    Fail(line, Text(L"command not available: ") + known->name);
 }
 
 // Lines the plug-in handed to the host's script processor during the step: a GoSub of a sub

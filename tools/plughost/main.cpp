@@ -29,9 +29,9 @@ void PrintHelp() {
               L"press:A,B presses the buttons labelled A and B, then OK");
     PrintLine(L"");
     PrintLine(L"Commands:");
-    for (const plughost::CommandSpec& spec : plughost::Commands()) {
-        PrintLine(Text(L"  ") + spec.usage);
-        PrintLine(Text(L"      ") + spec.summary);
+    for (const plughost::CommandRow& known : plughost::Commands()) {
+        PrintLine(Text(L"  ") + known.usage);
+        PrintLine(Text(L"      ") + known.summary);
     }
     PrintLine(L"");
     PrintLine(L"Exit status: 0 when every step went well, 1 after script errors (each reported "

@@ -25,57 +25,57 @@ bool SameCommand(TextView a, TextView b) {
 }
 
 constexpr std::array kCommandTable = {
-    CommandSpec{L"load", 1, 1, L"load DLL",
-                L"Loads a plug-in DLL and runs nbInitPlugIn and nbRegisterPlugIn as the host "
-                L"does (the script exports too, when the DLL has them)."},
-    CommandSpec{L"unload", 0, 0, L"unload", L"Frees the plug-in DLL."},
-    CommandSpec{L"info", 0, 0, L"info",
-                L"Prints the identity texts and every registered action with its id, hint and "
-                L"parameter count."},
-    CommandSpec{L"call", 1, -1, L"call ACTION [PARAM...]",
-                L"Runs an action, named or by id, with the parameters; prints its result and "
-                L"every parameter the action changed."},
-    CommandSpec{L"edit", 1, -1, L"edit ACTION [PARAM...]",
-                L"Sends the edit request of an action (its dialog is answered as `answer` "
-                L"says); prints the result and the parameters as they came back."},
-    CommandSpec{L"answer", 1, -1, L"answer ok|cancel|none|press LABEL...",
-                L"How dialogs the plug-in opens are answered: press OK, press Cancel, leave "
-                L"them to the user, or press the buttons with these labels in turn and then "
-                L"OK."},
-    CommandSpec{L"about", 0, 0, L"about", L"Calls nbAbout (its box is answered as `answer` says)."},
-    CommandSpec{L"message", 1, 2, L"message CODE [VALUE]", L"Sends a host message to the plug-in."},
-    CommandSpec{L"set", 2, 2, L"set NAME VALUE", L"Sets a host variable."},
-    CommandSpec{L"print", 0, -1, L"print [TEXT...]",
-                L"Prints the texts, separated by spaces, with [Name] references expanded."},
-    CommandSpec{L"vars", 0, 0, L"vars",
-                L"Prints the variables the plug-in set since the last `clear`, in order."},
-    CommandSpec{L"clear", 0, 0, L"clear", L"Empties the log that `vars` prints."},
-    CommandSpec{L"resize", 2, 2, L"resize WIDTH HEIGHT",
-                L"Sets the client size of the host's main window and, as the host does, sends "
-                L"host message 5 to the loaded plug-in."},
-    CommandSpec{L"create", 6, 7, L"create CLASS NAME X Y WIDTH HEIGHT [TEXT]",
-                L"Makes a child object of the main window (CLASS: panel, the tool's own filled "
-                L"box, or button, static, edit or any registered class) and stores its handle "
-                L"in the variable NAME."},
-    CommandSpec{L"click", 2, 3, L"click X Y [right]",
-                L"Moves the pointer to a client point of the main window and presses and "
-                L"releases the mouse button there, through real input."},
-    CommandSpec{L"key", 1, 1, L"key KEY",
-                L"Presses and releases a key through real input: a virtual-key number or one "
-                L"of enter, escape, tab, space, left, right, up, down, or a letter or digit."},
-    CommandSpec{L"pump", 1, 1, L"pump MILLISECONDS", L"Dispatches messages for that long."},
-    CommandSpec{L"screenshot", 1, 2, L"screenshot FILE.png [HANDLE]",
-                L"Saves a PNG of the main window's client area, or of one object."},
-    CommandSpec{L"pixel", 2, 3, L"pixel X Y [HANDLE]",
-                L"Prints the colour (#RRGGBB) the screen shows at a client point of the main "
-                L"window, or of one object."},
-    CommandSpec{L"pngpixel", 3, 3, L"pngpixel FILE.png X Y",
-                L"Prints the colour (#RRGGBB) of one pixel of a PNG file, read back through "
-                L"GDI+, to check a saved picture."},
-    CommandSpec{L"render", 4, 8,
-                L"render MARKUP WIDTH HEIGHT FILE.png [BACKGROUND] [WRAP] [CENTER] [LINEHEIGHT]",
-                L"Shows the markup in a styled-text window of the loaded rivelle plug-in at the "
-                L"top left of the main window, saves a PNG of it and destroys it again."},
+    CommandRow{L"load", 1, 1, L"load DLL",
+               L"Loads a plug-in DLL and runs nbInitPlugIn and nbRegisterPlugIn as the host "
+               L"does (the script exports too, when the DLL has them)."},
+    CommandRow{L"unload", 0, 0, L"unload", L"Frees the plug-in DLL."},
+    CommandRow{L"info", 0, 0, L"info",
+               L"Prints the identity texts and every registered action with its id, hint and "
+               L"parameter count."},
+    CommandRow{L"call", 1, -1, L"call ACTION [PARAM...]",
+               L"Runs an action, named or by id, with the parameters; prints its result and "
+               L"every parameter the action changed."},
+    CommandRow{L"edit", 1, -1, L"edit ACTION [PARAM...]",
+               L"Sends the edit request of an action (its dialog is answered as `answer` "
+               L"says); prints the result and the parameters as they came back."},
+    CommandRow{L"answer", 1, -1, L"answer ok|cancel|none|press LABEL...",
+               L"How dialogs the plug-in opens are answered: press OK, press Cancel, leave "
+               L"them to the user, or press the buttons with these labels in turn and then "
+               L"OK."},
+    CommandRow{L"about", 0, 0, L"about", L"Calls nbAbout (its box is answered as `answer` says)."},
+    CommandRow{L"message", 1, 2, L"message CODE [VALUE]", L"Sends a host message to the plug-in."},
+    CommandRow{L"set", 2, 2, L"set NAME VALUE", L"Sets a host variable."},
+    CommandRow{L"print", 0, -1, L"print [TEXT...]",
+               L"Prints the texts, separated by spaces, with [Name] references expanded."},
+    CommandRow{L"vars", 0, 0, L"vars",
+               L"Prints the variables the plug-in set since the last `clear`, in order."},
+    CommandRow{L"clear", 0, 0, L"clear", L"Empties the log that `vars` prints."},
+    CommandRow{L"resize", 2, 2, L"resize WIDTH HEIGHT",
+               L"Sets the client size of the host's main window and, as the host does, sends "
+               L"host message 5 to the loaded plug-in."},
+    CommandRow{L"create", 6, 7, L"create CLASS NAME X Y WIDTH HEIGHT [TEXT]",
+               L"Makes a child object of the main window (CLASS: panel, the tool's own filled "
+               L"box, or button, static, edit or any registered class) and stores its handle "
+               L"in the variable NAME."},
+    CommandRow{L"click", 2, 3, L"click X Y [right]",
+               L"Moves the pointer to a client point of the main window and presses and "
+               L"releases the mouse button there, through real input."},
+    CommandRow{L"key", 1, 1, L"key KEY",
+               L"Presses and releases a key through real input: a virtual-key number or one "
+               L"of enter, escape, tab, space, left, right, up, down, or a letter or digit."},
+    CommandRow{L"pump", 1, 1, L"pump MILLISECONDS", L"Dispatches messages for that long."},
+    CommandRow{L"screenshot", 1, 2, L"screenshot FILE.png [HANDLE]",
+               L"Saves a PNG of the main window's client area, or of one object."},
+    CommandRow{L"pixel", 2, 3, L"pixel X Y [HANDLE]",
+               L"Prints the colour (#RRGGBB) the screen shows at a client point of the main "
+               L"window, or of one object."},
+    CommandRow{L"pngpixel", 3, 3, L"pngpixel FILE.png X Y",
+               L"Prints the colour (#RRGGBB) of one pixel of a PNG file, read back through "
+               L"GDI+, to check a saved picture."},
+    CommandRow{L"render", 4, 8,
+               L"render MARKUP WIDTH HEIGHT FILE.png [BACKGROUND] [WRAP] [CENTER] [LINEHEIGHT]",
+               L"Shows the markup in a styled-text window of the loaded rivelle plug-in at the "
+               L"top left of the main window, saves a PNG of it and destroys it again."},
 };
 
 } // namespace
@@ -188,27 +188,27 @@ Script ReadScript(TextView text) {
     return script;
 }
 
-std::span<const CommandSpec> Commands() {
+std::span<const CommandRow> Commands() {
     return kCommandTable;
 }
 
-const CommandSpec* FindCommand(TextView name) {
-    for (const CommandSpec& spec : kCommandTable) {
-        if (SameCommand(spec.name, name)) {
-            return &spec;
+const CommandRow* FindCommand(TextView name) {
+    for (const CommandRow& known : kCommandTable) {
+        if (SameCommand(known.name, name)) {
+            return &known;
         }
     }
     return nullptr;
 }
 
 Text CheckArity(const ScriptLine& line) {
-    const CommandSpec* spec = FindCommand(line.command);
-    if (!spec) {
+    const CommandRow* known = FindCommand(line.command);
+    if (!known) {
         return L"unknown command \"" + line.command + L"\"";
     }
     const auto count = static_cast<int>(std::min<size_t>(line.arguments.size(), 1'000'000));
-    if (count < spec->minArguments || (spec->maxArguments >= 0 && count > spec->maxArguments)) {
-        return Text(L"usage: ") + spec->usage;
+    if (count < known->minArguments || (known->maxArguments >= 0 && count > known->maxArguments)) {
+        return Text(L"usage: ") + known->usage;
     }
     return {};
 }

@@ -46,7 +46,7 @@ Script ReadScript(TextView text);
 
 // One command of the language: its name, how many arguments it takes, how it is written
 // and what it does (the --help text is made from this table).
-struct CommandSpec {
+struct CommandRow {
     const wchar_t* name;
     int minArguments;
     int maxArguments; // -1: any number
@@ -54,8 +54,8 @@ struct CommandSpec {
     const wchar_t* summary;
 };
 
-std::span<const CommandSpec> Commands();
-const CommandSpec* FindCommand(TextView name);
+std::span<const CommandRow> Commands();
+const CommandRow* FindCommand(TextView name);
 
 // Checks a line against its command's arity; an empty result means the line is well formed.
 Text CheckArity(const ScriptLine& line);

@@ -45,14 +45,14 @@ int main() {
     const std::wstring folder = std::wstring(temp) + L"rivelle-images-bench";
     CreateDirectoryW(folder.c_str(), nullptr);
     const std::wstring path = folder + L"\\full-hd.bmp";
-    bmptest::BmpSpec spec;
-    spec.width = 1920;
-    spec.height = 1080;
-    spec.bits = 24;
-    spec.pixels = bmptest::StoreRows(1920, 1080, 24, [](int x, int y) {
+    bmptest::BmpShape shape;
+    shape.width = 1920;
+    shape.height = 1080;
+    shape.bits = 24;
+    shape.pixels = bmptest::StoreRows(1920, 1080, 24, [](int x, int y) {
         return static_cast<uint32_t>(x * 2654435761u ^ y * 40503u);
     });
-    if (!WriteFileBytes(path, bmptest::WriteBmp(spec))) {
+    if (!WriteFileBytes(path, bmptest::WriteBmp(shape))) {
         std::printf("cannot write the test image\n");
         return 1;
     }

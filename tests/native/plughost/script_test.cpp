@@ -106,11 +106,11 @@ TEST(CheckArity, FollowsTheCommandTable) {
 }
 
 TEST(Commands, EveryCommandHasAUsageStartingWithItsNameAndASummary) {
-    for (const CommandSpec& spec : Commands()) {
-        const Text usage = spec.usage;
-        EXPECT_EQ(usage.substr(0, Text(spec.name).size()), spec.name);
-        EXPECT_FALSE(Text(spec.summary).empty()) << Narrow(spec.name);
-        EXPECT_EQ(FindCommand(spec.name), &spec);
+    for (const CommandRow& known : Commands()) {
+        const Text usage = known.usage;
+        EXPECT_EQ(usage.substr(0, Text(known.name).size()), known.name);
+        EXPECT_FALSE(Text(known.summary).empty()) << Narrow(known.name);
+        EXPECT_EQ(FindCommand(known.name), &known);
     }
 }
 

@@ -32,14 +32,14 @@ std::wstring WriteImage() {
     wchar_t directory[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, directory);
     const std::wstring path = std::wstring(directory) + L"rivelle_soak.bmp";
-    bmptest::BmpSpec spec;
-    spec.width = 16;
-    spec.height = 8;
-    spec.pixels = bmptest::StoreRows(16, 8, 24, [](int32_t, int32_t) {
+    bmptest::BmpShape shape;
+    shape.width = 16;
+    shape.height = 8;
+    shape.pixels = bmptest::StoreRows(16, 8, 24, [](int32_t, int32_t) {
         return uint32_t{GetBValue(kImageColour)} | uint32_t{GetGValue(kImageColour)} << 8 |
                uint32_t{GetRValue(kImageColour)} << 16;
     });
-    const std::vector<uint8_t> file = bmptest::WriteBmp(spec);
+    const std::vector<uint8_t> file = bmptest::WriteBmp(shape);
     std::ofstream out(path.c_str(), std::ios::binary);
     out.write(reinterpret_cast<const char*>(file.data()),
               static_cast<std::streamsize>(file.size()));

@@ -50,17 +50,17 @@ TEST_F(EditorTest, EveryControlSitsWhereTheTableScaledPerAxisPutsIt) {
 
         // Creation order is the order of the children.
         HWND child = GetWindow(dialog.window, GW_CHILD);
-        for (const layout::ControlSpec& spec : layout::kControls) {
-            ASSERT_NE(child, nullptr) << spec.id;
-            EXPECT_EQ(GetDlgCtrlID(child), spec.id);
+        for (const layout::ControlRow& item : layout::kControls) {
+            ASSERT_NE(child, nullptr) << item.id;
+            EXPECT_EQ(GetDlgCtrlID(child), item.id);
             const RECT place = PlaceOf(dialog.window, child);
-            EXPECT_EQ(place.left, MulDiv(spec.x, dpi.x, 96)) << spec.id;
-            EXPECT_EQ(place.top, MulDiv(spec.y, dpi.y, 96)) << spec.id;
-            EXPECT_EQ(place.right - place.left, MulDiv(spec.width, dpi.x, 96)) << spec.id;
+            EXPECT_EQ(place.left, MulDiv(item.x, dpi.x, 96)) << item.id;
+            EXPECT_EQ(place.top, MulDiv(item.y, dpi.y, 96)) << item.id;
+            EXPECT_EQ(place.right - place.left, MulDiv(item.width, dpi.x, 96)) << item.id;
             const bool combo =
-                spec.kind == layout::Kind::EditableCombo || spec.kind == layout::Kind::ListCombo;
+                item.kind == layout::Kind::EditableCombo || item.kind == layout::Kind::ListCombo;
             if (!combo) { // a closed combo box is as high as the system makes it
-                EXPECT_EQ(place.bottom - place.top, MulDiv(spec.height, dpi.y, 96)) << spec.id;
+                EXPECT_EQ(place.bottom - place.top, MulDiv(item.height, dpi.y, 96)) << item.id;
             }
             child = GetWindow(child, GW_HWNDNEXT);
         }

@@ -14,7 +14,7 @@ struct Rgb {
     uint8_t red, green, blue;
 };
 
-struct BmpSpec {
+struct BmpShape {
     uint32_t headerSize = 40; // 12 (core), 40 (info), 108 (V4), 124 (V5)
     int32_t width = 1;
     int32_t height = 1; // negative: rows stored top-down
@@ -38,53 +38,53 @@ inline void Put32(std::vector<uint8_t>& out, uint32_t value) {
     Put16(out, value >> 16);
 }
 
-inline std::vector<uint8_t> WriteBmp(const BmpSpec& spec) {
+inline std::vector<uint8_t> WriteBmp(const BmpShape& shape) {
     std::vector<uint8_t> header;
-    Put32(header, spec.headerSize);
-    if (spec.headerSize == 12) {
-        Put16(header, static_cast<uint32_t>(spec.width));
-        Put16(header, static_cast<uint32_t>(spec.height));
+    Put32(header, shape.headerSize);
+    if (shape.headerSize == 12) {
+        Put16(header, static_cast<uint32_t>(shape.width));
+        Put16(header, static_cast<uint32_t>(shape.height));
         Put16(header, 1);
-        Put16(header, spec.bits);
+        Put16(header, shape.bits);
     } else {
-        Put32(header, static_cast<uint32_t>(spec.width));
-        Put32(header, static_cast<uint32_t>(spec.height));
+        Put32(header, static_cast<uint32_t>(shape.width));
+        Put32(header, static_cast<uint32_t>(shape.height));
         Put16(header, 1);
-        Put16(header, spec.bits);
-        Put32(header, spec.compression);
-        Put32(header, static_cast<uint32_t>(spec.pixels.size()));
+        Put16(header, shape.bits);
+        Put32(header, shape.compression);
+        Put32(header, static_cast<uint32_t>(shape.pixels.size()));
         Put32(header, 2835);
         Put32(header, 2835);
-        const bool shortPalette = spec.bits <= 8 && spec.palette.size() < (1u << spec.bits);
-        Put32(header, spec.colorsUsed.value_or(
-                          shortPalette ? static_cast<uint32_t>(spec.palette.size()) : 0));
+        const bool shortPalette = shape.bits <= 8 && shape.palette.size() < (1u << shape.bits);
+        Put32(header, shape.colorsUsed.value_or(
+                          shortPalette ? static_cast<uint32_t>(shape.palette.size()) : 0));
         Put32(header, 0);
-        if (spec.masksAfterHeader) {
+        if (shape.masksAfterHeader) {
             for (int i = 0; i < 3; ++i) {
-                Put32(header, spec.masks[i]);
+                Put32(header, shape.masks[i]);
             }
-        } else if (spec.headerSize >= 108) {
-            for (const uint32_t mask : spec.masks) {
+        } else if (shape.headerSize >= 108) {
+            for (const uint32_t mask : shape.masks) {
                 Put32(header, mask);
             }
-            Put32(header, 0x73524742);         // 'sRGB'
-            header.resize(spec.headerSize, 0); // endpoints, gamma, the V5 fields
+            Put32(header, 0x73524742);          // 'sRGB'
+            header.resize(shape.headerSize, 0); // endpoints, gamma, the V5 fields
         }
     }
-    for (const Rgb& entry : spec.palette) {
+    for (const Rgb& entry : shape.palette) {
         header.insert(header.end(), {entry.blue, entry.green, entry.red});
-        if (spec.headerSize != 12) {
+        if (shape.headerSize != 12) {
             header.push_back(0);
         }
     }
-    const uint32_t offBits = spec.offBits.value_or(14 + static_cast<uint32_t>(header.size()));
+    const uint32_t offBits = shape.offBits.value_or(14 + static_cast<uint32_t>(header.size()));
     std::vector<uint8_t> file{'B', 'M'};
-    Put32(file, 14 + static_cast<uint32_t>(header.size() + spec.pixels.size()));
+    Put32(file, 14 + static_cast<uint32_t>(header.size() + shape.pixels.size()));
     Put32(file, 0); // both reserved fields
     Put32(file, offBits);
     file.insert(file.end(), header.begin(), header.end());
     file.resize(std::max<size_t>(file.size(), offBits), 0);
-    file.insert(file.end(), spec.pixels.begin(), spec.pixels.end());
+    file.insert(file.end(), shape.pixels.begin(), shape.pixels.end());
     return file;
 }
 

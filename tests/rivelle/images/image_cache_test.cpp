@@ -13,7 +13,7 @@
 
 namespace {
 
-using bmptest::BmpSpec;
+using bmptest::BmpShape;
 using bmptest::Rgb;
 using bmptest::StoreRows;
 using bmptest::WriteBmp;
@@ -148,7 +148,7 @@ COLORREF Colour(Rgb rgb) {
 
 struct DecodeCase {
     const char* name;
-    std::function<BmpSpec()> file;
+    std::function<BmpShape()> file;
     // The colour of pixel (x, y), counted from the top left, by the file format's rules.
     std::function<COLORREF(int x, int y)> expected;
     int width = kWidth;
@@ -164,16 +164,16 @@ DecodeCase Indexed(const char* name, uint32_t headerSize, uint16_t bits, int32_t
     const auto palette = Palette(paletteSize);
     return DecodeCase{name,
                       [=] {
-                          BmpSpec spec;
-                          spec.headerSize = headerSize;
-                          spec.width = kWidth;
-                          spec.height = height;
-                          spec.bits = bits;
-                          spec.palette = palette;
-                          spec.pixels = StoreRows(kWidth, height, bits, [&](int x, int y) {
+                          BmpShape shape;
+                          shape.headerSize = headerSize;
+                          shape.width = kWidth;
+                          shape.height = height;
+                          shape.bits = bits;
+                          shape.palette = palette;
+                          shape.pixels = StoreRows(kWidth, height, bits, [&](int x, int y) {
                               return IndexAt(x, y, bits);
                           });
-                          return spec;
+                          return shape;
                       },
                       [=](int x, int y) {
                           const uint32_t index = IndexAt(x, y, bits);
@@ -193,17 +193,17 @@ DecodeCase Direct(const char* name, uint32_t headerSize, uint16_t bits, int32_t 
                   int width = kWidth) {
     return DecodeCase{name,
                       [=] {
-                          BmpSpec spec;
-                          spec.headerSize = headerSize;
-                          spec.width = width;
-                          spec.height = height;
-                          spec.bits = bits;
-                          spec.pixels = StoreRows(width, height, bits, [](int x, int y) {
+                          BmpShape shape;
+                          shape.headerSize = headerSize;
+                          shape.width = width;
+                          shape.height = height;
+                          shape.bits = bits;
+                          shape.pixels = StoreRows(width, height, bits, [](int x, int y) {
                               const Rgb c = TrueColour(x, y);
                               return uint32_t{c.blue} | uint32_t{c.green} << 8 |
                                      uint32_t{c.red} << 16 | 0x5A000000u;
                           });
-                          return spec;
+                          return shape;
                       },
                       [](int x, int y) { return Colour(TrueColour(x, y)); }, width,
                       height < 0 ? -height : height};
@@ -220,17 +220,17 @@ Rgb Corner(int x, int y) {
 DecodeCase Sixteen(const char* name, uint32_t headerSize, bool fields565, int32_t height) {
     return DecodeCase{name,
                       [=] {
-                          BmpSpec spec;
-                          spec.headerSize = headerSize;
-                          spec.width = kWidth;
-                          spec.height = height;
-                          spec.bits = 16;
+                          BmpShape shape;
+                          shape.headerSize = headerSize;
+                          shape.width = kWidth;
+                          shape.height = height;
+                          shape.bits = 16;
                           if (fields565) {
-                              spec.compression = 3;
-                              spec.masks = {0xF800, 0x07E0, 0x001F, 0};
-                              spec.masksAfterHeader = headerSize == 40;
+                              shape.compression = 3;
+                              shape.masks = {0xF800, 0x07E0, 0x001F, 0};
+                              shape.masksAfterHeader = headerSize == 40;
                           }
-                          spec.pixels = StoreRows(kWidth, height, 16, [=](int x, int y) {
+                          shape.pixels = StoreRows(kWidth, height, 16, [=](int x, int y) {
                               const Rgb c = Corner(x, y);
                               return fields565
                                          ? uint32_t((c.red ? 0x1F : 0) << 11 |
@@ -239,7 +239,7 @@ DecodeCase Sixteen(const char* name, uint32_t headerSize, bool fields565, int32_
                                                     (c.green ? 0x1F : 0) << 5 |
                                                     (c.blue ? 0x1F : 0) | 0x8000);
                           });
-                          return spec;
+                          return shape;
                       },
                       [](int x, int y) { return Colour(Corner(x, y)); }};
 }
@@ -250,13 +250,13 @@ DecodeCase Rle8() {
     const auto palette = Palette(256);
     return DecodeCase{"rle8",
                       [=] {
-                          BmpSpec spec;
-                          spec.width = kWidth;
-                          spec.height = kRows;
-                          spec.bits = 8;
-                          spec.compression = 1;
-                          spec.palette = palette;
-                          spec.pixels = {
+                          BmpShape shape;
+                          shape.width = kWidth;
+                          shape.height = kRows;
+                          shape.bits = 8;
+                          shape.compression = 1;
+                          shape.palette = palette;
+                          shape.pixels = {
                               10,   0x21,             // bottom row: x 0..9 = 0x21
                               0x00, 4,    1, 2, 3, 4, // x 10..13 = 1 2 3 4
                               0x00, 0x02, 6, 1,       // delta to x 20 of the middle row
@@ -265,7 +265,7 @@ DecodeCase Rle8() {
                               40,   0x7F,             // the whole top row = 0x7F
                               0x00, 0x01,             // end of bitmap
                           };
-                          return spec;
+                          return shape;
                       },
                       [=](int x, int y) {
                           uint32_t index = 0;
@@ -287,20 +287,20 @@ DecodeCase Rle4() {
     const auto palette = Palette(16);
     return DecodeCase{"rle4",
                       [=] {
-                          BmpSpec spec;
-                          spec.width = kWidth;
-                          spec.height = kRows;
-                          spec.bits = 4;
-                          spec.compression = 2;
-                          spec.palette = palette;
-                          spec.pixels = {
+                          BmpShape shape;
+                          shape.width = kWidth;
+                          shape.height = kRows;
+                          shape.bits = 4;
+                          shape.compression = 2;
+                          shape.palette = palette;
+                          shape.pixels = {
                               7,    0x3A,                      // bottom row: 3 A 3 A 3 A 3
                               0x00, 5,    0x12, 0x34, 0x50, 0, // x 7..11 = 1 2 3 4 5
                               0x00, 0x02, 0,    2,             // delta two rows up, x stays 12
                               4,    0xEE,                      // top row, x 12..15 = E
                               0x00, 0x01,                      // end of bitmap
                           };
-                          return spec;
+                          return shape;
                       },
                       [=](int x, int y) {
                           uint32_t index = 0;
@@ -479,9 +479,9 @@ TEST_F(ImageCacheTest, TwoSpellingsOfOneFileAreTwoEntries) {
 
 TEST_F(ImageCacheTest, ReleaseDeletesEveryBitmapAndUnloadReadsFilesAnew) {
     const auto red = Indexed("", 40, 1, kRows, 2).file;
-    BmpSpec spec = red();
-    spec.palette = {Rgb{255, 0, 0}, Rgb{255, 0, 0}};
-    const std::wstring path = Write(L"colour.bmp", WriteBmp(spec));
+    BmpShape shape = red();
+    shape.palette = {Rgb{255, 0, 0}, Rgb{255, 0, 0}};
+    const std::wstring path = Write(L"colour.bmp", WriteBmp(shape));
     Write(L"other.bmp", GoodFile());
     ASSERT_TRUE(Load(path));
     ASSERT_TRUE(Load(Path(L"other.bmp")));
@@ -494,8 +494,8 @@ TEST_F(ImageCacheTest, ReleaseDeletesEveryBitmapAndUnloadReadsFilesAnew) {
 
     ASSERT_TRUE(Load(path));
     const HBITMAP reloaded = Find(path)->image;
-    spec.palette = {Rgb{0, 0, 255}, Rgb{0, 0, 255}};
-    Write(L"colour.bmp", WriteBmp(spec));
+    shape.palette = {Rgb{0, 0, 255}, Rgb{0, 0, 255}};
+    Write(L"colour.bmp", WriteBmp(shape));
     host.Unload(); // the detach hook releases the cache
     EXPECT_EQ(GetObjectType(reloaded), 0u);
     Start();

@@ -9,7 +9,7 @@
 
 namespace {
 
-using bmptest::BmpSpec;
+using bmptest::BmpShape;
 using bmptest::Rgb;
 using bmptest::StoreRows;
 using bmptest::WriteBmp;
@@ -25,29 +25,29 @@ uint16_t Field16(const std::vector<uint8_t>& data, size_t at) {
 
 // A 40 by 3 image of the given kind whose pixels differ from each other (wide enough that
 // even a 1-bit core file passes the 54-byte gate).
-BmpSpec Sample(uint32_t headerSize, uint16_t bits, int32_t height, uint32_t compression = 0) {
-    BmpSpec spec;
-    spec.headerSize = headerSize;
-    spec.width = 40;
-    spec.height = height;
-    spec.bits = bits;
-    spec.compression = compression;
+BmpShape Sample(uint32_t headerSize, uint16_t bits, int32_t height, uint32_t compression = 0) {
+    BmpShape shape;
+    shape.headerSize = headerSize;
+    shape.width = 40;
+    shape.height = height;
+    shape.bits = bits;
+    shape.compression = compression;
     if (bits <= 8) {
         for (uint32_t i = 0; i < (1u << bits); ++i) {
-            spec.palette.push_back(Rgb{static_cast<uint8_t>(i), static_cast<uint8_t>(i * 3),
-                                       static_cast<uint8_t>(255 - i)});
+            shape.palette.push_back(Rgb{static_cast<uint8_t>(i), static_cast<uint8_t>(i * 3),
+                                        static_cast<uint8_t>(255 - i)});
         }
     }
     if (compression == 3) {
-        spec.masks = bits == 16 ? std::array<uint32_t, 4>{0xF800, 0x07E0, 0x001F, 0}
-                                : std::array<uint32_t, 4>{0xFF0000, 0xFF00, 0xFF, 0xFF000000};
-        spec.masksAfterHeader = headerSize == 40;
+        shape.masks = bits == 16 ? std::array<uint32_t, 4>{0xF800, 0x07E0, 0x001F, 0}
+                                 : std::array<uint32_t, 4>{0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+        shape.masksAfterHeader = headerSize == 40;
     }
-    spec.pixels = StoreRows(spec.width, height, bits, [bits](int x, int y) {
+    shape.pixels = StoreRows(shape.width, height, bits, [bits](int x, int y) {
         const uint32_t value = static_cast<uint32_t>(x * 7 + y * 13 + 1);
         return bits <= 8 ? value % (1u << bits) : value * 0x01020305u;
     });
-    return spec;
+    return shape;
 }
 
 struct LayoutCase {
@@ -64,8 +64,9 @@ class BmpLayoutTest : public testing::TestWithParam<LayoutCase> {};
 // of the same size, depth and height sign, the masks, and the rows exactly as stored.
 TEST_P(BmpLayoutTest, PlanKeepsTheFilesFormatAndRows) {
     const LayoutCase& layout = GetParam();
-    const BmpSpec spec = Sample(layout.headerSize, layout.bits, layout.height, layout.compression);
-    const auto file = WriteBmp(spec);
+    const BmpShape shape =
+        Sample(layout.headerSize, layout.bits, layout.height, layout.compression);
+    const auto file = WriteBmp(shape);
     const auto plan = PlanDib(file);
     ASSERT_TRUE(plan);
     EXPECT_EQ(plan->width, 40);
@@ -81,12 +82,12 @@ TEST_P(BmpLayoutTest, PlanKeepsTheFilesFormatAndRows) {
     const size_t maskBytes = layout.compression == 3 ? 12 : 0;
     EXPECT_EQ(plan->info.size(), 40 + maskBytes + tableBytes);
     if (maskBytes > 0) {
-        EXPECT_EQ(Field32(plan->info, 40), spec.masks[0]);
-        EXPECT_EQ(Field32(plan->info, 44), spec.masks[1]);
-        EXPECT_EQ(Field32(plan->info, 48), spec.masks[2]);
+        EXPECT_EQ(Field32(plan->info, 40), shape.masks[0]);
+        EXPECT_EQ(Field32(plan->info, 44), shape.masks[1]);
+        EXPECT_EQ(Field32(plan->info, 48), shape.masks[2]);
     }
     const auto pixels = plan->Pixels(file);
-    EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.end()), spec.pixels);
+    EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.end()), shape.pixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BmpPalette, BecomesAFullTableOfRgbQuads) {
     // Core files store three bytes per entry (blue, green, red).
-    BmpSpec core = Sample(12, 1, 3);
+    BmpShape core = Sample(12, 1, 3);
     core.palette = {Rgb{10, 20, 30}, Rgb{40, 50, 60}};
     auto plan = PlanDib(WriteBmp(core));
     ASSERT_TRUE(plan);
@@ -113,7 +114,7 @@ TEST(BmpPalette, BecomesAFullTableOfRgbQuads) {
               (std::vector<uint8_t>{30, 20, 10, 0, 60, 50, 40, 0}));
 
     // A short table (biClrUsed = 3) is completed with black.
-    BmpSpec shortTable = Sample(40, 8, 3);
+    BmpShape shortTable = Sample(40, 8, 3);
     shortTable.palette = {Rgb{1, 2, 3}, Rgb{4, 5, 6}, Rgb{7, 8, 9}};
     plan = PlanDib(WriteBmp(shortTable));
     ASSERT_TRUE(plan);
@@ -124,7 +125,7 @@ TEST(BmpPalette, BecomesAFullTableOfRgbQuads) {
     }
 
     // The table cannot reach into the rows: bfOffBits bounds it even when biClrUsed is larger.
-    BmpSpec bounded = Sample(40, 4, 3);
+    BmpShape bounded = Sample(40, 4, 3);
     bounded.colorsUsed = 16;
     bounded.palette.resize(2);
     plan = PlanDib(WriteBmp(bounded));
@@ -134,9 +135,9 @@ TEST(BmpPalette, BecomesAFullTableOfRgbQuads) {
 }
 
 TEST(BmpRle, Rle8ExpandsRunsAbsoluteRunsDeltasAndEnds) {
-    BmpSpec spec = Sample(40, 8, 3, 1);
-    spec.width = 4;
-    spec.pixels = {
+    BmpShape shape = Sample(40, 8, 3, 1);
+    shape.width = 4;
+    shape.pixels = {
         0x02, 0x07,                         // two pixels of 7
         0x00, 0x03, 0x01, 0x02, 0x03, 0x00, // absolute 1 2 3 (padded); the 3 falls off the row
         0x00, 0x00,                         // end of line
@@ -145,7 +146,7 @@ TEST(BmpRle, Rle8ExpandsRunsAbsoluteRunsDeltasAndEnds) {
         0x00, 0x01,                         // end of bitmap
         0x05, 0x05,                         // after the end: never read
     };
-    const auto plan = PlanDib(WriteBmp(spec));
+    const auto plan = PlanDib(WriteBmp(shape));
     ASSERT_TRUE(plan);
     EXPECT_EQ(static_cast<int32_t>(Field32(plan->info, 8)), -3) << "expanded rows are top-down";
     EXPECT_EQ(Field16(plan->info, 14), 8u);
@@ -156,14 +157,14 @@ TEST(BmpRle, Rle8ExpandsRunsAbsoluteRunsDeltasAndEnds) {
 }
 
 TEST(BmpRle, Rle4AlternatesNibblesAndMayEndWithoutEndCode) {
-    BmpSpec spec = Sample(40, 4, 2, 2);
-    spec.width = 5;
-    spec.pixels = {
+    BmpShape shape = Sample(40, 4, 2, 2);
+    shape.width = 5;
+    shape.pixels = {
         0x05, 0x12,                         // 1 2 1 2 1
         0x00, 0x00,                         // end of line
         0x00, 0x05, 0x34, 0x56, 0x70, 0x00, // absolute 3 4 5 6 7, padded to 16 bits
     };
-    const auto plan = PlanDib(WriteBmp(spec));
+    const auto plan = PlanDib(WriteBmp(shape));
     ASSERT_TRUE(plan);
     // The palette's sixteen entries, then black up to 256.
     EXPECT_EQ(Field32(plan->info, 40 + 4 * 15), 0x000F2DF0u);
@@ -193,10 +194,10 @@ TEST(BmpHead, APlanFromTheHeadMatchesThePlanFromTheWholeFile) {
 }
 
 TEST(BmpHead, RunLengthRowsAreExpandedIntoTheCallersBuffer) {
-    BmpSpec spec = Sample(40, 8, 2, 1);
-    spec.width = 2;
-    spec.pixels = {0x02, 0x05, 0x00, 0x00, 0x01, 0x06, 0x00, 0x01};
-    const auto file = WriteBmp(spec);
+    BmpShape shape = Sample(40, 8, 2, 1);
+    shape.width = 2;
+    shape.pixels = {0x02, 0x05, 0x00, 0x00, 0x01, 0x06, 0x00, 0x01};
+    const auto file = WriteBmp(shape);
     const auto plan =
         rivelle::bmp::PlanDibHead(std::span(file).first(14 + 40 + 4 * 256), file.size());
     ASSERT_TRUE(plan && plan->runLength);
@@ -221,17 +222,17 @@ std::vector<uint8_t> Patched(std::vector<uint8_t> file, size_t at, uint32_t valu
     }
     return file;
 }
-std::vector<uint8_t> GoodWith(void (*change)(BmpSpec&), uint32_t header = 40, uint16_t bits = 24,
+std::vector<uint8_t> GoodWith(void (*change)(BmpShape&), uint32_t header = 40, uint16_t bits = 24,
                               uint32_t compression = 0) {
-    BmpSpec spec = Sample(header, bits, 3, compression);
-    change(spec);
-    return WriteBmp(spec);
+    BmpShape shape = Sample(header, bits, 3, compression);
+    change(shape);
+    return WriteBmp(shape);
 }
 std::vector<uint8_t> Rle8(std::vector<uint8_t> stream) {
-    BmpSpec spec = Sample(40, 8, 3, 1);
-    spec.width = 4;
-    spec.pixels = std::move(stream);
-    return WriteBmp(spec);
+    BmpShape shape = Sample(40, 8, 3, 1);
+    shape.width = 4;
+    shape.pixels = std::move(stream);
+    return WriteBmp(shape);
 }
 
 class BmpBrokenTest : public testing::TestWithParam<BrokenCase> {};
@@ -273,15 +274,15 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"fieldsWith24Bits", [] { return Patched(Good(), 30, 3); }},
         BrokenCase{"os2HuffmanHeader", [] { return Patched(Patched(Good(), 14, 64), 30, 3); }},
         BrokenCase{"zeroMask",
-                   [] { return GoodWith([](BmpSpec& s) { s.masks[1] = 0; }, 40, 16, 3); }},
+                   [] { return GoodWith([](BmpShape& s) { s.masks[1] = 0; }, 40, 16, 3); }},
         BrokenCase{"overlappingMasks",
-                   [] { return GoodWith([](BmpSpec& s) { s.masks[1] = 0x0FE0; }, 40, 16, 3); }},
+                   [] { return GoodWith([](BmpShape& s) { s.masks[1] = 0x0FE0; }, 40, 16, 3); }},
         BrokenCase{"splitMask",
-                   [] { return GoodWith([](BmpSpec& s) { s.masks[2] = 0x0015; }, 40, 16, 3); }},
+                   [] { return GoodWith([](BmpShape& s) { s.masks[2] = 0x0015; }, 40, 16, 3); }},
         BrokenCase{"maskBeyond16Bits",
-                   [] { return GoodWith([](BmpSpec& s) { s.masks[0] = 0x1F800; }, 40, 16, 3); }},
+                   [] { return GoodWith([](BmpShape& s) { s.masks[0] = 0x1F800; }, 40, 16, 3); }},
         BrokenCase{"v5MaskZero",
-                   [] { return GoodWith([](BmpSpec& s) { s.masks[2] = 0; }, 124, 32, 3); }},
+                   [] { return GoodWith([](BmpShape& s) { s.masks[2] = 0; }, 124, 32, 3); }},
         BrokenCase{"offBitsPastEnd",
                    [] {
                        auto file = Good();
@@ -336,9 +337,9 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         BrokenCase{"rleOffBitsAtEnd",
                    [] {
-                       BmpSpec spec = Sample(40, 8, 3, 1);
-                       spec.pixels.clear();
-                       auto file = WriteBmp(spec);
+                       BmpShape shape = Sample(40, 8, 3, 1);
+                       shape.pixels.clear();
+                       auto file = WriteBmp(shape);
                        return Patched(file, 10, static_cast<uint32_t>(file.size() + 1));
                    }}),
     [](const auto& tested) { return std::string(tested.param.name); });
