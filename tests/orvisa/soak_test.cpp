@@ -1,10 +1,10 @@
 // Many paints of a bordered object: every paint builds and releases its GDI+ objects and
 // its DC, so none may be left behind. Wine's GDI handle table holds 65,536 entries.
 #include "host/standin_host.h"
+#include "host/process_memory.h"
 #include "orvisa/window_probe.h"
 
 #include <gtest/gtest.h>
-#include <psapi.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,13 +18,7 @@ using standin::ParamBlock;
 constexpr int kPaints = 70'000;
 constexpr int kCheckEvery = 10'000;
 
-// Wine reports the committed private memory here (its PrivateUsage stays 0).
-SIZE_T CommittedBytes() {
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof(counters);
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
-    return counters.PagefileUsage;
-}
+using standin::CommittedBytes;
 
 TEST(OrvisaSoak, SeventyThousandBorderPaintsLeaveNoHandleBehind) {
     Host host;

@@ -2,9 +2,8 @@
 // and deletes the fonts of its runs and a memory DC for the image, so none may be left
 // behind. Wine's GDI handle table holds 65,536 entries.
 #include "display_support.h"
+#include "host/process_memory.h"
 #include "rivelle/images/bmp_writer.h"
-
-#include <psapi.h>
 
 #include <chrono>
 #include <cstdio>
@@ -20,13 +19,7 @@ constexpr int kPaints = 70'000;
 constexpr int kCheckEvery = 10'000;
 constexpr COLORREF kImageColour = RGB(0, 160, 0);
 
-// Wine reports the committed private memory here (its PrivateUsage stays 0).
-SIZE_T CommittedBytes() {
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof(counters);
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
-    return counters.PagefileUsage;
-}
+using standin::CommittedBytes;
 
 std::wstring WriteImage() {
     wchar_t directory[MAX_PATH] = {};
