@@ -164,7 +164,7 @@ TEST(ParamBlock, EndsWhereAnInaccessiblePageStarts) {
     EXPECT_EQ(standin::ParamBlock::Null().get(), nullptr);
 }
 
-TEST(ToLower, LowersThroughTheSystemTable) {
+TEST(ToLower, LowersByTheFrameRule) {
     EXPECT_EQ(ToLower(L"TopRight"), L"topright");
     EXPECT_EQ(ToLower(L"\u00c9T\u00c9"), L"\u00e9t\u00e9");
     EXPECT_EQ(ToLower(L""), L"");
