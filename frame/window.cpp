@@ -1,6 +1,6 @@
 #include "window.h"
 
-#include <string>
+#include "system.h"
 
 namespace frame {
 
@@ -97,14 +97,9 @@ MessageFont::MessageFont() noexcept {
 }
 
 HMODULE LoadSystemLibrary(const wchar_t* fileName) noexcept {
-    wchar_t directory[MAX_PATH];
-    const UINT length = GetSystemDirectoryW(directory, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) {
-        return nullptr;
-    }
     try {
-        const std::wstring path = std::wstring(directory, length) + L"\\" + fileName;
-        return LoadLibraryW(path.c_str());
+        const Text path = SystemPath(fileName);
+        return path.empty() ? nullptr : LoadLibraryW(path.c_str());
     } catch (...) {
         return nullptr;
     }

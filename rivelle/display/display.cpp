@@ -1,6 +1,7 @@
 // Display windows, their registry, the click poll and the "NBRivelle" window class.
 #include "rivelle/display/display.h"
 
+#include "frame/host_calls.h"
 #include "frame/plugin.h"
 #include "frame/window.h"
 #include "rivelle/images/image_cache.h"
@@ -261,7 +262,7 @@ LRESULT PaintClassWindow(HWND window) {
 
 void ClickClassWindow(HWND window) {
     // The window losing the focus may be the host's: its procedure runs in the host's state.
-    frame::CallHost(&SetFocus, window);
+    frame::SetFocus(window);
     // A record's key is its window, so the first record of this window is the one under its
     // key. The name is copied: the subroutine may destroy the record.
     const DisplayRecord* record = FindDisplayRecord(window);
@@ -322,7 +323,7 @@ void UnregisterDisplayClass() {
             if (probe != nullptr) {
                 SetClassLongPtrW(probe, GCLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
                 SetWindowLongPtrW(probe, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
-                DestroyWindow(probe);
+                frame::DestroyWindow(probe);
             }
         }
     }
@@ -363,8 +364,8 @@ HWND CreateDisplayWindow(HWND parent, const DisplayPlace& place, TextView text,
     // places; it sends no message, so the record reference is still good.
     record.subclass = frame::unique_subclass::Install<&DisplayProc>(window, kSubclassId);
     SetTimer(window, kClickTimer, kClickPollMilliseconds, nullptr);
-    frame::CallHost(&ShowWindow, window, SW_SHOW);
-    UpdateWindow(window);
+    frame::ShowWindow(window, SW_SHOW);
+    frame::UpdateWindow(window);
     // The thread's pending paint work, done now; other messages stay queued.
     MSG message;
     for (int i = 0; i < kPendingPaintsDispatched &&
@@ -376,7 +377,7 @@ HWND CreateDisplayWindow(HWND parent, const DisplayPlace& place, TextView text,
     }
     if (IsDisplayWindow(window)) {
         InvalidateRect(window, nullptr, TRUE);
-        UpdateWindow(window);
+        frame::UpdateWindow(window);
     }
     return window;
 }
@@ -391,7 +392,7 @@ bool DestroyDisplayWindow(HWND window) {
     const HWND target = record->window;
     if (CarriesDisplayProc(target)) {
         // The parent (the host's window) hears of it.
-        frame::CallHost(&DestroyWindow, target);
+        frame::DestroyWindow(target);
     }
     if (state != nullptr) {
         const auto found = FindKey(key);

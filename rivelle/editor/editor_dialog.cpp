@@ -6,11 +6,13 @@
 #include "rivelle/editor/editor_ops.h"
 #include "rivelle/editor/tag_ops.h"
 
+#include "frame/host_calls.h"
 #include "frame/numbers.h"
+#include "frame/ole.h"
+#include "frame/system.h"
 #include "frame/window.h"
 #include "rivelle/markup/markup.h"
 
-#include <ole2.h>
 #include <richedit.h>
 
 #include <array>
@@ -123,15 +125,7 @@ HWND Control(const EditorRequest& request, int id) {
     return GetDlgItem(request.window, id);
 }
 
-frame::Text WindowText(HWND window) {
-    const int length = GetWindowTextLengthW(window);
-    if (length <= 0) {
-        return frame::Text();
-    }
-    frame::Text text(static_cast<size_t>(length) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), length + 1)));
-    return text;
-}
+using frame::WindowText;
 
 bool IsChecked(const EditorRequest& request, int id) {
     return SendMessageW(Control(request, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
@@ -230,8 +224,8 @@ void FillRemoveTagBox(const EditorRequest& request) {
 }
 
 void SetBackgroundEditable(const EditorRequest& request, bool editable) {
-    EnableWindow(Control(request, kBackgroundField), editable);
-    EnableWindow(Control(request, kPickButton), editable);
+    frame::EnableWindow(Control(request, kBackgroundField), editable);
+    frame::EnableWindow(Control(request, kPickButton), editable);
 }
 
 void SetUpEditor(EditorRequest& request) {
@@ -301,7 +295,7 @@ bool WriteBack(const EditorRequest& request) {
     written[kBackgroundElement] = IsChecked(request, kTransparentBox)
                                       ? frame::Text(L"transparent")
                                       : WindowText(Control(request, kBackgroundField));
-    written[kTextElement] = EditorText(request.editor.window);
+    written[kTextElement] = WindowText(request.editor.window);
     written[kWordWrapElement] = frame::FormatInt(IsChecked(request, kWordWrapBox) ? 1 : 0);
     written[kCenterElement] = frame::FormatInt(IsChecked(request, kCenterTextBox) ? 1 : 0);
     written[kLineHeightElement] = LineHeightToStore(WindowText(Control(request, kLineHeightBox)));
@@ -525,7 +519,7 @@ HWND CreateDialogWindow(EditorRequest& request) {
 }
 
 int32_t RunEditor(frame::ParamArray parameters) {
-    EnsureOle();
+    frame::StartOle(); // when an edit request comes before the first nbInitPlugIn
     EditorRequest request;
     request.parameters = parameters;
     ReadParameters(request);
@@ -540,7 +534,7 @@ int32_t RunEditor(frame::ParamArray parameters) {
         openRequest = nullptr;
         earlier.done = true;
         if (!earlier.destroyed) {
-            DestroyWindow(earlier.window);
+            frame::DestroyWindow(earlier.window);
         }
     }
 
@@ -573,13 +567,13 @@ int32_t RunEditor(frame::ParamArray parameters) {
         }
     });
     openRequest = &request;
-    SetWindowPos(window.get(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    frame::SetWindowPos(window.get(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     if (!CreateControls(request)) {
         return 0;
     }
-    ShowWindow(window.get(), SW_SHOW);
-    UpdateWindow(window.get());
-    SetFocus(request.editor.window);
+    frame::ShowWindow(window.get(), SW_SHOW);
+    frame::UpdateWindow(window.get());
+    frame::SetFocus(request.editor.window);
 
     request.done = false;
     const frame::ModalEnd end = frame::RunModalLoop(nullptr, request.done);
@@ -590,15 +584,6 @@ int32_t RunEditor(frame::ParamArray parameters) {
 }
 
 } // namespace
-
-// Once, on the host's thread: at the first nbInitPlugIn, or at an edit request that comes
-// first. Never undone: there is no safe place for that (not under the loader lock).
-void EnsureOle() noexcept {
-    static bool initialised = false;
-    if (!initialised) {
-        initialised = SUCCEEDED(OleInitialize(nullptr));
-    }
-}
 
 int32_t EditShowAction(frame::ParamArray parameters) {
     return frame::Guarded(int32_t{0}, [parameters] { return RunEditor(parameters); });
