@@ -129,13 +129,17 @@ private:
 
 // ---- window classes and the state behind a window ---------------------------------------
 
-// One message as a bound procedure sees it.
+// One message as a bound procedure sees it. Default() runs in the host's floating-point
+// state: the default handling reaches other windows at once (the focus taken from the host's
+// window on activation, the move and size loops that dispatch to every window).
 struct WindowMessage {
     HWND window;
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
-    LRESULT Default() const noexcept { return DefWindowProcW(window, message, wParam, lParam); }
+    LRESULT Default() const noexcept {
+        return CallHost(&DefWindowProcW, window, message, wParam, lParam);
+    }
 };
 
 namespace detail {

@@ -283,7 +283,7 @@ LRESULT CALLBACK ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         case WM_DESTROY:
             return 0;
         default:
-            return DefWindowProcW(window, message, wParam, lParam);
+            return frame::CallHost(&DefWindowProcW, window, message, wParam, lParam);
         }
     });
 }
