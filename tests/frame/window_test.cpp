@@ -1,5 +1,6 @@
 // The frame's window helpers on real windows of the test program (the program stands in for
 // the plug-in's module).
+#include "frame/system.h"
 #include "frame/window.h"
 
 #include <gtest/gtest.h>
@@ -344,3 +345,95 @@ TEST(LoadSystemLibrary, TakesTheCopyInTheSystemDirectory) {
 }
 
 } // namespace
+
+// ---- the system's answers
+
+namespace {
+
+HWND TopLevel(const wchar_t* title, DWORD exStyle = 0, DWORD style = WS_POPUP | WS_VISIBLE) {
+    return CreateWindowExW(exStyle, L"STATIC", title, style, 0, 0, 40, 40, nullptr, nullptr,
+                           nullptr, nullptr);
+}
+
+} // namespace
+
+TEST(SystemTexts, WindowTextCurrentDirectoryAndSystemPath) {
+    const frame::unique_hwnd window(TopLevel(L"a title"));
+    EXPECT_EQ(frame::WindowText(window.get()), L"a title");
+    SetWindowTextW(window.get(), L"");
+    EXPECT_EQ(frame::WindowText(window.get()), L"");
+    EXPECT_EQ(frame::WindowText(nullptr), L"");
+
+    wchar_t before[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, before);
+    ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\windows"));
+    EXPECT_EQ(_wcsicmp(frame::CurrentDirectory().c_str(), L"C:\\windows"), 0);
+    ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
+    EXPECT_EQ(frame::CurrentDirectory(), L"C:\\"); // a root keeps its backslash
+    SetCurrentDirectoryW(before);
+
+    wchar_t system[MAX_PATH] = {};
+    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+    const std::wstring kernel = frame::SystemPath(L"kernel32.dll");
+    EXPECT_EQ(kernel, std::wstring(system, length) + L"\\kernel32.dll");
+    EXPECT_NE(GetFileAttributesW(kernel.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(ForEachThreadWindow, VisitsEveryWindowStopsOnFalseAndCarriesAnExceptionOut) {
+    const frame::unique_hwnd first(TopLevel(L"first"));
+    const frame::unique_hwnd second(TopLevel(L"second", 0, WS_POPUP)); // hidden ones too
+    std::vector<HWND> seen;
+    frame::ForEachThreadWindow([&](HWND window) { seen.push_back(window); });
+    EXPECT_NE(std::find(seen.begin(), seen.end(), first.get()), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), second.get()), seen.end());
+
+    int visits = 0;
+    frame::ForEachThreadWindow([&](HWND) { return ++visits < 1; });
+    EXPECT_EQ(visits, 1);
+
+    visits = 0;
+    EXPECT_THROW(frame::ForEachThreadWindow([&](HWND) {
+                     ++visits;
+                     throw std::runtime_error("visit failed");
+                 }),
+                 std::runtime_error);
+    EXPECT_EQ(visits, 1);
+
+    std::vector<HWND> children;
+    const frame::unique_hwnd parent(TopLevel(L"parent"));
+    HWND child = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 5, 5, parent.get(), nullptr,
+                                 nullptr, nullptr);
+    frame::ForEachChildWindow(parent.get(), [&](HWND window) { children.push_back(window); });
+    EXPECT_EQ(children, std::vector<HWND>{child});
+}
+
+TEST(ThreadWindowsSetAside, DisablesAndLowersOnlyWhileItLivesAndOnlyWhatItChanged) {
+    struct Case {
+        frame::Topmost topmost;
+        bool pinnedTopmostMeanwhile;
+    };
+    for (const Case c : {Case{frame::Topmost::Lifted, false}, Case{frame::Topmost::Kept, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.topmost));
+        const frame::unique_hwnd owner(TopLevel(L"owner"));
+        const frame::unique_hwnd plain(TopLevel(L"plain"));
+        const frame::unique_hwnd pinned(TopLevel(L"pinned", WS_EX_TOPMOST));
+        const frame::unique_hwnd hidden(TopLevel(L"hidden", 0, WS_POPUP));
+        const frame::unique_hwnd off(TopLevel(L"off"));
+        EnableWindow(off.get(), FALSE);
+        auto topmost = [](HWND window) {
+            return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+        };
+        {
+            const frame::ThreadWindowsSetAside setAside(owner.get(), c.topmost);
+            EXPECT_TRUE(IsWindowEnabled(owner.get()));
+            EXPECT_FALSE(IsWindowEnabled(plain.get()));
+            EXPECT_FALSE(IsWindowEnabled(pinned.get()));
+            EXPECT_TRUE(IsWindowEnabled(hidden.get()));
+            EXPECT_EQ(topmost(pinned.get()), c.pinnedTopmostMeanwhile);
+        }
+        EXPECT_TRUE(IsWindowEnabled(plain.get()));
+        EXPECT_TRUE(IsWindowEnabled(pinned.get()));
+        EXPECT_TRUE(topmost(pinned.get()));
+        EXPECT_FALSE(IsWindowEnabled(off.get())); // not ours to enable
+    }
+}

@@ -1,5 +1,7 @@
 #include "tools/plughost/answerer.h"
 
+#include "frame/system.h"
+
 #include <cwctype>
 
 namespace plughost {
@@ -29,44 +31,6 @@ bool SameLabel(const std::wstring& a, const std::wstring& b) {
     return true;
 }
 
-struct ButtonSearch {
-    const std::wstring* label;
-    HWND found;
-};
-
-BOOL CALLBACK MatchButton(HWND child, LPARAM context) {
-    auto& search = *reinterpret_cast<ButtonSearch*>(context);
-    wchar_t className[32] = {};
-    wchar_t text[256] = {};
-    GetClassNameW(child, className, 32);
-    GetWindowTextW(child, text, 256);
-    if (_wcsicmp(className, L"Button") == 0 && IsWindowVisible(child) &&
-        SameLabel(WithoutMnemonics(text), *search.label)) {
-        search.found = child;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-struct NewWindowSearch {
-    const std::set<HWND>* known;
-    HWND found;
-};
-
-BOOL CALLBACK MatchNewWindow(HWND window, LPARAM context) {
-    auto& search = *reinterpret_cast<NewWindowSearch*>(context);
-    if (IsWindowVisible(window) && IsWindowEnabled(window) && !search.known->contains(window)) {
-        search.found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-BOOL CALLBACK CollectWindow(HWND window, LPARAM context) {
-    reinterpret_cast<std::set<HWND>*>(context)->insert(window);
-    return TRUE;
-}
-
 void Click(HWND button) {
     SendMessageW(button, BM_CLICK, 0, 0);
 }
@@ -74,13 +38,24 @@ void Click(HWND button) {
 } // namespace
 
 HWND FindButton(HWND window, const std::wstring& label) {
-    ButtonSearch search{&label, nullptr};
-    EnumChildWindows(window, &MatchButton, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    HWND found = nullptr;
+    frame::ForEachChildWindow(window, [&](HWND child) {
+        wchar_t className[32] = {};
+        wchar_t text[256] = {};
+        GetClassNameW(child, className, 32);
+        GetWindowTextW(child, text, 256);
+        if (_wcsicmp(className, L"Button") == 0 && IsWindowVisible(child) &&
+            SameLabel(WithoutMnemonics(text), label)) {
+            found = child;
+            return false;
+        }
+        return true;
+    });
+    return found;
 }
 
 DialogAnswerer::DialogAnswerer(const Answer& answer, HWND mainWindow) : answer_(answer) {
-    EnumThreadWindows(GetCurrentThreadId(), &CollectWindow, reinterpret_cast<LPARAM>(&known_));
+    frame::ForEachThreadWindow([this](HWND window) { known_.insert(window); });
     known_.insert(mainWindow);
     if (answer_.kind != Answer::Kind::None) {
         active = this;
@@ -108,9 +83,13 @@ void DialogAnswerer::Poll() {
         current_ = nullptr;
     }
     if (current_ == nullptr) {
-        NewWindowSearch search{&known_, nullptr};
-        EnumThreadWindows(GetCurrentThreadId(), &MatchNewWindow, reinterpret_cast<LPARAM>(&search));
-        current_ = search.found;
+        frame::ForEachThreadWindow([this](HWND window) {
+            if (IsWindowVisible(window) && IsWindowEnabled(window) && !known_.contains(window)) {
+                current_ = window;
+                return false;
+            }
+            return true;
+        });
     }
     if (current_ != nullptr) {
         AnswerWindow(current_);
