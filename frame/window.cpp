@@ -4,24 +4,6 @@
 
 namespace frame {
 
-MemoryCanvas::MemoryCanvas(HDC reference, int width, int height) noexcept
-    : dc_(CreateCompatibleDC(reference)),
-      bitmap_(CreateCompatibleBitmap(reference, width > 0 ? width : 1, height > 0 ? height : 1)) {
-    if (dc_ && bitmap_) {
-        previous_ = SelectObject(dc_.get(), bitmap_.get());
-        if (previous_ == HGDI_ERROR) {
-            previous_ = nullptr;
-        }
-    }
-}
-
-MemoryCanvas::~MemoryCanvas() {
-    // A bitmap still selected into a DC cannot be deleted.
-    if (previous_ != nullptr) {
-        SelectObject(dc_.get(), previous_);
-    }
-}
-
 WindowClass::WindowClass(const wchar_t* name, WNDPROC procedure, HBRUSH background) noexcept
     : name_(name) {
     WNDCLASSEXW windowClass{};

@@ -586,7 +586,7 @@ int32_t RunEditor(frame::ParamArray parameters) {
 } // namespace
 
 int32_t EditShowAction(frame::ParamArray parameters) {
-    return frame::Guarded(int32_t{0}, [parameters] { return RunEditor(parameters); });
+    return RunEditor(parameters); // already guarded by the entry point
 }
 
 void UnloadEditor() noexcept {

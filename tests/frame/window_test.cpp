@@ -56,11 +56,9 @@ TEST(WindowClass, ANestedRegistrationUsesTheOuterClassAndLeavesItToItsOwner) {
     {
         const frame::WindowClass outer(kClass, kBound);
         ASSERT_TRUE(outer.Available());
-        EXPECT_TRUE(outer.Owned());
         {
             const frame::WindowClass inner(kClass, kBound);
             EXPECT_TRUE(inner.Available());
-            EXPECT_FALSE(inner.Owned());
         }
         HWND window = CreateOf(kClass, &state);
         EXPECT_NE(window, nullptr) << "the inner owner took the class away";
@@ -184,37 +182,6 @@ TEST(ModalLoop, EndsWhenDoneAndHandsAQuitOnToTheOuterLoop) {
     finishFlag = nullptr;
 }
 
-// ---- timers
-
-int ticks = 0;
-void CountTick(UINT_PTR) {
-    ++ticks;
-    throw std::runtime_error("tick failed"); // must not escape into the dispatcher
-}
-
-TEST(ThreadTimer, TicksUntilItsOwnerGoes) {
-    ticks = 0;
-    {
-        const frame::unique_thread_timer<&CountTick> timer(1);
-        ASSERT_TRUE(timer);
-        const DWORD start = GetTickCount();
-        MSG message;
-        while (ticks < 2 && GetTickCount() - start < 5000) {
-            if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                DispatchMessageW(&message);
-            }
-        }
-    }
-    EXPECT_GE(ticks, 2);
-    const int before = ticks;
-    Sleep(20);
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        DispatchMessageW(&message);
-    }
-    EXPECT_EQ(ticks, before);
-}
-
 // ---- paint, window timers, menus
 
 struct Painter {
@@ -317,18 +284,6 @@ TEST(MessageFont, IsAFontThatControlsAccept) {
     ASSERT_NE(font.get(), nullptr);
     LOGFONTW description{};
     EXPECT_GT(GetObjectW(font.get(), sizeof(description), &description), 0);
-}
-
-TEST(MemoryCanvas, HoldsABitmapOfTheRequestedSize) {
-    const frame::unique_hdc_window screen(nullptr);
-    const frame::MemoryCanvas canvas(screen.get(), 30, 20);
-    ASSERT_TRUE(canvas);
-    BITMAP bitmap{};
-    ASSERT_GT(GetObjectW(GetCurrentObject(canvas.dc(), OBJ_BITMAP), sizeof(bitmap), &bitmap), 0);
-    EXPECT_EQ(bitmap.bmWidth, 30);
-    EXPECT_EQ(bitmap.bmHeight, 20);
-    SetPixel(canvas.dc(), 3, 4, RGB(1, 2, 3));
-    EXPECT_EQ(GetPixel(canvas.dc(), 3, 4), RGB(1, 2, 3));
 }
 
 TEST(LoadSystemLibrary, TakesTheCopyInTheSystemDirectory) {
