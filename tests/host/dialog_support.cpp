@@ -1,4 +1,4 @@
-#include "host/dialog_support.h"
+#include "tests/host/dialog_support.h"
 
 #include "frame/system.h"
 
@@ -82,10 +82,6 @@ bool UsePrivateDesktop(const std::wstring& name) {
 
 void PrivateDesktopEnvironment::SetUp() {
     ASSERT_TRUE(UsePrivateDesktop(L"plugin-tests")) << "cannot switch to a desktop of our own";
-}
-
-std::wstring HandleText(HWND window) {
-    return std::to_wstring(static_cast<int32_t>(reinterpret_cast<intptr_t>(window)));
 }
 
 } // namespace standin

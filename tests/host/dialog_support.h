@@ -1,6 +1,8 @@
 #pragma once
 // What the tests of plug-ins with dialogs share: answering a dialog from the test's own
 // thread, finding and pressing its controls, and a desktop of the test's own.
+#include "tests/host/window_probe.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -51,8 +53,5 @@ class PrivateDesktopEnvironment : public ::testing::Environment {
 public:
     void SetUp() override;
 };
-
-// A window handle as authors write it: signed decimal.
-std::wstring HandleText(HWND window);
 
 } // namespace standin

@@ -1,7 +1,7 @@
 // kestova's animation in the floating-point state of a host that unmasks the x87 and SSE
 // invalid, zero-divide and overflow exceptions. The system's own dwmapi.dll answers every
 // caption call with success, so each step publishes its colour.
-#include "host/fpu_state.h"
+#include "tests/host/fpu_state.h"
 #include "host/standin_host.h"
 #include "kestova_support.h"
 

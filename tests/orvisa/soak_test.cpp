@@ -1,8 +1,8 @@
 // Many paints of a bordered object: every paint builds and releases its GDI+ objects and
 // its DC, so none may be left behind. Wine's GDI handle table holds 65,536 entries.
 #include "host/standin_host.h"
-#include "host/process_memory.h"
-#include "orvisa/window_probe.h"
+#include "tests/host/process_memory.h"
+#include "tests/orvisa/window_probe.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // and deletes the fonts of its runs and a memory DC for the image, so none may be left
 // behind. Wine's GDI handle table holds 65,536 entries.
 #include "display_support.h"
-#include "host/process_memory.h"
-#include "rivelle/images/bmp_writer.h"
+#include "tests/host/process_memory.h"
+#include "tests/rivelle/images/bmp_writer.h"
 
 #include <chrono>
 #include <cstdio>

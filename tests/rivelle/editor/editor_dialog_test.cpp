@@ -1,7 +1,7 @@
 // The editor dialog through nbEditAction: what it shows, what "OK" writes, what "Cancel",
 // the close box, a second request and a WM_QUIT leave, and the background colour picker.
 #include "editor_support.h"
-#include "host/fpu_state.h"
+#include "tests/host/fpu_state.h"
 
 #include <commdlg.h>
 #include <objbase.h>
