@@ -1,6 +1,6 @@
 #include "tools/plughost/interpreter.h"
+#include "host/png_capture.h"
 
-#include "tools/plughost/capture.h"
 #include "tools/plughost/console.h"
 
 #include "frame/handles.h"
@@ -663,7 +663,7 @@ void Interpreter::Screenshot(const ScriptLine& line, const std::vector<Text>& ar
     StepScope step(scriptName_, line, L"a screenshot");
     PumpFor(0);
     Text problem;
-    if (!SaveClientPng(window, arguments[0], problem)) {
+    if (!standin::SavePng(window, standin::CaptureArea::Client, arguments[0], problem)) {
         Fail(line, L"no screenshot: " + problem);
         return;
     }
@@ -712,7 +712,7 @@ void Interpreter::PngPixel(const ScriptLine& line, const std::vector<Text>& argu
     }
     COLORREF colour = 0;
     Text problem;
-    if (!ReadPngPixel(arguments[0], *x, *y, colour, problem)) {
+    if (!standin::ReadPngPixel(arguments[0], *x, *y, colour, problem)) {
         Fail(line, L"no pixel: " + problem);
         return;
     }
@@ -768,7 +768,8 @@ void Interpreter::Render(const ScriptLine& line, const std::vector<Text>& argume
     }
     PumpFor(50);
     Text problem;
-    const bool saved = SaveClientPng(window, arguments[3], problem);
+    const bool saved =
+        standin::SavePng(window, standin::CaptureArea::Client, arguments[3], problem);
     standin::ParamBlock which{handle};
     host_->Exec(destroy->id, which);
     if (!saved) {

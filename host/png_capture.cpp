@@ -1,4 +1,4 @@
-#include "tools/plughost/capture.h"
+#include "host/png_capture.h"
 
 #include "frame/handles.h"
 
@@ -22,7 +22,7 @@ int WINAPI GdipGetImageHeight(void* image, UINT* height);
 int WINAPI GdipBitmapGetPixel(void* bitmap, INT x, INT y, DWORD* argb);
 }
 
-namespace plughost {
+namespace standin {
 namespace {
 
 // The PNG encoder that GDI+ has built in.
@@ -51,33 +51,44 @@ private:
 
 } // namespace
 
-bool SaveClientPng(HWND window, const std::wstring& file, std::wstring& problem) {
+bool SavePng(HWND window, CaptureArea area, const std::wstring& file, std::wstring& problem) {
     if (!IsWindow(window)) {
         problem = L"not a window";
         return false;
     }
+    const bool whole = area == CaptureArea::Window;
     RedrawWindow(window, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    RECT client{};
-    GetClientRect(window, &client);
-    if (client.right <= 0 || client.bottom <= 0) {
+                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN |
+                     (whole ? RDW_FRAME : 0));
+    // The whole window is read off the screen at its place there, the client area off the
+    // window's own DC.
+    RECT taken{};
+    if (whole) {
+        GetWindowRect(window, &taken);
+    } else {
+        GetClientRect(window, &taken);
+    }
+    const int width = taken.right - taken.left;
+    const int height = taken.bottom - taken.top;
+    if (width <= 0 || height <= 0) {
         problem = L"the window has no client area";
         return false;
     }
-    frame::unique_hdc_window screen(window);
-    if (!screen) {
+    frame::unique_hdc_window source(whole ? nullptr : window);
+    if (!source) {
         problem = L"no device context";
         return false;
     }
-    frame::unique_hdc memory(CreateCompatibleDC(screen.get()));
-    frame::unique_hbitmap bitmap(CreateCompatibleBitmap(screen.get(), client.right, client.bottom));
+    frame::unique_hdc memory(CreateCompatibleDC(source.get()));
+    frame::unique_hbitmap bitmap(CreateCompatibleBitmap(source.get(), width, height));
     if (!memory || !bitmap) {
         problem = L"out of GDI resources";
         return false;
     }
     {
         frame::unique_select_object selected(memory.get(), bitmap.get());
-        BitBlt(memory.get(), 0, 0, client.right, client.bottom, screen.get(), 0, 0, SRCCOPY);
+        BitBlt(memory.get(), 0, 0, width, height, source.get(), whole ? taken.left : 0,
+               whole ? taken.top : 0, SRCCOPY);
     }
     GdiplusSession gdiplus;
     if (!gdiplus.ok()) {
@@ -127,4 +138,4 @@ bool ReadPngPixel(const std::wstring& file, int x, int y, COLORREF& colour, std:
     return true;
 }
 
-} // namespace plughost
+} // namespace standin
