@@ -5,8 +5,6 @@
 namespace standin {
 namespace {
 
-DialogAnswerer* activeAnswerer = nullptr; // timer callbacks carry no context
-
 constexpr DWORD kGiveUpMs = 10000;
 
 // The first visible top-level window of the thread with this class and, unless `title` is
@@ -33,21 +31,9 @@ HWND FindTopLevel(const std::wstring& className, const std::wstring* title) {
 DialogAnswerer::DialogAnswerer(std::wstring className, std::wstring title,
                                std::function<void(HWND)> answer)
     : className_(std::move(className)), title_(std::move(title)), answer_(std::move(answer)),
-      started_(GetTickCount()) {
-    activeAnswerer = this;
-    timer_ = SetTimer(nullptr, 0, 10, &DialogAnswerer::OnTimer);
-}
+      started_(GetTickCount()), ticker_(10, [this] { Poll(); }) {}
 
-DialogAnswerer::~DialogAnswerer() {
-    KillTimer(nullptr, timer_);
-    activeAnswerer = nullptr;
-}
-
-void CALLBACK DialogAnswerer::OnTimer(HWND, UINT, UINT_PTR, DWORD) {
-    if (activeAnswerer != nullptr) {
-        activeAnswerer->Poll();
-    }
-}
+DialogAnswerer::~DialogAnswerer() = default;
 
 void DialogAnswerer::Poll() {
     HWND found = FindTopLevel(className_, answered_ ? nullptr : &title_);

@@ -7,8 +7,6 @@
 namespace plughost {
 namespace {
 
-DialogAnswerer* active = nullptr; // thread timers carry no context
-
 std::wstring WithoutMnemonics(const wchar_t* text) {
     std::wstring plain;
     for (; *text != L'\0'; ++text) {
@@ -58,25 +56,11 @@ DialogAnswerer::DialogAnswerer(const Answer& answer, HWND mainWindow) : answer_(
     frame::ForEachThreadWindow([this](HWND window) { known_.insert(window); });
     known_.insert(mainWindow);
     if (answer_.kind != Answer::Kind::None) {
-        active = this;
-        timer_ = SetTimer(nullptr, 0, 50, &DialogAnswerer::OnTimer);
+        ticker_.emplace(50, [this] { Poll(); });
     }
 }
 
-DialogAnswerer::~DialogAnswerer() {
-    if (timer_ != 0) {
-        KillTimer(nullptr, timer_);
-    }
-    if (active == this) {
-        active = nullptr;
-    }
-}
-
-void CALLBACK DialogAnswerer::OnTimer(HWND, UINT, UINT_PTR, DWORD) {
-    if (active != nullptr) {
-        active->Poll();
-    }
-}
+DialogAnswerer::~DialogAnswerer() = default;
 
 void DialogAnswerer::Poll() {
     if (current_ != nullptr && !IsWindow(current_)) {

@@ -2,8 +2,11 @@
 // Answers the dialogs a plug-in opens while the command-line host waits in one of its calls:
 // a timer on the calling thread, dispatched by the dialog's own message loop, finds each new
 // top-level window of the thread and presses its buttons.
+#include "host/thread_ticker.h"
+
 #include <windows.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,7 +30,6 @@ public:
     const std::vector<std::wstring>& Missing() const { return missing_; }
 
 private:
-    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD);
     void Poll();
     void AnswerWindow(HWND window);
 
@@ -37,7 +39,7 @@ private:
     std::vector<std::wstring> missing_;
     size_t nextLabel_ = 0;
     HWND current_ = nullptr;
-    UINT_PTR timer_ = 0;
+    std::optional<standin::ThreadTicker> ticker_;
 };
 
 // The button among the window's descendants whose text, without "&" marks, is `label`.
