@@ -334,31 +334,24 @@ TEST(SystemTexts, WindowTextCurrentDirectoryAndSystemPath) {
     EXPECT_NE(GetFileAttributesW(kernel.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
-TEST(ForEachThreadWindow, VisitsEveryWindowStopsOnFalseAndCarriesAnExceptionOut) {
+TEST(ForEachThreadWindow, VisitsEveryWindowAndStopsOnFalse) {
     const frame::unique_hwnd first(TopLevel(L"first"));
     const frame::unique_hwnd second(TopLevel(L"second", 0, WS_POPUP)); // hidden ones too
     std::vector<HWND> seen;
-    frame::ForEachThreadWindow([&](HWND window) { seen.push_back(window); });
+    frame::ForEachThreadWindow([&](HWND window) noexcept { seen.push_back(window); });
     EXPECT_NE(std::find(seen.begin(), seen.end(), first.get()), seen.end());
     EXPECT_NE(std::find(seen.begin(), seen.end(), second.get()), seen.end());
 
     int visits = 0;
-    frame::ForEachThreadWindow([&](HWND) { return ++visits < 1; });
-    EXPECT_EQ(visits, 1);
-
-    visits = 0;
-    EXPECT_THROW(frame::ForEachThreadWindow([&](HWND) {
-                     ++visits;
-                     throw std::runtime_error("visit failed");
-                 }),
-                 std::runtime_error);
+    frame::ForEachThreadWindow([&](HWND) noexcept { return ++visits < 1; });
     EXPECT_EQ(visits, 1);
 
     std::vector<HWND> children;
     const frame::unique_hwnd parent(TopLevel(L"parent"));
     HWND child = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 5, 5, parent.get(), nullptr,
                                  nullptr, nullptr);
-    frame::ForEachChildWindow(parent.get(), [&](HWND window) { children.push_back(window); });
+    frame::ForEachChildWindow(parent.get(),
+                              [&](HWND window) noexcept { children.push_back(window); });
     EXPECT_EQ(children, std::vector<HWND>{child});
 }
 

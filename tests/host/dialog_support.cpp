@@ -11,7 +11,7 @@ constexpr DWORD kGiveUpMs = 10000;
 // null, this title.
 HWND FindTopLevel(const std::wstring& className, const std::wstring* title) {
     HWND found = nullptr;
-    frame::ForEachThreadWindow([&](HWND window) {
+    frame::ForEachThreadWindow([&](HWND window) noexcept {
         wchar_t windowClass[128] = {};
         wchar_t windowTitle[256] = {};
         GetClassNameW(window, windowClass, 128);

@@ -37,7 +37,7 @@ void Click(HWND button) {
 
 HWND FindButton(HWND window, const std::wstring& label) {
     HWND found = nullptr;
-    frame::ForEachChildWindow(window, [&](HWND child) {
+    frame::ForEachChildWindow(window, [&](HWND child) noexcept {
         wchar_t className[32] = {};
         wchar_t text[256] = {};
         GetClassNameW(child, className, 32);
@@ -53,7 +53,7 @@ HWND FindButton(HWND window, const std::wstring& label) {
 }
 
 DialogAnswerer::DialogAnswerer(const Answer& answer, HWND mainWindow) : answer_(answer) {
-    frame::ForEachThreadWindow([this](HWND window) { known_.insert(window); });
+    frame::ForEachThreadWindow([this](HWND window) noexcept { known_.insert(window); });
     known_.insert(mainWindow);
     if (answer_.kind != Answer::Kind::None) {
         ticker_.emplace(50, [this] { Poll(); });
@@ -67,7 +67,7 @@ void DialogAnswerer::Poll() {
         current_ = nullptr;
     }
     if (current_ == nullptr) {
-        frame::ForEachThreadWindow([this](HWND window) {
+        frame::ForEachThreadWindow([this](HWND window) noexcept {
             if (IsWindowVisible(window) && IsWindowEnabled(window) && !known_.contains(window)) {
                 current_ = window;
                 return false;
