@@ -2,9 +2,9 @@
 // The system calls that run other components' code before they return: showing, focusing,
 // enabling, moving, reshaping, repainting or destroying a window sends messages at once to
 // the windows concerned (the host's among them: activation, focus, WM_ENABLE, size and
-// paint), and the common dialogs and popup menus run message loops that dispatch to every
-// window of the thread. Each runs here through frame::CallHost, so the host's code gets the
-// host's floating-point state back meanwhile.
+// paint, and the text a window of the thread gives itself), and the common dialogs and popup menus
+// run message loops that dispatch to every window of the thread. Each runs here through
+// frame::CallHost, so the host's code gets the host's floating-point state back meanwhile.
 //
 // Plug-in code calls these and never the bare functions: scripts/host-call-check rejects
 // them in the plug-in folders.
@@ -48,6 +48,15 @@ inline BOOL DestroyWindow(HWND window) noexcept {
 // Also without redraw: the window is told of the new frame (WM_WINDOWPOSCHANGED) at once.
 inline int SetWindowRgn(HWND window, HRGN region, bool redraw) noexcept {
     return CallHost(&::SetWindowRgn, window, region, BOOL{redraw});
+}
+
+// A window of the thread answers these itself (WM_GETTEXTLENGTH, WM_GETTEXT).
+inline int GetWindowTextLengthW(HWND window) noexcept {
+    return CallHost(&::GetWindowTextLengthW, window);
+}
+
+inline int GetWindowTextW(HWND window, wchar_t* text, int size) noexcept {
+    return CallHost(&::GetWindowTextW, window, text, size);
 }
 
 // For a host's window; the messages a plug-in sends to its own controls stay plain.

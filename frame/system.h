@@ -12,7 +12,8 @@
 
 namespace frame {
 
-// The window's text (GetWindowTextW); empty when it has none or cannot be read.
+// The window's text (GetWindowTextW, in the host's state: a window of the thread answers it
+// itself); empty when it has none or cannot be read.
 inline Text WindowText(HWND window);
 
 // The process's current directory, without a trailing backslash unless it is a root;
@@ -102,12 +103,12 @@ private:
 
 // ---- definitions: inline, so that only a plug-in that uses one carries it
 inline Text WindowText(HWND window) {
-    const int length = GetWindowTextLengthW(window);
+    const int length = frame::GetWindowTextLengthW(window);
     if (length <= 0) {
         return Text();
     }
     Text text(static_cast<size_t>(length) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), length + 1)));
+    text.resize(static_cast<size_t>(frame::GetWindowTextW(window, text.data(), length + 1)));
     return text;
 }
 

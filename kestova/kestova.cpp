@@ -1,4 +1,5 @@
 // kestova: colours the title bars of host windows through the Desktop Window Manager.
+#include "frame/host_calls.h"
 #include "frame/numbers.h"
 #include "frame/ole.h"
 #include "frame/params.h"
@@ -68,7 +69,7 @@ int32_t GetActiveWindowInfo(ParamArray) {
         return 0;
     }
     std::array<wchar_t, 512> title{};
-    const int length = GetWindowTextW(window, title.data(), static_cast<int>(title.size()));
+    const int length = frame::GetWindowTextW(window, title.data(), static_cast<int>(title.size()));
     const size_t kept = length > 0 ? std::min<size_t>(size_t(length), title.size() - 1) : 0;
     frame::SetHostVariable(L"[ActiveWindowTitle]", Text(title.data(), kept));
     frame::SetHostVariable(L"[ActiveWindowHandle]",

@@ -190,4 +190,22 @@ TEST_F(KestovaFpuTest, TheHostsWindowsHearOfTheDialogsInTheHostsState) {
     }
 }
 
+// Reading the active window's title asks the window itself (WM_GETTEXT) when it is one of
+// the host's own: its procedure runs in the host's state.
+TEST_F(KestovaFpuTest, TheActiveWindowsTitleIsReadInTheHostsState) {
+    SetWindowTextW(host.MainWindow(), L"Host title");
+    SetForegroundWindow(host.MainWindow());
+    standin::FpuRecordingProcedure mainWatch(host.MainWindow(), {WM_GETTEXT, WM_GETTEXTLENGTH});
+    int32_t result = 0;
+    standin::WithHostFpuState(standin::kTrappingControlWord, standin::kTrappingMxcsr, [&] {
+        hostState = standin::CurrentFpuControl();
+        result = host.ExecNull(4);
+    });
+    mainWatch.recording = false;
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(host.Variable(L"[ActiveWindowTitle]"), L"Host title");
+    EXPECT_GE(mainWatch.Count(WM_GETTEXT), 1u) << mainWatch.Report();
+    EXPECT_TRUE(mainWatch.AllIn(hostState)) << mainWatch.Report();
+}
+
 } // namespace
