@@ -59,11 +59,6 @@ inline int GetWindowTextW(HWND window, wchar_t* text, int size) noexcept {
     return CallHost(&::GetWindowTextW, window, text, size);
 }
 
-// For a host's window; the messages a plug-in sends to its own controls stay plain.
-inline LRESULT SendToHost(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-    return CallHost(&::SendMessageW, window, message, wParam, lParam);
-}
-
 inline BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner) noexcept {
     return CallHost(&::TrackPopupMenu, menu, flags, x, y, 0, owner,
                     static_cast<const RECT*>(nullptr));
