@@ -1,18 +1,11 @@
 #pragma once
 // What a test reads off a real window: its handle as authors write it and its pixels.
 #include "frame/handles.h"
+#include "host/standin_host.h" // HandleText
 
 #include <windows.h>
 
-#include <cstdint>
-#include <string>
-
 namespace standin {
-
-// A window handle as authors write it: signed decimal.
-inline std::wstring HandleText(HWND window) {
-    return std::to_wstring(static_cast<int32_t>(reinterpret_cast<intptr_t>(window)));
-}
 
 // The pixel as the window shows it now, in client coordinates.
 inline COLORREF PixelNow(HWND window, int x, int y) {
