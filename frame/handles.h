@@ -51,9 +51,6 @@ inline void DeleteGdiObject(HGDIOBJ object) noexcept {
 inline void ReleaseModule(HMODULE module) noexcept {
     FreeLibrary(module);
 }
-inline void ReleaseGlobal(void* block) noexcept {
-    GlobalFree(block);
-}
 inline void Destroy(HWND window) noexcept {
     frame::DestroyWindow(window);
 }
@@ -71,7 +68,6 @@ using unique_hpen = unique_any<HPEN, detail::DeleteGdiObject>;
 using unique_hrgn = unique_any<HRGN, detail::DeleteGdiObject>;
 using unique_hbitmap = unique_any<HBITMAP, detail::DeleteGdiObject>;
 using unique_hmodule = unique_any<HMODULE, detail::ReleaseModule>;
-using unique_hglobal = unique_any<void*, detail::ReleaseGlobal>;
 using unique_hwnd = unique_any<HWND, detail::Destroy>;
 using unique_hdc = unique_any<HDC, detail::DeleteMemoryDc>;
 // Null when empty: CreateFileW's INVALID_HANDLE_VALUE is turned into null where it is opened.

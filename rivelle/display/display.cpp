@@ -113,7 +113,7 @@ bool IsRunnableName(TextView name) {
     if (name.empty()) {
         return false;
     }
-    const frame::unique_hglobal block(frame::ToHostText(name));
+    const frame::unique_host_text block(frame::ToHostText(name));
     if (!block) {
         return false;
     }
