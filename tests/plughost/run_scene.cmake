@@ -1,16 +1,23 @@
 # Runs one scene script through the command-line host on the Wine bed and compares what it
 # printed, and its exit status, with the files kept beside the scene.
 #   cmake -DBED=... -DBED_DIR=... -DTOOL=... -DSCENE=<name> -DSCENES=<dir> -DWORK=<dir>
-#         -DSTATUS=<n> -P
+#         -DSTATUS=<n> [-DFOLDER=<folder>] -P
 # The scene runs in the build tree, so that the pictures it saves stay out of the sources.
+# With -DFOLDER=<name> the script sits in that folder below the one it runs in.
+set(script ${SCENE}.txt)
+if(FOLDER)
+  set(script ${FOLDER}/${SCENE}.txt)
+endif()
 file(MAKE_DIRECTORY ${WORK})
-file(COPY ${SCENES}/${SCENE}.txt DESTINATION ${WORK})
+file(COPY ${SCENES}/${SCENE}.txt DESTINATION ${WORK}/${FOLDER})
 execute_process(
-  COMMAND ${BED} run ${BED_DIR} ${TOOL} ${OPTIONS} ${SCENE}.txt
+  COMMAND ${BED} run ${BED_DIR} ${TOOL} ${OPTIONS} ${script}
   WORKING_DIRECTORY ${WORK}
   OUTPUT_VARIABLE printed
   ERROR_VARIABLE complained
   RESULT_VARIABLE status)
+# Lines that Wine itself writes (a file dialog that looks at every drive) are not the tool's.
+string(REGEX REPLACE "(^|\n)wine: [^\n]*\n" "\\1" complained "${complained}")
 file(READ ${SCENES}/${SCENE}.out expected_printed)
 set(expected_complaints "")
 if(EXISTS ${SCENES}/${SCENE}.err)

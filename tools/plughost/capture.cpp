@@ -25,9 +25,26 @@ int WINAPI GdipBitmapGetPixel(void* bitmap, INT x, INT y, DWORD* argb);
 namespace plughost {
 namespace {
 
-// The PNG encoder that GDI+ has built in.
-constexpr CLSID kPngEncoder = {
-    0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+// The encoders that GDI+ has built in, by the extension of the file they write.
+struct PictureFormat {
+    const wchar_t* extension;
+    CLSID encoder;
+};
+constexpr PictureFormat kFormats[] = {
+    {L".png", {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}}},
+    {L".bmp", {0x557CF400, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}}},
+};
+
+const PictureFormat* FormatOf(const std::wstring& file) {
+    for (const PictureFormat& format : kFormats) {
+        const size_t length = wcslen(format.extension);
+        if (file.size() > length &&
+            _wcsicmp(file.c_str() + file.size() - length, format.extension) == 0) {
+            return &format;
+        }
+    }
+    return nullptr;
+}
 
 class GdiplusSession {
 public:
@@ -51,7 +68,16 @@ private:
 
 } // namespace
 
-bool SaveClientPng(HWND window, const std::wstring& file, std::wstring& problem) {
+bool KnownPictureName(const std::wstring& file) {
+    return FormatOf(file) != nullptr;
+}
+
+bool SaveClientPicture(HWND window, const std::wstring& file, std::wstring& problem) {
+    const PictureFormat* format = FormatOf(file);
+    if (format == nullptr) {
+        problem = L"the file's name must end in .png or .bmp: " + file;
+        return false;
+    }
     if (!IsWindow(window)) {
         problem = L"not a window";
         return false;
@@ -89,7 +115,7 @@ bool SaveClientPng(HWND window, const std::wstring& file, std::wstring& problem)
         problem = L"GDI+ could not take the bitmap";
         return false;
     }
-    const int saved = GdipSaveImageToFile(image, file.c_str(), &kPngEncoder, nullptr);
+    const int saved = GdipSaveImageToFile(image, file.c_str(), &format->encoder, nullptr);
     GdipDisposeImage(image);
     if (saved != 0) {
         problem = L"cannot write " + file;

@@ -85,8 +85,9 @@ int Run(int argc, wchar_t** argv) {
         return plughost::kUsageError;
     }
     Text text;
-    if (!plughost::ReadUtf8File(scriptPath, text)) {
-        plughost::PrintError(L"plughost: cannot read " + scriptPath);
+    Text problem;
+    if (!plughost::ReadScriptFile(scriptPath, text, problem)) {
+        plughost::PrintError(L"plughost: cannot read " + scriptPath + L": " + problem);
         return plughost::kUsageError;
     }
     const plughost::Script script = plughost::ReadScript(text);

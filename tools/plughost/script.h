@@ -67,4 +67,42 @@ Text ExpandReferences(TextView text, const std::function<std::optional<Text>(Tex
 // A whole decimal number of 32 bits (optional sign); anything else gives nullopt.
 std::optional<int32_t> ReadInt32(TextView text);
 
+// How the dialogs that open during one call are answered: a queue of steps, each given to the
+// dialog in front when its turn comes (the newest open one that takes input). `ok` and
+// `cancel` close that dialog, so the next step goes to whichever dialog is in front then;
+// `press` and `type` act on it and leave it open. When the steps run out, every further
+// dialog gets the last of ok, cancel or none in the queue (ok when there is none).
+struct AnswerStep {
+    enum class Kind { Ok, Cancel, None, Press, Type } kind = Kind::Ok;
+    Text text; // Press: the button's label; Type: what is typed into the dialog's text box
+
+    friend bool operator==(const AnswerStep&, const AnswerStep&) = default;
+};
+
+struct Answer {
+    std::vector<AnswerStep> steps;
+
+    // What every dialog gets once the steps have run out.
+    AnswerStep::Kind Afterwards() const;
+    friend bool operator==(const Answer&, const Answer&) = default;
+};
+
+// Reads the words of an answer: ok, cancel, none, "press LABEL..." (every following word
+// that is not one of these is a label), "type TEXT". nullopt when they do not form one;
+// `none` can only come last, as nothing is answered after it.
+std::optional<Answer> ReadAnswer(const std::vector<Text>& words);
+
+// The text with every control character written as \xNN, so that a message that quotes a
+// broken line shows what is in it.
+Text EscapeControls(TextView text);
+
+// How a script file's bytes are read: UTF-8 (a byte-order mark is skipped), or UTF-16 when it
+// starts with a UTF-16 byte-order mark. UTF-16 without one is refused with a hint.
+struct ScriptEncoding {
+    enum class Kind { Utf8, Utf16LittleEndian, Utf16BigEndian, Refused } kind = Kind::Utf8;
+    size_t skip = 0; // bytes of the byte-order mark
+    Text problem;    // Refused: why, and what to do
+};
+ScriptEncoding DetectEncoding(std::string_view bytes);
+
 } // namespace plughost
