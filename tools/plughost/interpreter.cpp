@@ -4,6 +4,8 @@
 #include "tools/plughost/console.h"
 
 #include "frame/handles.h"
+#include "rivelle/images/expand.h"
+#include "rivelle/markup/markup.h"
 
 #include <windows.h>
 
@@ -263,6 +265,31 @@ ExitStatus Interpreter::Run(const Script& script) {
     return errors_ > 0 ? kScriptErrors : kAllWell;
 }
 
+ExitStatus Interpreter::RenderOnly(const RenderRequest& request) {
+    const ScriptLine line{0, L"render", {}};
+    Text markup = request.markup;
+    if (request.markupFile) {
+        Text problem;
+        if (!ReadScriptFile(request.markup, markup, problem)) {
+            Fail(line, L"cannot read " + request.markup + L": " + problem);
+            return kUsageError;
+        }
+        while (!markup.empty() && (markup.back() == L'\n' || markup.back() == L'\r')) {
+            markup.pop_back(); // the file's last line break is not part of the text
+        }
+    }
+    quietLoad_ = true;
+    Load(line, {L"rivelle.dll"});
+    if (!loaded_) {
+        return kScriptErrors;
+    }
+    WarnForPictures(markup);
+    Render(line, {markup, std::to_wstring(request.width), std::to_wstring(request.height),
+                  request.output, request.background, request.wrap ? L"1" : L"0",
+                  request.center ? L"1" : L"0", request.lineHeight});
+    return errors_ > 0 ? kScriptErrors : kAllWell;
+}
+
 void Interpreter::RunLines(const std::vector<ScriptLine>& lines) {
     for (const ScriptLine& line : lines) {
         if (stopped_) {
@@ -468,7 +495,9 @@ void Interpreter::Load(const ScriptLine& line, const std::vector<Text>& argument
     if (host_->HasExport(frame::boundary::kRegisterInterfaceAccess)) {
         host_->RegisterInterfaceAccess();
     }
-    PrintLine(L"loaded " + pluginName_ + L": " + Quoted(identity.title));
+    if (!quietLoad_) {
+        PrintLine(L"loaded " + pluginName_ + L": " + Quoted(identity.title));
+    }
 }
 
 void Interpreter::Unload(const ScriptLine& line, const std::vector<Text>&) {
@@ -592,8 +621,17 @@ void Interpreter::About(const ScriptLine& line, const std::vector<Text>&) {
     }
     lastResult_ = result;
     for (const auto& texts : boxes) {
-        for (size_t i = 0; i < texts.size(); ++i) {
-            PrintLine((i == 0 ? L"about box: " : L"  ") + Quoted(texts[i]));
+        PrintLine(L"about box " + Quoted(texts.front()) + L":");
+        for (size_t i = 1; i < texts.size(); ++i) {
+            for (size_t start = 0; start <= texts[i].size();) {
+                const size_t end = std::min(texts[i].find(L'\n', start), texts[i].size());
+                Text shown = texts[i].substr(start, end - start);
+                if (!shown.empty() && shown.back() == L'\r') {
+                    shown.pop_back();
+                }
+                PrintLine(shown.empty() ? shown : L"  " + shown);
+                start = end + 1;
+            }
         }
     }
     PrintLine(L"about -> " + std::to_wstring(result));
@@ -899,6 +937,38 @@ void Interpreter::Render(const ScriptLine& line, const std::vector<Text>& argume
         return;
     }
     PrintLine(L"rendered " + arguments[3]);
+}
+
+void Interpreter::WarnForPictures(const Text& markup) {
+    const auto parsed = rivelle::markup::ParseMarkup(markup);
+    for (const auto& item : parsed.items) {
+        const auto* image = std::get_if<rivelle::markup::ImageItem>(&item);
+        if (image == nullptr || image->file.empty()) {
+            continue;
+        }
+        const Text file = rivelle::ExpandHostVariables(
+            image->file, [this](frame::TextView name) { return host_->Variable(Text(name)); });
+        Text problem = L"missing";
+        HANDLE opened = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (opened != INVALID_HANDLE_VALUE) {
+            const frame::scope_exit closeFile([&] { CloseHandle(opened); });
+            LARGE_INTEGER size{};
+            std::string head(64 * 1024, '\0');
+            DWORD read = 0;
+            if (!GetFileSizeEx(opened, &size) ||
+                !ReadFile(opened, head.data(), static_cast<DWORD>(head.size()), &read, nullptr)) {
+                problem = L"unreadable";
+            } else {
+                head.resize(read);
+                problem = PictureProblem(head, static_cast<uint64_t>(size.QuadPart));
+            }
+        }
+        if (!problem.empty()) {
+            PrintError(L"plughost: warning: the picture \"" + file + L"\" cannot be shown: " +
+                       problem);
+        }
+    }
 }
 
 void Interpreter::Expectation(const ScriptLine& line, bool held, const Text& problem) {

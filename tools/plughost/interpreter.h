@@ -36,7 +36,7 @@ public:
 
     // Renders a markup text into a picture, as `render` does, for the --render command line:
     // loads rivelle.dll, and warns for every picture of the markup it could not load.
-    ExitStatus RenderOnly(const std::vector<Text>& renderArguments);
+    ExitStatus RenderOnly(const RenderRequest& request);
 
 private:
     using Handler = void (Interpreter::*)(const ScriptLine&, const std::vector<Text>&);
@@ -106,6 +106,7 @@ private:
     Options options_;
     std::unique_ptr<standin::Host> host_;
     bool loaded_ = false;
+    bool quietLoad_ = false; // the command line's render loads rivelle without a word
     std::wstring pluginName_;
     size_t firstAction_ = 0; // the host's action list holds the rows of every load
     size_t logShown_ = 0;    // the variable log as far as `clear` has emptied it

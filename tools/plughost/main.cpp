@@ -7,6 +7,10 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 namespace {
 
 using plughost::Text;
@@ -14,7 +18,9 @@ using plughost::Text;
 void PrintHelp() {
     using plughost::PrintLine;
     PrintLine(L"usage: plughost [--strict] [--answer ok|cancel|none|press:LABEL,...] SCRIPT");
-    PrintLine(L"       plughost --help");
+    PrintLine(L"       plughost --render MARKUP|@FILE OUT.png [--size WIDTHxHEIGHT] "
+              L"[--background COLOUR] [--wrap] [--center] [--line-height N]");
+    PrintLine(L"       plughost --help | --version");
     PrintLine(L"");
     PrintLine(L"Runs SCRIPT, a text file of host steps, one per line. Words are separated by "
               L"blanks; \"quoted words\" may hold blanks (\"\" inside stands for one quote); "
@@ -27,6 +33,10 @@ void PrintHelp() {
     PrintLine(L"  --strict   stop at the first script error");
     PrintLine(L"  --answer   how dialogs the plug-in opens are answered (default ok); "
               L"press:A,B presses the buttons labelled A and B, then OK");
+    PrintLine(L"  --render   draws a markup text (or the text of FILE) with rivelle.dll into a "
+              L"PNG or BMP picture, 400x100 unless --size says otherwise, without a script; "
+              L"warns for every picture of the markup that cannot be shown");
+    PrintLine(L"  --version  prints the version");
     PrintLine(L"");
     PrintLine(L"Commands:");
     for (const plughost::CommandRow& known : plughost::Commands()) {
@@ -54,13 +64,35 @@ std::optional<plughost::Answer> AnswerOption(const Text& text) {
     return plughost::ReadAnswer({text});
 }
 
+int RenderOnly(const std::vector<Text>& arguments) {
+    Text problem;
+    const auto request = plughost::ReadRenderRequest(arguments, problem);
+    if (!request) {
+        plughost::PrintError(L"plughost: " + problem + L" (see --help)");
+        return plughost::kUsageError;
+    }
+    plughost::Interpreter interpreter(L"plughost", {});
+    return interpreter.RenderOnly(*request);
+}
+
 int Run(int argc, wchar_t** argv) {
+    const std::vector<Text> all(argv + 1, argv + argc);
+    if (std::find(all.begin(), all.end(), Text(L"--render")) != all.end()) {
+        std::vector<Text> rest;
+        std::copy_if(all.begin(), all.end(), std::back_inserter(rest),
+                     [](const Text& argument) { return argument != L"--render"; });
+        return RenderOnly(rest);
+    }
     plughost::Options options;
     Text scriptPath;
     for (int i = 1; i < argc; ++i) {
         const Text argument = argv[i];
         if (argument == L"--help" || argument == L"-h") {
             PrintHelp();
+            return plughost::kAllWell;
+        }
+        if (argument == L"--version") {
+            plughost::PrintLine(L"plughost " PLUGHOST_VERSION);
             return plughost::kAllWell;
         }
         if (argument == L"--strict") {

@@ -1,5 +1,7 @@
 #include "tools/plughost/script.h"
 
+#include "rivelle/images/bmp.h"
+
 #include <algorithm>
 #include <array>
 #include <cwctype>
@@ -349,6 +351,68 @@ Text EscapeControls(TextView text) {
         }
     }
     return escaped;
+}
+
+std::optional<RenderRequest> ReadRenderRequest(const std::vector<Text>& arguments, Text& problem) {
+    RenderRequest request;
+    std::vector<Text> positional;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const Text& argument = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (argument == L"--wrap") {
+            request.wrap = true;
+        } else if (argument == L"--center") {
+            request.center = true;
+        } else if (argument == L"--size" || argument == L"--background" ||
+                   argument == L"--line-height") {
+            if (!hasValue) {
+                problem = argument + L" needs a value";
+                return std::nullopt;
+            }
+            const Text& value = arguments[++i];
+            if (argument == L"--background") {
+                request.background = value;
+            } else if (argument == L"--line-height") {
+                request.lineHeight = value;
+            } else {
+                const size_t by = std::min(value.find_first_of(L"xX"), value.size());
+                const int32_t width = ReadInt32(value.substr(0, by)).value_or(0);
+                const int32_t height =
+                    by < value.size() ? ReadInt32(value.substr(by + 1)).value_or(0) : 0;
+                if (width < 1 || height < 1 || width > 8192 || height > 8192) {
+                    problem = L"--size takes WIDTHxHEIGHT, each from 1 to 8192: \"" + value + L"\"";
+                    return std::nullopt;
+                }
+                request.width = width;
+                request.height = height;
+            }
+        } else if (argument.starts_with(L"--")) {
+            problem = L"unknown option \"" + argument + L"\"";
+            return std::nullopt;
+        } else {
+            positional.push_back(argument);
+        }
+    }
+    if (positional.size() != 2) {
+        problem = L"--render takes a markup text (or @FILE) and a picture's name";
+        return std::nullopt;
+    }
+    request.markupFile = positional[0].starts_with(L"@");
+    request.markup = request.markupFile ? positional[0].substr(1) : positional[0];
+    request.output = positional[1];
+    return request;
+}
+
+Text PictureProblem(std::string_view head, uint64_t fileSize) {
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(head.data()),
+                                         head.size());
+    if (!rivelle::bmp::HasBmpSignature(bytes)) {
+        return L"not a BMP file";
+    }
+    if (!rivelle::bmp::PlanDibHead(bytes, fileSize)) {
+        return L"refused (malformed, of a kind not shown, or too large)";
+    }
+    return {};
 }
 
 ScriptEncoding DetectEncoding(std::string_view bytes) {

@@ -105,4 +105,26 @@ struct ScriptEncoding {
 };
 ScriptEncoding DetectEncoding(std::string_view bytes);
 
+// A markup preview from the command line: plughost --render MARKUP|@FILE OUT.png
+// [--size WxH] [--background COLOUR] [--wrap] [--center] [--line-height N], options in any
+// order.
+struct RenderRequest {
+    Text markup; // the text, or the file's name when it is read from a file
+    bool markupFile = false;
+    Text output;
+    int32_t width = 400;
+    int32_t height = 100;
+    Text background; // empty: the window's own default
+    bool wrap = false;
+    bool center = false;
+    Text lineHeight = L"1.2";
+
+    friend bool operator==(const RenderRequest&, const RenderRequest&) = default;
+};
+std::optional<RenderRequest> ReadRenderRequest(const std::vector<Text>& arguments, Text& problem);
+
+// Why a picture file cannot be shown, from its first bytes (up to 64 KB) and its whole size:
+// empty when it can, else "not a BMP file" or a refusal.
+Text PictureProblem(std::string_view head, uint64_t fileSize);
+
 } // namespace plughost
