@@ -1,5 +1,7 @@
 #include "tools/plughost/answerer.h"
 
+#include "tools/plughost/capture.h"
+
 #include <cwctype>
 
 namespace plughost {
@@ -173,6 +175,13 @@ void DialogAnswerer::Step(HWND dialog, const AnswerStep& step) {
             SetWindowTextW(box, step.text.c_str());
         } else {
             problems_.push_back(L"the dialog had no text box to type \"" + step.text + L"\" into");
+        }
+        return;
+    case AnswerStep::Kind::Save:
+        if (std::wstring problem; SaveWindowPicture(dialog, step.text, problem)) {
+            saved_.push_back(step.text);
+        } else {
+            problems_.push_back(L"no picture of the dialog: " + problem);
         }
         return;
     case AnswerStep::Kind::Ok:

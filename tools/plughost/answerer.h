@@ -21,6 +21,8 @@ public:
 
     // Steps that found nothing to act on, as messages for the script's report.
     const std::vector<std::wstring>& Problems() const { return problems_; }
+    // The pictures of dialogs that `save` steps wrote, in order.
+    const std::vector<std::wstring>& Saved() const { return saved_; }
     // The texts (caption, then every static text) of each dialog that was closed, in order.
     const std::vector<std::vector<std::wstring>>& DialogTexts() const { return texts_; }
 
@@ -33,6 +35,7 @@ private:
     Answer answer_;
     std::set<HWND> done_; // windows that were there before the call, and dialogs answered
     std::vector<std::wstring> problems_;
+    std::vector<std::wstring> saved_;
     std::vector<std::vector<std::wstring>> texts_;
     size_t next_ = 0;
     bool stopped_ = false;

@@ -72,38 +72,61 @@ bool KnownPictureName(const std::wstring& file) {
     return FormatOf(file) != nullptr;
 }
 
-bool SaveClientPicture(HWND window, const std::wstring& file, std::wstring& problem) {
-    const PictureFormat* format = FormatOf(file);
-    if (format == nullptr) {
-        problem = L"the file's name must end in .png or .bmp: " + file;
-        return false;
-    }
+namespace {
+
+// The client area, or the whole window with `frame`.
+bool SaveShownPicture(HWND window, bool frame, const std::wstring& file, std::wstring& problem) {
     if (!IsWindow(window)) {
         problem = L"not a window";
         return false;
     }
     RedrawWindow(window, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    RECT client{};
-    GetClientRect(window, &client);
-    if (client.right <= 0 || client.bottom <= 0) {
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT area{};
+    if (frame) {
+        GetWindowRect(window, &area);
+        OffsetRect(&area, -area.left, -area.top);
+    } else {
+        GetClientRect(window, &area);
+    }
+    if (area.right <= 0 || area.bottom <= 0) {
         problem = L"the window has no client area";
         return false;
     }
-    frame::unique_hdc_window screen(window);
-    if (!screen) {
+    const HDC shown = frame ? GetWindowDC(window) : GetDC(window);
+    const frame::scope_exit releaseShown([&] { ReleaseDC(window, shown); });
+    if (shown == nullptr) {
         problem = L"no device context";
         return false;
     }
-    frame::unique_hdc memory(CreateCompatibleDC(screen.get()));
-    frame::unique_hbitmap bitmap(CreateCompatibleBitmap(screen.get(), client.right, client.bottom));
+    frame::unique_hdc memory(CreateCompatibleDC(shown));
+    frame::unique_hbitmap bitmap(CreateCompatibleBitmap(shown, area.right, area.bottom));
     if (!memory || !bitmap) {
         problem = L"out of GDI resources";
         return false;
     }
     {
         frame::unique_select_object selected(memory.get(), bitmap.get());
-        BitBlt(memory.get(), 0, 0, client.right, client.bottom, screen.get(), 0, 0, SRCCOPY);
+        BitBlt(memory.get(), 0, 0, area.right, area.bottom, shown, 0, 0, SRCCOPY);
+    }
+    return SaveBitmapPicture(bitmap.get(), file, problem);
+}
+
+} // namespace
+
+bool SaveClientPicture(HWND window, const std::wstring& file, std::wstring& problem) {
+    return SaveShownPicture(window, false, file, problem);
+}
+
+bool SaveWindowPicture(HWND window, const std::wstring& file, std::wstring& problem) {
+    return SaveShownPicture(window, true, file, problem);
+}
+
+bool SaveBitmapPicture(HBITMAP bitmap, const std::wstring& file, std::wstring& problem) {
+    const PictureFormat* format = FormatOf(file);
+    if (format == nullptr) {
+        problem = L"the file's name must end in .png or .bmp: " + file;
+        return false;
     }
     GdiplusSession gdiplus;
     if (!gdiplus.ok()) {
@@ -111,7 +134,7 @@ bool SaveClientPicture(HWND window, const std::wstring& file, std::wstring& prob
         return false;
     }
     void* image = nullptr;
-    if (GdipCreateBitmapFromHBITMAP(bitmap.get(), nullptr, &image) != 0) {
+    if (GdipCreateBitmapFromHBITMAP(bitmap, nullptr, &image) != 0) {
         problem = L"GDI+ could not take the bitmap";
         return false;
     }

@@ -13,6 +13,12 @@ bool KnownPictureName(const std::wstring& file);
 // extension; false with a reason on failure.
 bool SaveClientPicture(HWND window, const std::wstring& file, std::wstring& problem);
 
+// Saves what the screen shows of the whole window, frame and caption included.
+bool SaveWindowPicture(HWND window, const std::wstring& file, std::wstring& problem);
+
+// Saves a bitmap (not selected into any DC) as PNG or BMP after the file's extension.
+bool SaveBitmapPicture(HBITMAP bitmap, const std::wstring& file, std::wstring& problem);
+
 // The colour of one pixel of a PNG file, read back through GDI+: true with `colour` as
 // red | green << 8 | blue << 16, false with a reason.
 bool ReadPngPixel(const std::wstring& file, int x, int y, COLORREF& colour, std::wstring& problem);

@@ -2,6 +2,7 @@
 
 #include "tools/plughost/capture.h"
 #include "tools/plughost/console.h"
+#include "tools/plughost/titlebar.h"
 
 #include "frame/handles.h"
 #include "rivelle/images/expand.h"
@@ -208,17 +209,18 @@ constexpr int kDeepestNesting = 16;
 } // namespace
 
 const Interpreter::HandlerRow Interpreter::kHandlers[] = {
-    {L"load", &Interpreter::Load},     {L"unload", &Interpreter::Unload},
-    {L"info", &Interpreter::Info},     {L"call", &Interpreter::Call},
-    {L"edit", &Interpreter::Edit},     {L"answer", &Interpreter::SetAnswer},
-    {L"about", &Interpreter::About},   {L"message", &Interpreter::Message},
-    {L"set", &Interpreter::Set},       {L"print", &Interpreter::Print},
-    {L"vars", &Interpreter::Vars},     {L"clear", &Interpreter::Clear},
-    {L"resize", &Interpreter::Resize}, {L"create", &Interpreter::Create},
-    {L"click", &Interpreter::Click},   {L"key", &Interpreter::Key},
-    {L"pump", &Interpreter::Pump},     {L"screenshot", &Interpreter::Screenshot},
-    {L"pixel", &Interpreter::Pixel},   {L"pngpixel", &Interpreter::PngPixel},
-    {L"render", &Interpreter::Render}, {L"expect", &Interpreter::Expect},
+    {L"load", &Interpreter::Load},         {L"unload", &Interpreter::Unload},
+    {L"info", &Interpreter::Info},         {L"call", &Interpreter::Call},
+    {L"edit", &Interpreter::Edit},         {L"answer", &Interpreter::SetAnswer},
+    {L"about", &Interpreter::About},       {L"message", &Interpreter::Message},
+    {L"set", &Interpreter::Set},           {L"print", &Interpreter::Print},
+    {L"vars", &Interpreter::Vars},         {L"clear", &Interpreter::Clear},
+    {L"resize", &Interpreter::Resize},     {L"create", &Interpreter::Create},
+    {L"click", &Interpreter::Click},       {L"key", &Interpreter::Key},
+    {L"pump", &Interpreter::Pump},         {L"screenshot", &Interpreter::Screenshot},
+    {L"pixel", &Interpreter::Pixel},       {L"pngpixel", &Interpreter::PngPixel},
+    {L"render", &Interpreter::Render},     {L"expect", &Interpreter::Expect},
+    {L"titlebar", &Interpreter::TitleBar},
 };
 
 Interpreter::Interpreter(std::wstring scriptName, Options options)
@@ -552,11 +554,13 @@ void Interpreter::Call(const ScriptLine& line, const std::vector<Text>& argument
     }
     int32_t result = 0;
     std::vector<Text> problems;
+    std::vector<Text> saved;
     {
         DialogAnswerer answerer(options_.answer, host_->MainWindow());
         StepScope step(scriptName_, line, call->action.name);
         result = host_->Exec(call->action.id, call->parameters);
         problems = answerer.Problems();
+        saved = answerer.Saved();
     }
     lastResult_ = result;
     PrintLine(call->action.name + L" -> " + std::to_wstring(result));
@@ -565,6 +569,9 @@ void Interpreter::Call(const ScriptLine& line, const std::vector<Text>& argument
             PrintLine(L"  parameter " + std::to_wstring(i) + L": " +
                       Quoted(call->parameters.Slot(i)));
         }
+    }
+    for (const Text& file : saved) {
+        PrintLine(L"saved " + file);
     }
     for (const Text& problem : problems) {
         Fail(line, problem);
@@ -578,16 +585,21 @@ void Interpreter::Edit(const ScriptLine& line, const std::vector<Text>& argument
     }
     int32_t result = 0;
     std::vector<Text> problems;
+    std::vector<Text> saved;
     {
         DialogAnswerer answerer(options_.answer, host_->MainWindow());
         StepScope step(scriptName_, line, L"the edit request of " + call->action.name);
         result = host_->Edit(call->action.id, call->parameters);
         problems = answerer.Problems();
+        saved = answerer.Saved();
     }
     lastResult_ = result;
     PrintLine(L"edit " + call->action.name + L" -> " + std::to_wstring(result));
     for (size_t i = 0; i < call->parameters.size(); ++i) {
         PrintLine(L"  parameter " + std::to_wstring(i) + L": " + Quoted(call->parameters.Slot(i)));
+    }
+    for (const Text& file : saved) {
+        PrintLine(L"saved " + file);
     }
     for (const Text& problem : problems) {
         Fail(line, problem);
@@ -969,6 +981,22 @@ void Interpreter::WarnForPictures(const Text& markup) {
                        problem);
         }
     }
+}
+
+void Interpreter::TitleBar(const ScriptLine& line, const std::vector<Text>& arguments) {
+    HWND window = host_->MainWindow();
+    if (arguments.size() > 1) {
+        window = WindowArgument(line, arguments[1]);
+        if (window == nullptr) {
+            return;
+        }
+    }
+    Text problem;
+    if (!SaveTitleBarPreview(window, arguments[0], problem)) {
+        Fail(line, L"no title-bar preview: " + problem);
+        return;
+    }
+    PrintLine(L"saved " + arguments[0]);
 }
 
 void Interpreter::Expectation(const ScriptLine& line, bool held, const Text& problem) {

@@ -100,6 +100,7 @@ private:
     void PngPixel(const ScriptLine&, const std::vector<Text>&);
     void Render(const ScriptLine&, const std::vector<Text>&);
     void Expect(const ScriptLine&, const std::vector<Text>&);
+    void TitleBar(const ScriptLine&, const std::vector<Text>&);
 
     std::wstring scriptName_;
     std::wstring scriptFolder_; // with its final separator; empty for the current folder

@@ -40,10 +40,12 @@ constexpr std::array kCommandTable = {
     CommandRow{L"edit", 1, -1, L"edit ACTION [PARAM...]",
                L"Sends the edit request of an action (its dialog is answered as `answer` "
                L"says); prints the result and the parameters as they came back."},
-    CommandRow{L"answer", 1, -1, L"answer ok|cancel|none|press LABEL...|type TEXT...",
+    CommandRow{L"answer", 1, -1,
+               L"answer ok|cancel|none|press LABEL...|type TEXT|save FILE.png ...",
                L"How the dialogs of later calls are answered: a queue of steps, one taken as "
                L"each dialog comes to the front. ok and cancel close it, press LABEL presses "
-               L"its buttons, type TEXT fills its text box, none leaves the rest to the user; "
+               L"its buttons, type TEXT fills its text box, save FILE.png saves a picture of "
+               L"it, none leaves the rest to the user; "
                L"once the steps run out, further dialogs get the last of ok, cancel or none "
                L"(ok by default)."},
     CommandRow{L"about", 0, 0, L"about",
@@ -85,6 +87,11 @@ constexpr std::array kCommandTable = {
                L"With rivelle.dll loaded: shows the markup in a styled-text window at the top "
                L"left of the main window, saves a picture of it and destroys it again; the "
                L"host's variables and the main window's size stay as they were."},
+    CommandRow{L"titlebar", 1, 2, L"titlebar FILE.png [HANDLE]",
+               L"Draws the title bar of the main window (or of another window) from the caption "
+               L"and text colours that a recording dwmapi.dll received for it, labelled as a "
+               L"preview from recorded values, and saves it; the system's own dwmapi.dll "
+               L"records nothing, so this needs the recording stand-in."},
     CommandRow{L"expect", 2, 5,
                L"expect result N | expect var NAME VALUE | expect pixel X Y \"#RRGGBB\" [HANDLE]",
                L"Checks the result of the last call, edit, message or about, a host variable, "
@@ -281,7 +288,8 @@ std::optional<int32_t> ReadInt32(TextView text) {
 
 AnswerStep::Kind Answer::Afterwards() const {
     for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
-        if (step->kind != AnswerStep::Kind::Press && step->kind != AnswerStep::Kind::Type) {
+        if (step->kind == AnswerStep::Kind::Ok || step->kind == AnswerStep::Kind::Cancel ||
+            step->kind == AnswerStep::Kind::None) {
             return step->kind;
         }
     }
@@ -296,7 +304,7 @@ std::optional<Answer> ReadAnswer(const std::vector<Text>& words) {
     constexpr Keyword kKeywords[] = {
         {L"ok", AnswerStep::Kind::Ok},     {L"cancel", AnswerStep::Kind::Cancel},
         {L"none", AnswerStep::Kind::None}, {L"press", AnswerStep::Kind::Press},
-        {L"type", AnswerStep::Kind::Type},
+        {L"type", AnswerStep::Kind::Type}, {L"save", AnswerStep::Kind::Save},
     };
     auto keyword = [&](const Text& word) -> std::optional<AnswerStep::Kind> {
         for (const Keyword& known : kKeywords) {
@@ -320,7 +328,7 @@ std::optional<Answer> ReadAnswer(const std::vector<Text>& words) {
             if (i == first) {
                 return std::nullopt; // press needs a label
             }
-        } else if (*kind == AnswerStep::Kind::Type) {
+        } else if (*kind == AnswerStep::Kind::Type || *kind == AnswerStep::Kind::Save) {
             if (i == words.size()) {
                 return std::nullopt;
             }

@@ -71,10 +71,12 @@ std::optional<int32_t> ReadInt32(TextView text);
 // dialog in front when its turn comes (the newest open one that takes input). `ok` and
 // `cancel` close that dialog, so the next step goes to whichever dialog is in front then;
 // `press` and `type` act on it and leave it open. When the steps run out, every further
-// dialog gets the last of ok, cancel or none in the queue (ok when there is none).
+// dialog gets the last of ok, cancel or none in the queue (ok when there is none). `save`
+// saves a picture of the dialog, frame and all, and leaves it open.
 struct AnswerStep {
-    enum class Kind { Ok, Cancel, None, Press, Type } kind = Kind::Ok;
-    Text text; // Press: the button's label; Type: what is typed into the dialog's text box
+    enum class Kind { Ok, Cancel, None, Press, Type, Save } kind = Kind::Ok;
+    Text text; // Press: the button's label; Type: what is typed into the dialog's text box;
+               // Save: the picture's file
 
     friend bool operator==(const AnswerStep&, const AnswerStep&) = default;
 };
@@ -88,8 +90,8 @@ struct Answer {
 };
 
 // Reads the words of an answer: ok, cancel, none, "press LABEL..." (every following word
-// that is not one of these is a label), "type TEXT". nullopt when they do not form one;
-// `none` can only come last, as nothing is answered after it.
+// that is not one of these is a label), "type TEXT", "save FILE". nullopt when they do not form
+// one; `none` can only come last, as nothing is answered after it.
 std::optional<Answer> ReadAnswer(const std::vector<Text>& words);
 
 // The text with every control character written as \xNN, so that a message that quotes a

@@ -190,6 +190,9 @@ TEST(ReadAnswer, ReadsAQueueOfStepsForDialogsAsTheyCome) {
          {Step(Kind::Press, L"Insert Image"), Step(Kind::Type, L"C:\\a b.bmp"), Step(Kind::Ok),
           Step(Kind::Cancel)},
          Kind::Cancel},
+        {{L"save", L"editor.png", L"ok"},
+         {Step(Kind::Save, L"editor.png"), Step(Kind::Ok)},
+         Kind::Ok},
         // "type" takes the next word whatever it is.
         {{L"type", L"ok"}, {Step(Kind::Type, L"ok")}, Kind::Ok},
         {{L"cancel", L"press", L"A"}, {Step(Kind::Cancel), Step(Kind::Press, L"A")}, Kind::Cancel},
