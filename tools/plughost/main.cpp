@@ -17,7 +17,7 @@ using plughost::Text;
 
 void PrintHelp() {
     using plughost::PrintLine;
-    PrintLine(L"usage: plughost [--strict] [--answer ok|cancel|none|press:LABEL,...] SCRIPT");
+    PrintLine(L"usage: plughost [--strict] [--answer STEP,STEP...] SCRIPT");
     PrintLine(L"       plughost --render MARKUP|@FILE OUT.png [--size WIDTHxHEIGHT] "
               L"[--background COLOUR] [--wrap] [--center] [--line-height N]");
     PrintLine(L"       plughost --help | --version");
@@ -31,8 +31,8 @@ void PrintHelp() {
     PrintLine(L"");
     PrintLine(L"Options:");
     PrintLine(L"  --strict   stop at the first script error");
-    PrintLine(L"  --answer   how dialogs the plug-in opens are answered (default ok); "
-              L"press:A,B presses the buttons labelled A and B, then OK");
+    PrintLine(L"  --answer   how dialogs the plug-in opens are answered (default ok): the "
+              L"steps of the answer command joined by commas, e.g. press:Color...,ok,ok");
     PrintLine(L"  --render   draws a markup text (or the text of FILE) with rivelle.dll into a "
               L"PNG or BMP picture, 400x100 unless --size says otherwise, without a script; "
               L"warns for every picture of the markup that cannot be shown");
@@ -49,19 +49,19 @@ void PrintHelp() {
               L"when the plug-in faulted.");
 }
 
-std::optional<plughost::Answer> AnswerOption(const Text& text) {
-    const Text press = L"press:";
-    if (text.rfind(press, 0) == 0) {
-        std::vector<Text> words{L"press"};
-        size_t start = press.size();
-        while (start <= text.size()) {
-            const size_t comma = std::min(text.find(L',', start), text.size());
-            words.push_back(text.substr(start, comma - start));
-            start = comma + 1;
-        }
-        return plughost::ReadAnswer(words);
+// The words of `answer` joined by commas; "press:A,B" is also taken for "press,A,B".
+std::optional<plughost::Answer> AnswerOption(Text text) {
+    if (text.rfind(L"press:", 0) == 0) {
+        text[5] = L',';
     }
-    return plughost::ReadAnswer({text});
+    std::vector<Text> words;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t comma = std::min(text.find(L',', start), text.size());
+        words.push_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return plughost::ReadAnswer(words);
 }
 
 int RenderOnly(const std::vector<Text>& arguments) {
