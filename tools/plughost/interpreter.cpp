@@ -414,6 +414,11 @@ HWND Interpreter::WindowArgument(const ScriptLine& line, const Text& text) {
     return window;
 }
 
+HWND Interpreter::WindowOrPage(const ScriptLine& line, const std::vector<Text>& arguments,
+                               size_t index) {
+    return arguments.size() > index ? WindowArgument(line, arguments[index]) : host_->MainWindow();
+}
+
 std::optional<standin::RegisteredAction> Interpreter::Registered(const Text& name) const {
     const auto& actions = host_->Actions();
     const auto id = ReadInt32(name);
@@ -796,12 +801,9 @@ void Interpreter::Pump(const ScriptLine& line, const std::vector<Text>& argument
 }
 
 void Interpreter::Screenshot(const ScriptLine& line, const std::vector<Text>& arguments) {
-    HWND window = host_->MainWindow();
-    if (arguments.size() > 1) {
-        window = WindowArgument(line, arguments[1]);
-        if (window == nullptr) {
-            return;
-        }
+    HWND window = WindowOrPage(line, arguments, 1);
+    if (window == nullptr) {
+        return;
     }
     StepScope step(scriptName_, line, L"a screenshot");
     PumpFor(0);
@@ -984,12 +986,9 @@ void Interpreter::WarnForPictures(const Text& markup) {
 }
 
 void Interpreter::TitleBar(const ScriptLine& line, const std::vector<Text>& arguments) {
-    HWND window = host_->MainWindow();
-    if (arguments.size() > 1) {
-        window = WindowArgument(line, arguments[1]);
-        if (window == nullptr) {
-            return;
-        }
+    HWND window = WindowOrPage(line, arguments, 1);
+    if (window == nullptr) {
+        return;
     }
     Text problem;
     if (!SaveTitleBarPreview(window, arguments[0], problem)) {

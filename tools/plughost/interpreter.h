@@ -77,6 +77,9 @@ private:
                                             const std::vector<Text>& arguments);
     std::optional<int32_t> Number(const ScriptLine& line, const Text& text, const wchar_t* what);
     HWND WindowArgument(const ScriptLine& line, const Text& text);
+    // The window named by the argument at `index`, or the main window when there is none;
+    // null after a script error.
+    HWND WindowOrPage(const ScriptLine& line, const std::vector<Text>& arguments, size_t index);
 
     void Load(const ScriptLine&, const std::vector<Text>&);
     void Unload(const ScriptLine&, const std::vector<Text>&);
