@@ -15,7 +15,7 @@ as_root() {
 # Packages the build needs; the i386 ones come from the i386 architecture.
 build_packages=(cmake ninja-build googletest g++ g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32
   mingw-w64-i686-dev zip)
-test_packages=(wine wine32:i386 wine64 xvfb xauth fonts-liberation clang libclang-rt-14-dev
+test_packages=(wine wine32:i386 wine64 xvfb xauth fonts-liberation clang libclang-rt-14-dev unzip
   clang-format)
 
 missing_packages() {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <shellapi.h>
+#include <winver.h>
 
 #include <algorithm>
 #include <iterator>
@@ -64,6 +65,24 @@ std::optional<plughost::Answer> AnswerOption(Text text) {
     return plughost::ReadAnswer(words);
 }
 
+// The product version of the tool's own version resource, as Windows shows it.
+Text OwnVersion() {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    DWORD ignored = 0;
+    std::vector<char> block(GetFileVersionInfoSizeW(path, &ignored));
+    wchar_t* value = nullptr;
+    UINT length = 0;
+    if (block.empty() ||
+        !GetFileVersionInfoW(path, 0, static_cast<DWORD>(block.size()), block.data()) ||
+        !VerQueryValueW(block.data(), L"\\StringFileInfo\\040904B0\\ProductVersion",
+                        reinterpret_cast<void**>(&value), &length) ||
+        value == nullptr) {
+        return L"(no version resource)";
+    }
+    return value;
+}
+
 int RenderOnly(const std::vector<Text>& arguments) {
     Text problem;
     const auto request = plughost::ReadRenderRequest(arguments, problem);
@@ -92,7 +111,7 @@ int Run(int argc, wchar_t** argv) {
             return plughost::kAllWell;
         }
         if (argument == L"--version") {
-            plughost::PrintLine(L"plughost " PLUGHOST_VERSION);
+            plughost::PrintLine(L"plughost " + OwnVersion());
             return plughost::kAllWell;
         }
         if (argument == L"--strict") {
