@@ -82,9 +82,13 @@ bool SaveShownPicture(HWND window, bool frame, const std::wstring& file, std::ws
     }
     RedrawWindow(window, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    // The frame is read from the screen where the window stands (a window DC's frame is
+    // not what the system composes on every version); the client area from the window.
     RECT area{};
+    POINT origin{0, 0};
     if (frame) {
         GetWindowRect(window, &area);
+        origin = {area.left, area.top};
         OffsetRect(&area, -area.left, -area.top);
     } else {
         GetClientRect(window, &area);
@@ -93,8 +97,9 @@ bool SaveShownPicture(HWND window, bool frame, const std::wstring& file, std::ws
         problem = L"the window has no client area";
         return false;
     }
-    const HDC shown = frame ? GetWindowDC(window) : GetDC(window);
-    const frame::scope_exit releaseShown([&] { ReleaseDC(window, shown); });
+    HWND source = frame ? nullptr : window;
+    const HDC shown = GetDC(source);
+    const frame::scope_exit releaseShown([&] { ReleaseDC(source, shown); });
     if (shown == nullptr) {
         problem = L"no device context";
         return false;
@@ -107,7 +112,7 @@ bool SaveShownPicture(HWND window, bool frame, const std::wstring& file, std::ws
     }
     {
         frame::unique_select_object selected(memory.get(), bitmap.get());
-        BitBlt(memory.get(), 0, 0, area.right, area.bottom, shown, 0, 0, SRCCOPY);
+        BitBlt(memory.get(), 0, 0, area.right, area.bottom, shown, origin.x, origin.y, SRCCOPY);
     }
     return SaveBitmapPicture(bitmap.get(), file, problem);
 }
