@@ -1,7 +1,7 @@
-// A picture of the open editor with a styled text, saved as PNG through GDI+. It goes to the
-// path in EDITOR_SCREENSHOT (the docs' picture is made this way) or beside the test program.
+// A picture of the open editor with a styled text, saved as PNG through the command-line
+// host's pictures (GDI+). It goes to the path in EDITOR_SCREENSHOT or beside the test program.
 #include "editor_support.h"
-#include "host/png_capture.h"
+#include "tools/plughost/capture.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -49,7 +49,7 @@ TEST_F(EditorTest, ThePictureOfTheOpenEditorIsSavedAsPng) {
         dialog.Select(6, 18); // "<b>World</b>" selected, as before a toolbar step
         SetFocus(dialog.Editor());
         std::wstring problem;
-        saved = standin::SavePng(dialog.window, standin::CaptureArea::Window, path, problem);
+        saved = plughost::SaveWindowPicture(dialog.window, path, problem);
         dialog.Press(layout::kCancelButton);
     });
     EXPECT_TRUE(saved);
