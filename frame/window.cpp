@@ -4,6 +4,10 @@
 
 namespace frame {
 
+LRESULT WindowMessage::Default() const noexcept {
+    return CallHost(&DefWindowProcW, window, message, wParam, lParam);
+}
+
 WindowClass::WindowClass(const wchar_t* name, WNDPROC procedure, HBRUSH background) noexcept
     : name_(name) {
     WNDCLASSEXW windowClass{};

@@ -100,9 +100,7 @@ struct WindowMessage {
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
-    LRESULT Default() const noexcept {
-        return CallHost(&DefWindowProcW, window, message, wParam, lParam);
-    }
+    LRESULT Default() const noexcept;
 };
 
 namespace detail {
