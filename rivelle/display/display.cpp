@@ -132,6 +132,14 @@ PaintContent ContentOf(HWND window) {
     return {LastText(), DisplayLook{}};
 }
 
+// The system's default stretching (BLACKONWHITE) ANDs the rows and columns that a picture
+// shown smaller merges, which shifts its colours (rows of red 94 and 96 become 64).
+// COLORONCOLOR keeps one of them instead, at the default's cost; HALFTONE, which averages,
+// costs from 30 to over 200 times as much per picture and makes every paint that slow.
+void KeepPictureColours(HDC dc) {
+    SetStretchBltMode(dc, COLORONCOLOR);
+}
+
 LRESULT PaintDisplay(HWND window) {
     const frame::PaintScope paint(window);
     if (!paint) {
@@ -148,6 +156,7 @@ LRESULT PaintDisplay(HWND window) {
     }
     if (!content.text.empty()) {
         SetBkMode(paint.dc(), TRANSPARENT);
+        KeepPictureColours(paint.dc());
         RenderMarkup(paint.dc(), client, content.text, content.look.wordWrap, content.look.center,
                      content.look.lineHeight);
     }
@@ -255,6 +264,7 @@ LRESULT PaintClassWindow(HWND window) {
         Rectangle(paint.dc(), 5, 5, client.right - 5, client.bottom - 5);
     }
     SetBkMode(paint.dc(), TRANSPARENT);
+    KeepPictureColours(paint.dc());
     RenderMarkup(paint.dc(), client, text, false, false, 1.2f);
     return 0;
 }
