@@ -163,21 +163,22 @@ LRESULT PaintDisplay(HWND window) {
     return 0;
 }
 
-// A press over the window counts only when the window itself is under the pointer (no
-// message box, dialog or other program's window lies over it) and its top-level window
-// takes input (no modal dialog of the host is up). The column and row just beyond the client
-// area count as the window's own, so they are probed at the nearest pixel inside.
+// A press over the window counts when the window under the pointer belongs to the same
+// top-level window (the host's page: this window, another display window over it, a host
+// control drawn over part of it) and that top-level window takes input. A message box, a
+// dialog or another program's window over it, or a modal dialog of the host, keeps the press.
+// The column and row just beyond the client area count as the window's own, so they are
+// probed at the nearest pixel inside.
 bool PointerReaches(HWND window, POINT local, const RECT& client) {
     if (client.right <= client.left || client.bottom <= client.top) {
         return false;
     }
     POINT probe{std::min(local.x, client.right - 1), std::min(local.y, client.bottom - 1)};
     ClientToScreen(window, &probe);
-    if (WindowFromPoint(probe) != window) {
-        return false;
-    }
+    const HWND under = WindowFromPoint(probe);
     const HWND root = GetAncestor(window, GA_ROOT);
-    return root != nullptr && IsWindowEnabled(root);
+    return under != nullptr && root != nullptr && GetAncestor(under, GA_ROOT) == root &&
+           IsWindowEnabled(root);
 }
 
 // Sets the latch and runs the subroutine when the latch was open; the record is not touched
