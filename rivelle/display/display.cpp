@@ -5,6 +5,7 @@
 #include "frame/window.h"
 #include "rivelle/images/image_cache.h"
 #include "rivelle/layout/render_markup.h"
+#include "rivelle/markup/plain_text.h"
 
 #include <algorithm>
 #include <vector>
@@ -374,6 +375,10 @@ HWND CreateDisplayWindow(HWND parent, const DisplayPlace& place, TextView text,
     // places; it sends no message, so the record reference is still good.
     record.subclass = frame::unique_subclass::Install<&DisplayProc>(window, kSubclassId);
     SetTimer(window, kClickTimer, kClickPollMilliseconds, nullptr);
+    // Screen readers read the window's text: what it shows, without the markup. Set while the
+    // window is hidden, where the control draws nothing of its own for it.
+    const Text plain = markup::PlainText(markup::ParseMarkup(text));
+    frame::CallHost(&SetWindowTextW, window, plain.c_str());
     frame::CallHost(&ShowWindow, window, SW_SHOW);
     UpdateWindow(window);
     // The thread's pending paint work, done now; other messages stay queued.
