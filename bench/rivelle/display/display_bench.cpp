@@ -3,7 +3,7 @@
 // DrawTextW and DT_WORDBREAK in one font: same rectangle, same kind of paint DC, measured in
 // alternating rounds of one run. Then one paint of 64 KB of markup.
 #include "common/bench_timer.h"
-#include "host/standin_host.h"
+#include "display_windows.h"
 
 #include <cstdio>
 #include <string>
@@ -75,31 +75,15 @@ LRESULT CALLBACK BaselineProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     return 0;
 }
 
-HWND ShowDisplay(standin::Host& host, const std::wstring& markup) {
-    standin::ParamBlock parameters{
-        L"0", L"0",  std::to_wstring(kWidth), std::to_wstring(kHeight), L"", markup, L"1",
-        L"0", L"1.2"};
-    host.Exec(1, parameters);
-    host.ExecNull(3);
-    const auto handle = host.Variable(L"StyledWinHandle");
-    return handle ? reinterpret_cast<HWND>(static_cast<intptr_t>(std::stol(*handle))) : nullptr;
-}
-
-void Paint(HWND window) {
-    InvalidateRect(window, nullptr, TRUE);
-    UpdateWindow(window);
-}
+using bench::Paint;
 
 } // namespace
 
 int main() {
     standin::Host host;
-    if (!host.Load(L"rivelle.dll")) {
-        std::printf("cannot load rivelle.dll\n");
+    if (!bench::StartRivelle(host)) {
         return 1;
     }
-    host.Init();
-    host.Register();
     host.SetClientSize(kWidth + 20, kHeight + 20);
 
     WNDCLASSEXW windowClass{};
@@ -112,7 +96,7 @@ int main() {
 
     const Sample small = MakeSample(2048);
     baselineText = &small.plain;
-    const HWND display = ShowDisplay(host, small.markup);
+    const HWND display = bench::ShowDisplay(host, small.markup, kWidth, kHeight, true);
     const HWND baseline =
         CreateWindowExW(0, windowClass.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, kWidth,
                         kHeight, host.MainWindow(), nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -131,13 +115,13 @@ int main() {
     bench::ReportRatio("ratio, display window against DrawTextW", ours, drawText, 1.5);
 
     // What the window costs without its markup: the share that is not RenderMarkup's.
-    const HWND emptyDisplay = ShowDisplay(host, L"");
+    const HWND emptyDisplay = bench::ShowDisplay(host, L"", kWidth, kHeight, true);
     host.PumpMessages();
     const double empty = bench::SecondsPerIteration(7, 100, [&](int) { Paint(emptyDisplay); });
     bench::Report("display window without text (fill only)", empty);
 
     const Sample large = MakeSample(64 * 1024);
-    const HWND largeDisplay = ShowDisplay(host, large.markup);
+    const HWND largeDisplay = bench::ShowDisplay(host, large.markup, kWidth, kHeight, true);
     host.PumpMessages();
     const double largePaint = bench::SecondsPerIteration(5, 3, [&](int) { Paint(largeDisplay); });
     std::printf("One paint of %zu characters of markup (%d runs)\n", large.markup.size(),

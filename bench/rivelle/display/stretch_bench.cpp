@@ -6,7 +6,7 @@
 // window showing the picture at a quarter of its size against a window that fills its
 // background and stretches the same bitmap itself in COLORONCOLOR.
 #include "common/bench_timer.h"
-#include "host/standin_host.h"
+#include "display_windows.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -120,31 +120,13 @@ LRESULT CALLBACK BaselineProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     return 0;
 }
 
-HWND ShowDisplay(standin::Host& host, const std::wstring& markup, int width, int height) {
-    standin::ParamBlock parameters{
-        L"0", L"0",  std::to_wstring(width), std::to_wstring(height), L"", markup, L"0",
-        L"0", L"1.2"};
-    host.Exec(1, parameters);
-    host.ExecNull(3);
-    const auto handle = host.Variable(L"StyledWinHandle");
-    return handle ? reinterpret_cast<HWND>(static_cast<intptr_t>(std::stol(*handle))) : nullptr;
-}
-
-void Paint(HWND window) {
-    InvalidateRect(window, nullptr, TRUE);
-    UpdateWindow(window);
-}
-
 } // namespace
 
 int main() {
     standin::Host host;
-    if (!host.Load(L"rivelle.dll")) {
-        std::printf("cannot load rivelle.dll\n");
+    if (!bench::StartRivelle(host)) {
         return 1;
     }
-    host.Init();
-    host.Register();
     host.SetClientSize(700, 520);
 
     // A smooth picture with fine detail: gradients under one-pixel stripes.
@@ -230,7 +212,8 @@ int main() {
     RegisterClassExW(&windowClass);
     baselinePicture = picture;
     baselineSize = {80, 60};
-    const HWND display = ShowDisplay(host, L"{img width=80}" + path + L"{/img}", 200, 100);
+    const HWND display =
+        bench::ShowDisplay(host, L"{img width=80}" + path + L"{/img}", 200, 100, false);
     const HWND baseline =
         CreateWindowExW(0, windowClass.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100,
                         host.MainWindow(), nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -240,7 +223,7 @@ int main() {
     }
     host.PumpMessages();
     const auto [own, ours] = bench::CompareInterleaved(
-        7, 100, [&](int) { Paint(baseline); }, [&](int) { Paint(display); });
+        7, 100, [&](int) { bench::Paint(baseline); }, [&](int) { bench::Paint(display); });
     std::printf("One paint of a 200 by 100 window showing the picture at 80 by 60\n");
     bench::Report("fill + StretchBlt, COLORONCOLOR", own);
     bench::Report("display window", ours);

@@ -192,24 +192,41 @@ TEST_F(ClickTest, AWindowLyingOverItTakesThePress) {
     DestroyWindow(cover);
 }
 
-// Whatever of the host's own page lies over a display window (another display window, a
-// control of the host) does not keep a press from it.
-TEST_F(ClickTest, ATransparentWindowWithoutASubroutineOverItPassesThePressOn) {
-    // A child window goes below the siblings made before it.
-    const HWND over = Shown({.background = L"transparent", .text = L"over"});
-    ASSERT_NE(over, nullptr);
-    const HWND window = Clickable();
-    POINT middle{100, 50};
-    ClientToScreen(window, &middle);
-    ASSERT_EQ(WindowFromPoint(middle), over);
-    HeldOnto(window, 100, 50, 1);
-    EXPECT_EQ(runs, 1);
-    Button(false);
-    Settle();
-    // Pressed there directly: the button-down message goes to the window on top.
-    Button(true);
-    SettleUntil(2);
-    EXPECT_EQ(runs, 2);
+// Whatever of the host's own page lies over a display window (another display window
+// without a subroutine, a control of the host over part of it) does not keep a press from it.
+TEST_F(ClickTest, WhatTheHostsPageHasOverItPassesThePressOn) {
+    const struct {
+        const char* what;
+        std::function<HWND()> make;
+    } covers[] = {
+        {"a transparent display window",
+         [&] { return Shown({.background = L"transparent", .text = L"over"}); }},
+        // At (50, 30) to (130, 60) of the display window.
+        {"a host button", [&] { return host.CreateChild(60, 40, 80, 30, L"BUTTON", L"Host"); }},
+    };
+    for (const auto& cover : covers) {
+        runs = 0;
+        // A child window goes below the siblings made before it.
+        const HWND over = cover.make();
+        ASSERT_NE(over, nullptr) << cover.what;
+        const HWND window = Clickable();
+        Settle();
+        POINT covered{80, 40};
+        ClientToScreen(window, &covered);
+        ASSERT_EQ(WindowFromPoint(covered), over) << cover.what;
+        HeldOnto(window, 80, 40, 1);
+        EXPECT_EQ(runs, 1) << cover.what;
+        Button(false);
+        Settle();
+        // Pressed there directly: the button-down message goes to the window on top.
+        Button(true);
+        SettleUntil(2);
+        EXPECT_EQ(runs, 2) << cover.what;
+        Button(false);
+        Settle();
+        DestroyHandle(HandleText(window));
+        DestroyWindow(over);
+    }
 }
 
 TEST_F(ClickTest, TwoOverlappingWindowsBothRunTheirSubroutinesOnce) {
@@ -239,27 +256,6 @@ TEST_F(ClickTest, TwoOverlappingWindowsBothRunTheirSubroutinesOnce) {
     SettleUntil([&] { return first >= 2; });
     EXPECT_EQ(first, 2);
     EXPECT_EQ(second, 1);
-}
-
-TEST_F(ClickTest, AHostControlOverPartOfTheWindowPassesThePressOn) {
-    // At (50, 30) to (130, 60) of the display window, above it.
-    const HWND button = host.CreateChild(60, 40, 80, 30, L"BUTTON", L"Host");
-    ASSERT_NE(button, nullptr);
-    const HWND window = Clickable();
-    Settle();
-    POINT onButton{80, 40};
-    ClientToScreen(window, &onButton);
-    ASSERT_EQ(WindowFromPoint(onButton), button);
-    HeldOnto(window, 80, 40, 1);
-    EXPECT_EQ(runs, 1);
-    Button(false);
-    Settle();
-    Button(true);
-    SettleUntil(2);
-    EXPECT_EQ(runs, 2);
-    Button(false);
-    Settle();
-    DestroyWindow(button);
 }
 
 TEST_F(ClickTest, NoClickWhileTheHostIsDisabledByAModalDialog) {

@@ -201,14 +201,7 @@ TEST_F(DisplayTest, BackgroundColours) {
 // A transparent window paints nothing at all: what was on the screen stays.
 TEST_F(DisplayTest, TransparentWindowsLeaveTheScreenAsItWas) {
     for (const wchar_t* word : {L"transparent", L"Transparent", L"TRANSPARENT"}) {
-        host.PumpMessages();
-        ValidateRect(host.MainWindow(), nullptr);
-        {
-            const frame::unique_hdc_window dc(host.MainWindow());
-            const frame::unique_hbrush green(CreateSolidBrush(RGB(0, 200, 0)));
-            RECT area{10, 10, 210, 110};
-            FillRect(dc.get(), &area, green.get());
-        }
+        FillHostArea(RECT{10, 10, 210, 110}, RGB(0, 200, 0));
         const HWND window = Shown({.background = word});
         ASSERT_NE(window, nullptr);
         InvalidateRect(window, nullptr, TRUE);
@@ -284,14 +277,7 @@ TEST_F(DisplayTest, TheWindowTextIsWhatTheWindowShows) {
 // The control beneath draws nothing of the text it holds: a transparent window shows only its
 // markup's drawing, here green on green.
 TEST_F(DisplayTest, TheWindowTextLeavesNoMarkOfItsOwn) {
-    host.PumpMessages();
-    ValidateRect(host.MainWindow(), nullptr);
-    {
-        const frame::unique_hdc_window dc(host.MainWindow());
-        const frame::unique_hbrush green(CreateSolidBrush(RGB(0, 200, 0)));
-        RECT area{10, 10, 210, 110};
-        FillRect(dc.get(), &area, green.get());
-    }
+    FillHostArea(RECT{10, 10, 210, 110}, RGB(0, 200, 0));
     const HWND window = Shown(
         {.background = L"transparent", .text = L"<color=#00C800>Words in the window text</color>"});
     ASSERT_NE(window, nullptr);

@@ -50,14 +50,7 @@ TEST_F(PaintTest, TheMarkupIsDrawnOverTheBackground) {
 }
 
 TEST_F(PaintTest, TransparentTextIsDrawnOverWhatIsThere) {
-    host.PumpMessages();
-    ValidateRect(host.MainWindow(), nullptr);
-    {
-        const frame::unique_hdc_window dc(host.MainWindow());
-        const frame::unique_hbrush green(CreateSolidBrush(RGB(0, 200, 0)));
-        RECT area{10, 10, 210, 110};
-        FillRect(dc.get(), &area, green.get());
-    }
+    FillHostArea(RECT{10, 10, 210, 110}, RGB(0, 200, 0));
     const HWND window =
         Shown({.background = L"transparent", .text = L"<size=30><color=#FF0000>WWW</color>"});
     ASSERT_NE(window, nullptr);
