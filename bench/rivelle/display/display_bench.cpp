@@ -54,25 +54,14 @@ Sample MakeSample(size_t size) {
 const std::wstring* baselineText = nullptr;
 HFONT baselineFont = nullptr;
 
-LRESULT CALLBACK BaselineProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != WM_PAINT) {
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    PAINTSTRUCT paint{};
-    const HDC dc = BeginPaint(window, &paint);
-    RECT client{};
-    GetClientRect(window, &client);
-    const HBRUSH brush = CreateSolidBrush(RGB(255, 255, 255));
-    FillRect(dc, &client, brush);
-    DeleteObject(brush);
+// Tags stripped, in Arial 16, in the same margins.
+void DrawPlainText(HDC dc, const RECT& client) {
     SetBkMode(dc, TRANSPARENT);
     const HGDIOBJ previous = SelectObject(dc, baselineFont);
     RECT area{client.left + 4, client.top + 4, client.right - 4, client.bottom};
     DrawTextW(dc, baselineText->c_str(), static_cast<int>(baselineText->size()), &area,
               DT_WORDBREAK);
     SelectObject(dc, previous);
-    EndPaint(window, &paint);
-    return 0;
 }
 
 using bench::Paint;
@@ -86,20 +75,12 @@ int main() {
     }
     host.SetClientSize(kWidth + 20, kHeight + 20);
 
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = &BaselineProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"DisplayBenchBaseline";
-    RegisterClassExW(&windowClass);
     baselineFont = CreateFontW(16, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, L"Arial");
 
     const Sample small = MakeSample(2048);
     baselineText = &small.plain;
     const HWND display = bench::ShowDisplay(host, small.markup, kWidth, kHeight, true);
-    const HWND baseline =
-        CreateWindowExW(0, windowClass.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, kWidth,
-                        kHeight, host.MainWindow(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    const HWND baseline = bench::MakeBaselineWindow(host, kWidth, kHeight, &DrawPlainText);
     if (display == nullptr || baseline == nullptr) {
         std::printf("cannot make the windows\n");
         return 1;

@@ -94,21 +94,11 @@ bool SaveBmp(HBITMAP bitmap, int width, int height, const std::wstring& path) {
     return rows == height && written == file.size();
 }
 
-// The baseline window: white fill, then the picture stretched in COLORONCOLOR.
+// The baseline window draws the picture after its white fill, stretched in COLORONCOLOR.
 HBITMAP baselinePicture = nullptr;
 SIZE baselineSize{};
 
-LRESULT CALLBACK BaselineProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != WM_PAINT) {
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    PAINTSTRUCT paint{};
-    const HDC dc = BeginPaint(window, &paint);
-    RECT client{};
-    GetClientRect(window, &client);
-    const HBRUSH brush = CreateSolidBrush(RGB(255, 255, 255));
-    FillRect(dc, &client, brush);
-    DeleteObject(brush);
+void DrawPicture(HDC dc, const RECT&) {
     SetMode(dc, COLORONCOLOR);
     const HDC memory = CreateCompatibleDC(dc);
     const HGDIOBJ previous = SelectObject(memory, baselinePicture);
@@ -116,8 +106,6 @@ LRESULT CALLBACK BaselineProc(HWND window, UINT message, WPARAM wParam, LPARAM l
                kPictureHeight, SRCCOPY);
     SelectObject(memory, previous);
     DeleteDC(memory);
-    EndPaint(window, &paint);
-    return 0;
 }
 
 } // namespace
@@ -204,19 +192,11 @@ int main() {
         std::printf("cannot write the picture\n");
         return 1;
     }
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = &BaselineProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"StretchBenchBaseline";
-    RegisterClassExW(&windowClass);
     baselinePicture = picture;
     baselineSize = {80, 60};
     const HWND display =
         bench::ShowDisplay(host, L"{img width=80}" + path + L"{/img}", 200, 100, false);
-    const HWND baseline =
-        CreateWindowExW(0, windowClass.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100,
-                        host.MainWindow(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    const HWND baseline = bench::MakeBaselineWindow(host, 200, 100, &DrawPicture);
     if (display == nullptr || baseline == nullptr) {
         std::printf("cannot make the windows\n");
         return 1;
