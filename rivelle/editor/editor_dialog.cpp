@@ -11,6 +11,7 @@
 #include "frame/ole.h"
 #include "frame/system.h"
 #include "frame/window.h"
+#include "rivelle/display/actions.h"
 #include "rivelle/markup/markup.h"
 
 #include <richedit.h>
@@ -267,7 +268,7 @@ bool CreateControls(EditorRequest& request) {
         case kWordWrapBox:
         case kCenterTextBox: {
             const int element = item.id == kWordWrapBox ? kWordWrapElement : kCenterElement;
-            if (frame::ParseInt(request.values[element]) != 0) {
+            if (FlagIsOn(frame::ParseInt(request.values[element]))) {
                 SendMessageW(Control(request, item.id), BM_SETCHECK, BST_CHECKED, 0);
             }
             break;
