@@ -13,6 +13,17 @@ add_compile_definitions(_WIN32_WINNT=0x0600)
 # Size before speed: each DLL is loaded into the host, and none of them is hot.
 add_compile_options(-Os)
 
+# The deliverables' tree optimises each DLL as one program at link time, which drops what no
+# export reaches and merges what the parts repeat. One partition: GCC 12 crashes when it splits
+# these programs. The static libraries hold LTO objects, so they are archived with gcc-ar.
+option(PLUGINS_LTO "Link-time optimisation of the DLLs (the deliverables' tree)" OFF)
+if(PLUGINS_LTO)
+  add_compile_options(-flto)
+  add_link_options(-flto -flto-partition=none)
+  set(CMAKE_AR ${CMAKE_CXX_COMPILER_AR})
+  set(CMAKE_RANLIB ${CMAKE_CXX_COMPILER_RANLIB})
+endif()
+
 # Static runtime: a plug-in imports nothing but Windows system libraries.
 set(PLUGINS_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 

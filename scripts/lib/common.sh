@@ -44,7 +44,8 @@ ensure_packages() {
 # The deliverable DLLs: win32 thread model, no tests; they are copied into dist/.
 configure_dll() {
   cmake -S "$repo" -B "$dll_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686-win32.cmake" -DPLUGINS_TESTS=OFF >/dev/null
+    -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686-win32.cmake" -DPLUGINS_TESTS=OFF \
+    -DPLUGINS_LTO=ON >/dev/null
 }
 
 # The Windows tests and benchmarks (posix thread model), which load the deliverable DLLs.
