@@ -54,8 +54,14 @@ function(add_plugin name)
               ${CMAKE_SOURCE_DIR}/frame/manifest.rc)
   set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/frame)
+  # No locking around the first pass through a function-local static: all of a plug-in's code
+  # runs on the host's user-interface thread, one call at a time (the unload hook too, once the
+  # host has stopped calling), so no two threads can reach one at once. The statics this
+  # compiles are the editor's DPI and empty text and the image cache, all first reached from
+  # an entry point, a window of the plug-in or the unload hook.
   target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${PLUGINS_WARNINGS}>
-                         $<$<COMPILE_LANGUAGE:CXX>:-ffunction-sections -fdata-sections>)
+                         $<$<COMPILE_LANGUAGE:CXX>:-ffunction-sections -fdata-sections>
+                         $<$<COMPILE_LANGUAGE:CXX>:-fno-threadsafe-statics>)
   target_compile_definitions(${name} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
   target_link_libraries(${name} PRIVATE ${PLUGIN_LIBS} frame_pure plugins_float_model)
   target_link_options(${name} PRIVATE ${PLUGINS_STATIC_RUNTIME} -Wl,--kill-at
