@@ -16,9 +16,11 @@ add_compile_options(-Os)
 # The deliverables' tree optimises each DLL as one program at link time, which drops what no
 # export reaches and merges what the parts repeat. One partition: GCC 12 crashes when it splits
 # these programs. The static libraries hold LTO objects, so they are archived with gcc-ar.
+# The stack is kept at the 4-byte alignment the 32-bit Windows ABI guarantees to the callbacks
+# the host and the system make, instead of realigning it to 16 bytes for calls of our own.
 option(PLUGINS_LTO "Link-time optimisation of the DLLs (the deliverables' tree)" OFF)
 if(PLUGINS_LTO)
-  add_compile_options(-flto)
+  add_compile_options(-flto -mpreferred-stack-boundary=2)
   add_link_options(-flto -flto-partition=none)
   set(CMAKE_AR ${CMAKE_CXX_COMPILER_AR})
   set(CMAKE_RANLIB ${CMAKE_CXX_COMPILER_RANLIB})
