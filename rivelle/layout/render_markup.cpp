@@ -144,7 +144,7 @@ constexpr int32_t kOwnFont = -1; // the context's own font: the run's could not 
 struct KeptText {
     int32_t x = 0;
     int32_t y = 0;
-    size_t start = 0; // in KeptLayout::drawn
+    size_t start = 0; // in Layout::drawn
     size_t length = 0;
     int32_t font = kOwnFont; // in Layout::fonts
     int32_t cellHeight = 0;  // of the font, for the clip test
@@ -469,9 +469,9 @@ private:
 };
 
 // Whether fonts made for a kept layout stay with it between paints, or are made again by
-// every paint that draws it. Making them costs little under either system, and a window that
-// keeps nothing between paints but memory holds no GDI handles however many windows a page
-// shows.
+// every paint that draws it. Measured, the two paint alike (making a font and deleting it is
+// cheap next to drawing with it), and a layout that keeps no font between paints holds no GDI
+// handle, however many windows a page shows.
 constexpr bool kKeepFonts = false;
 
 HFONT MakeStyleFont(const markup::RunStyle& style) {
