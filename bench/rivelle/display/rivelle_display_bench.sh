@@ -30,6 +30,7 @@ echo "== rivelle_layout_bench (beside the display windows)"
 echo "== ratios over $runs runs, each in its own process: min / median / max"
 # A ratio line: two blanks, the label, its value, then "(goal <= g)".
 awk '{
+  sub(/\r$/, "")
   goal = $NF; sub(/[)]$/, "", goal)
   value = $(NF - 3)
   label = $0; sub(/^ +/, "", label); sub(/ +[0-9.]+ +\(goal.*$/, "", label)
