@@ -479,12 +479,58 @@ HFONT MakeStyleFont(const markup::RunStyle& style) {
                     style.font.c_str());
 }
 
+// A font kept in use for the length of a paint by a one-pixel context of its own. The system's
+// glyph cache keeps the glyphs of every font in use but those of only a few fonts out of use:
+// more fonts taking turns in one context than it keeps would lose their glyphs at every turn
+// (under Wine, above about seven), and a paint would draw each run's glyphs anew.
+class FontHold {
+public:
+    FontHold() noexcept = default;
+    FontHold(const FontHold&) = delete;
+    FontHold& operator=(const FontHold&) = delete;
+    ~FontHold() {
+        if (previousFont_ != nullptr) {
+            SelectObject(dc_.get(), previousFont_);
+        }
+        if (previousBitmap_ != nullptr) {
+            SelectObject(dc_.get(), previousBitmap_);
+        }
+    }
+
+    bool holds() const noexcept { return static_cast<bool>(dc_); }
+    void Hold(HFONT font) noexcept {
+        dc_.reset(CreateCompatibleDC(nullptr));
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), 1, 1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        // Of the same kind as a window's surface (not the context's monochrome default), so
+        // that the system caches the same font for both.
+        bitmap_.reset(dc_ ? CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0)
+                          : nullptr);
+        if (bitmap_) {
+            previousBitmap_ = SelectObject(dc_.get(), bitmap_.get());
+            previousFont_ = SelectObject(dc_.get(), font);
+        }
+    }
+
+private:
+    frame::unique_hdc dc_;
+    frame::unique_hbitmap bitmap_; // deleted after the context gave it back
+    HGDIOBJ previousBitmap_ = nullptr;
+    HGDIOBJ previousFont_ = nullptr;
+};
+
+// How many fonts may take turns in a paint without being held.
+constexpr size_t kFontsTakingTurns = 7;
+
 // Draws the calls of a kept layout whose cell can show in the clip box, by the same rule as a
 // fresh paint (GdiCanvas::MayShow).
 void DrawKeptLayout(HDC dc, KeptMarkup::Layout& layout) {
     RECT clip{};
     const bool clipped = GetClipBox(dc, &clip) != ERROR;
+    const bool hold = layout.fonts.size() > kFontsTakingTurns;
     {
+        FontHold holds[kMaxFonts];
         FontSelection selection(dc);
         bool colored = false;
         markup::ColorRef color = 0;
@@ -501,6 +547,10 @@ void DrawKeptLayout(HDC dc, KeptMarkup::Layout& layout) {
                 RunFont& run = layout.fonts[static_cast<size_t>(text.font)];
                 if (!run.font) {
                     run.font.reset(MakeStyleFont(run.style));
+                }
+                FontHold& held = holds[static_cast<size_t>(text.font)];
+                if (hold && run.font && !held.holds()) {
+                    held.Hold(run.font.get());
                 }
                 font = run.font.get();
             }

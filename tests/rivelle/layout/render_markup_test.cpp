@@ -891,39 +891,69 @@ TEST_F(RenderMarkupTest, ARepaintNeitherParsesNorMeasures) {
     EXPECT_GT(measurements, 0);
 }
 
-// Fonts the probe made and has not deleted yet.
-std::set<HGDIOBJ> liveFonts;
+// GDI objects the probe made and has not deleted yet: its fonts, memory contexts and bitmaps.
+std::set<HANDLE> liveObjects;
 void* originalDeleteObject = nullptr;
+void* originalDeleteDc = nullptr;
+void* originalCompatibleDc = nullptr;
+void* originalDibSection = nullptr;
 
 HFONT WINAPI TrackedFontMaker(const LOGFONTW* font) {
     const HFONT made = CreateFontIndirectW(font);
-    liveFonts.insert(made);
+    liveObjects.insert(made);
+    return made;
+}
+HDC WINAPI TrackedCompatibleDc(HDC dc) {
+    const HDC made = reinterpret_cast<decltype(&CreateCompatibleDC)>(originalCompatibleDc)(dc);
+    liveObjects.insert(made);
+    return made;
+}
+HBITMAP WINAPI TrackedDibSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits,
+                                 HANDLE section, DWORD offset) {
+    const HBITMAP made = reinterpret_cast<decltype(&CreateDIBSection)>(originalDibSection)(
+        dc, info, usage, bits, section, offset);
+    liveObjects.insert(made);
     return made;
 }
 BOOL WINAPI TrackedDeleteObject(HGDIOBJ object) {
-    liveFonts.erase(object);
+    liveObjects.erase(object);
     return reinterpret_cast<decltype(&DeleteObject)>(originalDeleteObject)(object);
+}
+BOOL WINAPI TrackedDeleteDc(HDC dc) {
+    liveObjects.erase(dc);
+    return reinterpret_cast<decltype(&DeleteDC)>(originalDeleteDc)(dc);
 }
 
 // A page may show hundreds of display windows: between paints a kept layout holds no GDI
 // object, so no number of them can exhaust the process's handles.
-TEST_F(RenderMarkupTest, AKeptLayoutHoldsNoFontBetweenPaints) {
-    const standin::ImportPatch deletion(host_.Module(), "gdi32.dll", "DeleteObject",
-                                        reinterpret_cast<void*>(&TrackedDeleteObject));
-    ASSERT_TRUE(deletion.Active());
-    originalDeleteObject = deletion.Original();
+TEST_F(RenderMarkupTest, AKeptLayoutHoldsNoGdiObjectBetweenPaints) {
+    const standin::ImportPatch deleteObject(host_.Module(), "gdi32.dll", "DeleteObject",
+                                            reinterpret_cast<void*>(&TrackedDeleteObject));
+    const standin::ImportPatch deleteDc(host_.Module(), "gdi32.dll", "DeleteDC",
+                                        reinterpret_cast<void*>(&TrackedDeleteDc));
+    const standin::ImportPatch compatibleDc(host_.Module(), "gdi32.dll", "CreateCompatibleDC",
+                                            reinterpret_cast<void*>(&TrackedCompatibleDc));
+    const standin::ImportPatch dibSection(host_.Module(), "gdi32.dll", "CreateDIBSection",
+                                          reinterpret_cast<void*>(&TrackedDibSection));
+    ASSERT_TRUE(deleteObject.Active() && deleteDc.Active() && compatibleDc.Active() &&
+                dibSection.Active());
+    originalDeleteObject = deleteObject.Original();
+    originalDeleteDc = deleteDc.Original();
+    originalCompatibleDc = compatibleDc.Original();
+    originalDibSection = dibSection.Original();
     setFontMaker_(&TrackedFontMaker);
-    liveFonts.clear();
+    liveObjects.clear();
     forgetKept_();
     Surface surface(400, 300);
+    // More fonts than take turns without being held, then a few.
     for (const std::wstring& text : {TakingTurns(12, 2048), TakingTurns(3, 500)}) {
         for (int paint = 0; paint < 3; ++paint) {
             ASSERT_EQ(RenderKept(surface, text, {true, false, 1.2f}, {0, 0, 400, 300}), 1);
-            EXPECT_TRUE(liveFonts.empty()) << liveFonts.size() << " fonts after paint " << paint;
+            EXPECT_TRUE(liveObjects.empty()) << liveObjects.size() << " after paint " << paint;
         }
     }
     forgetKept_();
-    EXPECT_TRUE(liveFonts.empty());
+    EXPECT_TRUE(liveObjects.empty());
 }
 
 TEST_F(RenderMarkupTest, MarkupWithImagesOrManyFontsIsDrawnAnewEveryTime) {
