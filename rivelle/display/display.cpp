@@ -168,7 +168,8 @@ LRESULT PaintDisplay(HWND window) {
 // The paint fills the whole client area, so an opaque window has nothing to erase first. A
 // transparent one fills nothing: its erase goes to the control as it always did.
 LRESULT EraseDisplay(const frame::SubclassMessage& message) {
-    if (ContentOf(message.window).look.transparent) {
+    const DisplayRecord* record = FindDisplayRecord(message.window);
+    if (record != nullptr && record->look.transparent) {
         return message.Forward();
     }
     return 1;

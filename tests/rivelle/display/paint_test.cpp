@@ -228,6 +228,30 @@ TEST_F(PaintTest, AKeptLayoutShowsWhatAFreshPaintShows) {
     }
 }
 
+// The paint covers the whole window, so nothing is erased before it: an erase with any
+// context leaves that context as it was, whatever the window's background.
+TEST_F(PaintTest, AnEraseDrawsNothing) {
+    for (const wchar_t* background : {L"#FF0000", L"transparent"}) {
+        const HWND window = Shown({.background = background, .text = L"<size=30>WW"});
+        ASSERT_NE(window, nullptr);
+        const frame::unique_hdc_window windowDc(window);
+        const frame::unique_hdc canvas(CreateCompatibleDC(windowDc.get()));
+        const frame::unique_hbitmap bitmap(CreateCompatibleBitmap(windowDc.get(), 200, 100));
+        ASSERT_TRUE(canvas && bitmap);
+        const frame::unique_select_object selected(canvas.get(), bitmap.get());
+        RECT all{0, 0, 200, 100};
+        const frame::unique_hbrush green(CreateSolidBrush(RGB(0, 200, 0)));
+        FillRect(canvas.get(), &all, green.get());
+        EXPECT_NE(SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(canvas.get()), 0),
+                  0);
+        for (const POINT p : {POINT{0, 0}, POINT{100, 50}, POINT{199, 99}}) {
+            EXPECT_TRUE(SameColour(GetPixel(canvas.get(), p.x, p.y), RGB(0, 200, 0)))
+                << p.x << "," << p.y;
+        }
+        DestroyHandle(HandleText(window));
+    }
+}
+
 // ---- another component subclasses a display window ---------------------------------------
 
 WNDPROC outerPrevious = nullptr;
