@@ -13,6 +13,12 @@ add_compile_definitions(_WIN32_WINNT=0x0600)
 # Size before speed: each DLL is loaded into the host, and none of them is hot.
 add_compile_options(-Os)
 
+# Reproducible images: no link time in the PE header, and no build or source folder in the
+# code, so that two builds of one commit give the same bytes wherever they run.
+add_link_options(-Wl,--no-insert-timestamp)
+add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
+include(${CMAKE_CURRENT_LIST_DIR}/version.cmake)
+
 # The deliverables' tree optimises each DLL as one program at link time, which drops what no
 # export reaches and merges what the parts repeat. One partition: GCC 12 crashes when it splits
 # these programs. The static libraries hold LTO objects, so they are archived with gcc-ar.
@@ -55,6 +61,7 @@ function(add_plugin name)
   add_library(${name} SHARED ${PLUGIN_SOURCES} ${FRAME_WIN32_SOURCES} ${PLUGIN_FRAME_SOURCES}
               ${CMAKE_SOURCE_DIR}/frame/manifest.rc)
   set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name})
+  plugins_version_resource(${name})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/frame)
   # No locking around the first pass through a function-local static: all of a plug-in's code
   # runs on the host's user-interface thread, one call at a time (the unload hook too, once the
