@@ -9,7 +9,7 @@
 // runs in a process of its own (rivelle_display_bench.sh runs them), so that what one sample
 // leaves in the system's font caches does not weigh on the next.
 #include "common/bench_timer.h"
-#include "host/standin_host.h"
+#include "display_windows.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -66,52 +66,27 @@ Sample MakeSample(size_t size, int styles) {
     return sample;
 }
 
-// The baseline window: white fill and DrawTextW in Arial 16.
+// The baseline window's text: the sample without tags, in Arial 16, in the same margins.
 const std::wstring* baselineText = nullptr;
 HFONT baselineFont = nullptr;
 
-LRESULT CALLBACK BaselineProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != WM_PAINT) {
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    PAINTSTRUCT paint{};
-    const HDC dc = BeginPaint(window, &paint);
-    RECT client{};
-    GetClientRect(window, &client);
-    const HBRUSH brush = CreateSolidBrush(RGB(255, 255, 255));
-    FillRect(dc, &client, brush);
-    DeleteObject(brush);
+void DrawPlainText(HDC dc, const RECT& client) {
     SetBkMode(dc, TRANSPARENT);
     const HGDIOBJ previous = SelectObject(dc, baselineFont);
     RECT area{client.left + 4, client.top + 4, client.right - 4, client.bottom};
     DrawTextW(dc, baselineText->c_str(), static_cast<int>(baselineText->size()), &area,
               DT_WORDBREAK);
     SelectObject(dc, previous);
-    EndPaint(window, &paint);
-    return 0;
 }
 
-HWND ShowDisplay(standin::Host& host, const std::wstring& markup) {
-    standin::ParamBlock parameters{
-        L"0", L"0",  std::to_wstring(kWidth), std::to_wstring(kHeight), L"", markup, L"1",
-        L"0", L"1.2"};
-    host.Exec(1, parameters);
-    host.ExecNull(3);
-    const auto handle = host.Variable(L"StyledWinHandle");
-    return handle ? reinterpret_cast<HWND>(static_cast<intptr_t>(std::stol(*handle))) : nullptr;
-}
-
-void Paint(HWND window) {
-    InvalidateRect(window, nullptr, TRUE);
-    UpdateWindow(window);
-}
+using bench::Paint;
 
 // One display window against the baseline window, both showing `sample`.
 void Compare(standin::Host& host, HWND baseline, size_t kilobytes, int styles, int iterations,
              double goal) {
     const Sample sample = MakeSample(kilobytes * 1024, styles);
     baselineText = &sample.plain;
-    const HWND display = ShowDisplay(host, sample.markup);
+    const HWND display = bench::ShowDisplay(host, sample.markup, kWidth, kHeight, true);
     if (display == nullptr) {
         std::printf("cannot make the display window\n");
         std::exit(1);
@@ -140,24 +115,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     standin::Host host;
-    if (!host.Load(L"rivelle.dll")) {
-        std::printf("cannot load rivelle.dll\n");
+    if (!bench::StartRivelle(host)) {
         return 1;
     }
-    host.Init();
-    host.Register();
     host.SetClientSize(kWidth + 20, kHeight + 20);
-
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = &BaselineProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"DisplayBenchBaseline";
-    RegisterClassExW(&windowClass);
     baselineFont = CreateFontW(16, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, L"Arial");
-    const HWND baseline =
-        CreateWindowExW(0, windowClass.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, kWidth,
-                        kHeight, host.MainWindow(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    const HWND baseline = bench::MakeBaselineWindow(host, kWidth, kHeight, &DrawPlainText);
     if (baseline == nullptr) {
         std::printf("cannot make the baseline window\n");
         return 1;
@@ -170,7 +133,7 @@ int main(int argc, char** argv) {
     Compare(host, baseline, 64, styles, 5, 0.5);
 
     // What the window costs without its markup: the share that is not the markup's.
-    const HWND emptyDisplay = ShowDisplay(host, L"");
+    const HWND emptyDisplay = bench::ShowDisplay(host, L"", kWidth, kHeight, true);
     host.PumpMessages();
     const double empty = bench::SecondsPerIteration(7, 100, [&](int) { Paint(emptyDisplay); });
     bench::Report("display window without text (fill only)", empty);
