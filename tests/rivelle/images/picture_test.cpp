@@ -395,23 +395,27 @@ TEST_F(PictureCacheTest, CutCorruptAndMixedFilesGiveNoImageAndAreTriedAgain) {
     std::vector<uint8_t> gifCorrupt = gif;
     gifCorrupt[gifCorrupt.size() - 4] = 0xFF;
     gifCorrupt[gifCorrupt.size() - 5] = 0xFF;
-    // The PNG's header claiming more rows than its data holds, with a checksum that matches.
-    std::vector<uint8_t> pngLying = png;
-    pngLying[23] = 40; // height 40 instead of 4
-    const auto crc = [](const uint8_t* data, size_t size) {
-        uint32_t value = 0xFFFFFFFFu;
-        for (size_t i = 0; i < size; ++i) {
-            value ^= data[i];
+    // The PNG's header claiming another size than its data holds, with a checksum that
+    // matches.
+    const auto resized = [&png](uint32_t width, uint32_t height) {
+        std::vector<uint8_t> bytes = png;
+        const auto put = [&bytes](size_t at, uint32_t value) {
+            for (int i = 0; i < 4; ++i) {
+                bytes[at + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+            }
+        };
+        put(16, width);
+        put(20, height);
+        uint32_t crc = 0xFFFFFFFFu; // over the chunk's type and data
+        for (size_t i = 12; i < 29; ++i) {
+            crc ^= bytes[i];
             for (int bit = 0; bit < 8; ++bit) {
-                value = value & 1 ? 0xEDB88320u ^ (value >> 1) : value >> 1;
+                crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
             }
         }
-        return ~value;
+        put(29, ~crc);
+        return bytes;
     };
-    const uint32_t headerCrc = crc(pngLying.data() + 12, 17);
-    for (int i = 0; i < 4; ++i) {
-        pngLying[29 + i] = static_cast<uint8_t>(headerCrc >> (24 - 8 * i));
-    }
     const struct {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -420,7 +424,9 @@ TEST_F(PictureCacheTest, CutCorruptAndMixedFilesGiveNoImageAndAreTriedAgain) {
         {"png cut in half", cut(png, png.size() / 2), png},
         {"png without its end", cut(png, png.size() - 12), png},
         {"png corrupt data", pngCorrupt, png},
-        {"png lying height", pngLying, png},
+        {"png lying height", resized(8, 40), png},
+        {"png of 40000 by 40000", resized(40000, 40000), png},
+        {"png over 256 MB", resized(32768, 2049), png},
         {"jpeg cut in half", cut(jpeg, jpeg.size() / 2), jpeg},
         {"jpeg without its end", cut(jpeg, jpeg.size() - 2), jpeg},
         {"jpeg corrupt frame header", jpegCorrupt, jpeg},
@@ -440,6 +446,22 @@ TEST_F(PictureCacheTest, CutCorruptAndMixedFilesGiveNoImageAndAreTriedAgain) {
         EXPECT_FALSE(Find(path));
         WriteBytes(path, file.mended);
         EXPECT_TRUE(Load(path)) << "the mended file is read on the next call";
+        release_();
+    }
+}
+
+TEST_F(PictureCacheTest, PicturesOverTheSizeLimitGiveNoImage) {
+    const struct {
+        int width;
+        int height;
+        bool shown;
+    } cases[] = {{32768, 1, true}, {32769, 1, false}, {1, 32769, false}};
+    for (const auto& tested : cases) {
+        SCOPED_TRACE(std::to_string(tested.width) + " by " + std::to_string(tested.height));
+        const std::wstring path = folder_ + L"\\large.png";
+        ASSERT_TRUE(WritePicture(Kind::Png, Solid(tested.width, tested.height, Argb(255, 1, 2, 3)),
+                                 path));
+        EXPECT_EQ(Load(path), tested.shown);
         release_();
     }
 }
