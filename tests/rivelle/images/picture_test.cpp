@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
+#include <iterator>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -217,13 +219,30 @@ TEST_F(PictureDrawTest, APngWithAlphaIsBlendedOverWhatLiesBelow) {
         [&](int x, int y) { return Over(picture.pixels[y * 8 + x], kBackground); }, 2);
 }
 
+// The system's GIF encoder writes no transparency: a graphic control block that marks
+// `index` transparent goes in before the first image, after the global colour table.
+std::vector<uint8_t> WithTransparentIndex(std::vector<uint8_t> gif, uint8_t index) {
+    const size_t table = (gif.at(10) & 0x80) != 0 ? size_t{3} << ((gif[10] & 7) + 1) : 0;
+    const uint8_t control[] = {0x21, 0xF9, 4, 1, 0, 0, index, 0};
+    gif.insert(gif.begin() + 13 + static_cast<std::ptrdiff_t>(table), std::begin(control),
+               std::end(control));
+    return gif;
+}
+
 TEST_F(PictureDrawTest, APaletteEntryMarkedTransparentShowsTheBackground) {
     const Picture picture = Indexed();
-    const std::wstring path = Write(Kind::PngPalette, picture, L"palette.png");
-    ExpectDrawn(
-        path, 8, 4,
-        [&](int x, int y) { return Over(picture.palette[picture.pixels[y * 8 + x]], kBackground); },
-        2);
+    const std::wstring png = Write(Kind::PngPalette, picture, L"palette.png");
+    const std::wstring gif = Write(Kind::Gif, picture, L"palette.gif");
+    WriteBytes(gif, WithTransparentIndex(ReadFileBytes(gif), 0));
+    for (const std::wstring& path : {png, gif}) {
+        SCOPED_TRACE(std::string(path.end() - 3, path.end()));
+        ExpectDrawn(
+            path, 8, 4,
+            [&](int x, int y) {
+                return Over(picture.palette[picture.pixels[y * 8 + x]], kBackground);
+            },
+            2);
+    }
 }
 
 TEST_F(PictureDrawTest, OpaqueFormatsShowTheirColours) {
