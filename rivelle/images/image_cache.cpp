@@ -187,8 +187,8 @@ std::optional<DecodedPicture> DecodeBmp(HANDLE file, std::span<const uint8_t> he
     if (!plan) {
         return std::nullopt;
     }
-    frame::unique_hbitmap bitmap = plan->runLength ? ExpandRows(file, *plan, head, fileSize)
-                                                   : ReadRows(file, *plan, head);
+    frame::unique_hbitmap bitmap =
+        plan->runLength ? ExpandRows(file, *plan, head, fileSize) : ReadRows(file, *plan, head);
     if (!bitmap) {
         return std::nullopt;
     }
@@ -243,10 +243,10 @@ bool LoadImageFile(frame::TextView key, frame::Text expanded) {
     if (!decoded) {
         return false;
     }
-    Entries().insert(Position(key),
-                     Entry{frame::Text(key),
-                           CachedImage{decoded->bitmap.get(), decoded->width, decoded->height,
-                                       std::move(*path), decoded->translucent}});
+    Entries().insert(
+        Position(key),
+        Entry{frame::Text(key), CachedImage{decoded->bitmap.get(), decoded->width, decoded->height,
+                                            std::move(*path), decoded->translucent}});
     decoded->bitmap.release(); // the cache owns it now
     return true;
 }

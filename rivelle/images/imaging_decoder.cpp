@@ -52,8 +52,7 @@ std::optional<DecodedPicture> DecodeWithImaging(picture::Format format,
     unique_com<IWICImagingFactory> factory;
     if (container == nullptr || file.size() > MAXDWORD ||
         FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_IWICImagingFactory,
-                                reinterpret_cast<void**>(factory.put())))) {
+                                IID_IWICImagingFactory, reinterpret_cast<void**>(factory.put())))) {
         return std::nullopt;
     }
     const auto frame = FirstFrame(factory.get(), *container, file);
@@ -79,8 +78,7 @@ std::optional<DecodedPicture> DecodeWithImaging(picture::Format format,
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     DecodedPicture decoded{
-        frame::unique_hbitmap(
-            CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0)),
+        frame::unique_hbitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0)),
         static_cast<int32_t>(width), static_cast<int32_t>(height), false};
     const UINT stride = width * 4; // within the limits, so no overflow
     const UINT bytes = stride * height;

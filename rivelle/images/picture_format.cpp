@@ -156,8 +156,7 @@ size_t ColourTableBytes(uint8_t flags) {
 std::optional<PictureSize> CheckGif(std::span<const uint8_t> file) {
     constexpr size_t kScreenEnd = 13;
     constexpr size_t kImageDescriptorBytes = 10;
-    if (file.size() < kScreenEnd ||
-        !FitsLimits(Little16(file, 6), Little16(file, 8))) {
+    if (file.size() < kScreenEnd || !FitsLimits(Little16(file, 6), Little16(file, 8))) {
         return std::nullopt;
     }
     size_t at = kScreenEnd + ColourTableBytes(file[10]);

@@ -40,8 +40,7 @@ FontMetrics SelectedMetrics(HDC dc) {
 
 FontMaker fontMaker = nullptr;
 
-using AlphaBlendFn = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, int,
-                                   BLENDFUNCTION);
+using AlphaBlendFn = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, int, BLENDFUNCTION);
 
 // Loaded by full path at the first translucent picture, and kept for the life of the process.
 AlphaBlendFn AlphaBlender() {

@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0) {
         const auto shorter = CheckStructure(format, file.first(size - 1));
         const auto whole = CheckStructure(format, file);
-        if (shorter && (!whole || whole->width != shorter->width ||
-                        whole->height != shorter->height)) {
+        if (shorter &&
+            (!whole || whole->width != shorter->width || whole->height != shorter->height)) {
             __builtin_trap();
         }
     }

@@ -418,8 +418,7 @@ TEST_F(EditorTagsTest, InsertImageInsertsTheChosenPathAndRemembersItsFolder) {
     EXPECT_EQ(shown, startFolder);
     EXPECT_EQ(CurrentFolder(), startFolder); // the dialog did not change it
     // BMP files first, then every picture format the display shows.
-    EXPECT_EQ(types,
-              (std::vector<std::wstring>{L"BMP Images", L"Pictures (BMP, PNG, JPEG, GIF)"}));
+    EXPECT_EQ(types, (std::vector<std::wstring>{L"BMP Images", L"Pictures (BMP, PNG, JPEG, GIF)"}));
 
     // The next dialog opens in the chosen folder; a cancel changes nothing.
     WithEditor(L"x", [&](Dialog dialog) {

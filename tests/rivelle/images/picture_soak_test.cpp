@@ -65,7 +65,8 @@ TEST_F(DisplayTest, SeventyThousandPaintsOfATranslucentPngLeaveNothingBehind) {
         const int after = painted + kCheckEvery;
         ASSERT_EQ(shown.at(230, 55), kBackground) << "after " << after;
         ASSERT_TRUE(Blended(shown.at(4, 4))) << std::hex << shown.at(4, 4) << " after " << after;
-        ASSERT_TRUE(Blended(shown.at(35, 19))) << std::hex << shown.at(35, 19) << " after " << after;
+        ASSERT_TRUE(Blended(shown.at(35, 19)))
+            << std::hex << shown.at(35, 19) << " after " << after;
         ASSERT_EQ(shown.at(3, 4), kBackground) << "after " << after;
         ASSERT_EQ(shown.at(35, 20), kBackground) << "after " << after;
         ASSERT_TRUE(shown.AnyOf(RGB(255, 0, 0))) << "after " << after;

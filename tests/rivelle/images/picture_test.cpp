@@ -87,8 +87,11 @@ Picture Translucent() {
 
 // Indices 0 to 3 in a pattern; entry 0 is fully transparent where the kind keeps alpha.
 Picture Indexed() {
-    Picture picture{8, 4, {}, {Argb(0, 255, 255, 255), Argb(255, 0, 0, 255),
-                               Argb(255, 255, 0, 0), Argb(255, 10, 200, 20)}};
+    Picture picture{8,
+                    4,
+                    {},
+                    {Argb(0, 255, 255, 255), Argb(255, 0, 0, 255), Argb(255, 255, 0, 0),
+                     Argb(255, 10, 200, 20)}};
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 8; ++x) {
             picture.pixels.push_back(static_cast<uint32_t>(x + y) % 4);
@@ -98,8 +101,8 @@ Picture Indexed() {
 }
 
 Picture Solid(int width, int height, uint32_t argb) {
-    return Picture{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, argb),
-                   {}};
+    return Picture{
+        width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, argb), {}};
 }
 
 // --- drawing ------------------------------------------------------------------------------
@@ -215,8 +218,7 @@ TEST_F(PictureDrawTest, APngWithAlphaIsBlendedOverWhatLiesBelow) {
     const Picture picture = Translucent();
     const std::wstring path = Write(Kind::Png, picture, L"alpha.png");
     ExpectDrawn(
-        path, 8, 4,
-        [&](int x, int y) { return Over(picture.pixels[y * 8 + x], kBackground); }, 2);
+        path, 8, 4, [&](int x, int y) { return Over(picture.pixels[y * 8 + x], kBackground); }, 2);
 }
 
 // The system's GIF encoder writes no transparency: a graphic control block that marks
@@ -251,12 +253,12 @@ TEST_F(PictureDrawTest, OpaqueFormatsShowTheirColours) {
     // A GIF without transparency shows entry 0's colour as it is.
     ExpectDrawn(
         gifPath, 8, 4,
-        [&](int x, int y) { return Over(gif.palette[gif.pixels[y * 8 + x]] | 0xFF000000u, 0); },
-        0);
+        [&](int x, int y) { return Over(gif.palette[gif.pixels[y * 8 + x]] | 0xFF000000u, 0); }, 0);
     // Lossy, but a flat colour comes back within a few steps.
     const uint32_t colour = Argb(255, 200, 40, 60);
     const std::wstring jpeg = Write(Kind::Jpeg, Solid(16, 16, colour), L"flat.jpg");
-    ExpectDrawn(jpeg, 16, 16, [&](int, int) { return Over(colour, 0); }, 4);
+    ExpectDrawn(
+        jpeg, 16, 16, [&](int, int) { return Over(colour, 0); }, 4);
 }
 
 TEST_F(PictureDrawTest, ABlendedPictureCoversTheRectangleTheLayoutGives) {
@@ -343,10 +345,11 @@ protected:
         std::vector<uint8_t> bytes;
     };
     std::vector<Sample> Samples() {
-        std::vector<Sample> samples = {{"png", Kind::Png, Translucent(), {}},
-                                       {"palette png", Kind::PngPalette, Indexed(), {}},
-                                       {"jpeg", Kind::Jpeg, Solid(24, 10, Argb(255, 9, 99, 199)), {}},
-                                       {"gif", Kind::Gif, Indexed(), {}}};
+        std::vector<Sample> samples = {
+            {"png", Kind::Png, Translucent(), {}},
+            {"palette png", Kind::PngPalette, Indexed(), {}},
+            {"jpeg", Kind::Jpeg, Solid(24, 10, Argb(255, 9, 99, 199)), {}},
+            {"gif", Kind::Gif, Indexed(), {}}};
         for (Sample& sample : samples) {
             const std::wstring path = folder_ + L"\\sample";
             EXPECT_TRUE(WritePicture(sample.kind, sample.picture, path)) << sample.name;
@@ -478,8 +481,8 @@ TEST_F(PictureCacheTest, PicturesOverTheSizeLimitGiveNoImage) {
     for (const auto& tested : cases) {
         SCOPED_TRACE(std::to_string(tested.width) + " by " + std::to_string(tested.height));
         const std::wstring path = folder_ + L"\\large.png";
-        ASSERT_TRUE(WritePicture(Kind::Png, Solid(tested.width, tested.height, Argb(255, 1, 2, 3)),
-                                 path));
+        ASSERT_TRUE(
+            WritePicture(Kind::Png, Solid(tested.width, tested.height, Argb(255, 1, 2, 3)), path));
         EXPECT_EQ(Load(path), tested.shown);
         release_();
     }
@@ -489,8 +492,9 @@ TEST_F(PictureCacheTest, PicturesOverTheSizeLimitGiveNoImage) {
 class PipeServer {
 public:
     PipeServer(const std::wstring& name, std::vector<uint8_t> bytes)
-        : name_(name), pipe_(CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT,
-                                 1, 1 << 16, 1 << 16, 0, nullptr)),
+        : name_(name),
+          pipe_(CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                                 1 << 16, 1 << 16, 0, nullptr)),
           stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
           thread_([this, data = std::move(bytes)] {
               if (ConnectNamedPipe(pipe_, nullptr) || GetLastError() == ERROR_PIPE_CONNECTED) {
@@ -505,8 +509,8 @@ public:
     ~PipeServer() {
         SetEvent(stop_);
         // A server still waiting for its client is released by a client of our own.
-        const HANDLE client = CreateFileW(name_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
-                                          nullptr);
+        const HANDLE client =
+            CreateFileW(name_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         if (client != INVALID_HANDLE_VALUE) {
             CloseHandle(client);
         }

@@ -56,7 +56,7 @@ inline bool Encode(Kind kind, const Picture& picture, const std::wstring& path) 
                             : kind == Kind::Gif ? GUID_ContainerFormatGif
                                                 : GUID_ContainerFormatPng;
     const bool indexed = kind == Kind::PngPalette || kind == Kind::Gif;
-    WICPixelFormatGUID format = indexed            ? GUID_WICPixelFormat8bppIndexed
+    WICPixelFormatGUID format = indexed              ? GUID_WICPixelFormat8bppIndexed
                                 : kind == Kind::Jpeg ? GUID_WICPixelFormat24bppBGR
                                                      : GUID_WICPixelFormat32bppBGRA;
     const WICPixelFormatGUID wanted = format;
@@ -96,8 +96,8 @@ inline bool Encode(Kind kind, const Picture& picture, const std::wstring& path) 
             return false;
         }
     }
-    return SUCCEEDED(frame->WritePixels(picture.height, stride,
-                                        static_cast<UINT>(rows.size()), rows.data())) &&
+    return SUCCEEDED(frame->WritePixels(picture.height, stride, static_cast<UINT>(rows.size()),
+                                        rows.data())) &&
            SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
 }
 

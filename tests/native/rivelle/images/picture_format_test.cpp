@@ -83,13 +83,13 @@ Bytes Gif(uint32_t width = 30, uint32_t height = 20, uint32_t screenWidth = 30,
     PutText(file, "GIF89a");
     PutLittle16(file, screenWidth);
     PutLittle16(file, screenHeight);
-    Put(file, {0x80, 0, 0});          // a global table of two entries
+    Put(file, {0x80, 0, 0}); // a global table of two entries
     Put(file, {0, 0, 0, 255, 255, 255});
     Put(file, {0x21, 0xF9, 4, 1, 0, 0, 1, 0}); // graphic control: index 1 transparent
     Put(file, {0x2C, 0, 0, 0, 0});
     PutLittle16(file, width);
     PutLittle16(file, height);
-    Put(file, {0x81});                  // a local table of four entries
+    Put(file, {0x81}); // a local table of four entries
     file.insert(file.end(), 12, 9);
     Put(file, {2, 3, 1, 2, 3, 2, 4, 5, 0}); // code size 2, two data sub-blocks, the end
     Put(file, {0x3B});
