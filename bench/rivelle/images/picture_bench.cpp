@@ -4,21 +4,18 @@
 // markup showing a translucent picture against AlphaBlend of the same bitmap alone. Both
 // sides of each ratio are measured in the same run.
 #include "common/bench_timer.h"
-#include "host/standin_host.h"
+#include "common/probe.h"
 #include "images_probe.h"
 #include "picture_writer.h"
 #include "render_probe.h"
+#include "surface.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
 namespace {
-
-template <typename Fn>
-Fn Export(HMODULE module, const char* name) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
 
 template <typename Interface>
 struct Owned {
@@ -70,26 +67,6 @@ picturetest::Picture Translucent(int width, int height) {
     return picture;
 }
 
-// A 32-bit bitmap in a memory context, like a window's back buffer.
-struct Target {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap;
-    HGDIOBJ previous;
-    Target(int width, int height) {
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(info.bmiHeader), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        void* bits = nullptr;
-        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        previous = SelectObject(dc, bitmap);
-        SetBkMode(dc, TRANSPARENT);
-    }
-    ~Target() {
-        SelectObject(dc, previous);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-};
-
 } // namespace
 
 int main() {
@@ -111,14 +88,11 @@ int main() {
 
     {
         standin::Host host;
-        if (!host.Load(L"rivelleimagesprobe.dll")) {
-            std::printf("cannot load the images probe\n");
+        if (!bench::StartProbe(host, L"rivelleimagesprobe.dll")) {
             return 1;
         }
-        host.Init();
-        host.Register();
-        const auto load = Export<ProbeLoadImageFn>(host.Module(), "ProbeLoadImage");
-        const auto release = Export<ProbeReleaseImagesFn>(host.Module(), "ProbeReleaseImages");
+        const auto load = bench::Export<ProbeLoadImageFn>(host, "ProbeLoadImage");
+        const auto release = bench::Export<ProbeReleaseImagesFn>(host, "ProbeReleaseImages");
         std::unique_ptr<BYTE[]> pixels;
         if (load(large.c_str()) != 1 || !DecodeByHand(large, pixels)) {
             std::printf("the picture does not decode\n");
@@ -139,37 +113,31 @@ int main() {
 
     {
         standin::Host host;
-        if (!host.Load(L"rivellelayoutprobe.dll")) {
-            std::printf("cannot load the layout probe\n");
+        if (!bench::StartProbe(host, L"rivellelayoutprobe.dll")) {
             return 1;
         }
-        host.Init();
-        host.Register();
-        const auto render = Export<ProbeRenderFn>(host.Module(), "ProbeRender");
+        const auto render = bench::Export<ProbeRenderFn>(host, "ProbeRender");
         const std::wstring markup = L"{img}" + small + L"{/img}";
         const RECT rect{0, 0, 200, 200};
-        Target target(200, 200);
-        if (render(target.dc, &rect, markup.c_str(), 0, 0, 1.2f) != 1) {
+        rivelle_test::Surface target(200, 200);
+        if (render(target.dc(), &rect, markup.c_str(), 0, 0, 1.2f) != 1) {
             std::printf("the layout probe does not draw\n");
             return 1;
         }
         // The same premultiplied picture, blended by hand from a memory context.
         std::unique_ptr<BYTE[]> pixels;
         DecodeByHand(small, pixels);
-        Target source(128, 128);
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(info.bmiHeader), 128, -128, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        SetDIBitsToDevice(source.dc, 0, 0, 128, 128, 0, 0, 0, 128, pixels.get(), &info,
-                          DIB_RGB_COLORS);
+        rivelle_test::Surface source(128, 128);
+        std::memcpy(source.bits(), pixels.get(), 128 * 128 * 4);
         const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
         const auto [alone, paint] = bench::CompareInterleaved(
             7, 500,
             [&](int) {
-                AlphaBlend(target.dc, 4, 4, 128, 128, source.dc, 0, 0, 128, 128, blend);
+                AlphaBlend(target.dc(), 4, 4, 128, 128, source.dc(), 0, 0, 128, 128, blend);
                 GdiFlush();
             },
             [&](int) {
-                render(target.dc, &rect, markup.c_str(), 0, 0, 1.2f);
+                render(target.dc(), &rect, markup.c_str(), 0, 0, 1.2f);
                 GdiFlush();
             });
         std::printf("One paint of a 128 by 128 translucent PNG (cache hit)\n");

@@ -47,20 +47,7 @@ TEST_F(DisplayTest, SeventyThousandPaintsOfATranslucentPngLeaveNothingBehind) {
     ASSERT_NE(window, nullptr);
     SIZE_T bytesAfterFirstCheck = 0;
     for (int painted = 0; painted < kPaints; painted += kCheckEvery) {
-        for (int i = 0; i < kCheckEvery; ++i) {
-            InvalidateRect(window, nullptr, TRUE);
-            UpdateWindow(window);
-        }
-        // Paint over a sentinel, so that what is checked is what the last paint drew.
-        {
-            const frame::unique_hdc_window dc(window);
-            const frame::unique_hbrush sentinel(CreateSolidBrush(RGB(255, 0, 255)));
-            RECT client{};
-            GetClientRect(window, &client);
-            FillRect(dc.get(), &client, sentinel.get());
-        }
-        InvalidateRect(window, nullptr, TRUE);
-        UpdateWindow(window);
+        rivelle_test::PaintThenRepaintOverSentinel(window, kCheckEvery);
         const Snapshot shown(window);
         const int after = painted + kCheckEvery;
         ASSERT_EQ(shown.at(230, 55), kBackground) << "after " << after;

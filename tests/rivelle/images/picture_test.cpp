@@ -7,6 +7,7 @@
 
 #include "host/standin_host.h"
 #include "rivelle/layout/render_probe.h"
+#include "rivelle/layout/surface.h"
 
 #include <gtest/gtest.h>
 
@@ -107,41 +108,9 @@ Picture Solid(int width, int height, uint32_t argb) {
 
 // --- drawing ------------------------------------------------------------------------------
 
-// A 32-bit top-down bitmap in a memory context, filled with the background colour.
-class Canvas {
-public:
-    Canvas(int width, int height) : width_(width) {
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(info.bmiHeader), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        dc_ = CreateCompatibleDC(nullptr);
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
-        previous_ = SelectObject(dc_, bitmap_);
-        const HBRUSH brush = CreateSolidBrush(kBackground);
-        const RECT all{0, 0, width, height};
-        FillRect(dc_, &all, brush);
-        DeleteObject(brush);
-        SetBkMode(dc_, TRANSPARENT);
-    }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-    ~Canvas() {
-        SelectObject(dc_, previous_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-    HDC dc() const { return dc_; }
-    COLORREF At(int x, int y) const {
-        GdiFlush();
-        const uint32_t pixel = static_cast<const uint32_t*>(bits_)[y * width_ + x];
-        return RGB(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF);
-    }
-
-private:
-    int width_;
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ previous_ = nullptr;
-    void* bits_ = nullptr;
+// Filled with the background colour.
+struct Canvas : rivelle_test::Surface {
+    Canvas(int width, int height) : Surface(width, height, kBackground) {}
 };
 
 // What a picture viewer shows for a straight-alpha colour over the background.
