@@ -2,6 +2,7 @@
 // (through the images probe) and drawn by RenderMarkup (through the layout probe) over a
 // coloured background, pixel by pixel. The probes do not start COM themselves; the tests'
 // thread has the apartment rivelle starts on the host's thread.
+#include "bmp_writer.h"
 #include "images_probe.h"
 #include "picture_writer.h"
 
@@ -228,6 +229,25 @@ TEST_F(PictureDrawTest, OpaqueFormatsShowTheirColours) {
     const std::wstring jpeg = Write(Kind::Jpeg, Solid(16, 16, colour), L"flat.jpg");
     ExpectDrawn(
         jpeg, 16, 16, [&](int, int) { return Over(colour, 0); }, 4);
+}
+
+TEST_F(PictureDrawTest, ABmpIsDrawnAsItIsWhateverItsFourthBytes) {
+    // 32-bit rows whose fourth byte is zero: not transparency in a BMP file.
+    bmptest::BmpShape shape;
+    shape.width = 6;
+    shape.height = 3;
+    shape.bits = 32;
+    shape.pixels = bmptest::StoreRows(6, 3, 32, [](int x, int y) {
+        return static_cast<uint32_t>(x * 40) | static_cast<uint32_t>(y * 80) << 8 | 0xC00000u;
+    });
+    const std::wstring path = folder_ + L"\\fourth.bmp";
+    WriteBytes(path, bmptest::WriteBmp(shape));
+    ExpectDrawn(
+        path, 6, 3,
+        [](int x, int y) {
+            return RGB(0xC0, static_cast<BYTE>(y * 80), static_cast<BYTE>(x * 40));
+        },
+        0);
 }
 
 TEST_F(PictureDrawTest, ABlendedPictureCoversTheRectangleTheLayoutGives) {
