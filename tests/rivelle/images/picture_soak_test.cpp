@@ -1,7 +1,8 @@
 // Many paints of one display window of rivelle's own DLL showing a PNG with transparency: each
 // paint blends the picture over the window's background, and none may leave a GDI object or
-// memory behind. rivelle starts COM on the host's thread itself; the test's thread has none of
-// its own (the picture is written on a thread of its own).
+// memory behind. The test does not start COM itself (the picture is written on a thread of its
+// own): the apartment is the one rivelle starts on the host's thread. (Under Wine a thread that
+// makes windows gets one from the input method as well, so this cannot show rivelle's part.)
 #include "picture_writer.h"
 
 #include "host/process_memory.h"
