@@ -54,19 +54,14 @@ AlphaBlendFn AlphaBlender() {
 
 // Blends premultiplied pixels over what the target shows, onto the rectangle the layout gave.
 // Blending cannot mirror: a negative size covers the same rectangle unmirrored.
-bool BlendOnto(HDC target, int32_t x, int32_t y, int32_t width, int32_t height, HDC source,
-               const CachedImage& picture) {
-    const AlphaBlendFn blend = AlphaBlender();
-    if (blend == nullptr) {
-        return false;
-    }
+void BlendOnto(AlphaBlendFn blend, HDC target, int32_t x, int32_t y, int32_t width, int32_t height,
+               HDC source, const CachedImage& picture) {
     const auto start = [](int32_t at, int32_t size) {
         return static_cast<int>(std::max<int64_t>(INT_MIN, int64_t{at} + std::min(size, 0)));
     };
     const BLENDFUNCTION function{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    return blend(target, start(x, width), start(y, height), std::abs(Mirrorable(width)),
-                 std::abs(Mirrorable(height)), source, 0, 0, picture.width, picture.height,
-                 function) != FALSE;
+    blend(target, start(x, width), start(y, height), std::abs(Mirrorable(width)),
+          std::abs(Mirrorable(height)), source, 0, 0, picture.width, picture.height, function);
 }
 
 // CreateFontW's arguments: a positive height asks for that cell height in pixels; width,
@@ -246,7 +241,11 @@ public:
         }
         const auto& picture = *reinterpret_cast<const CachedImage*>(image.token);
         const frame::unique_select_object selection(memory.get(), picture.image);
-        if (picture.translucent && BlendOnto(dc_, x, y, width, height, memory.get(), picture)) {
+        // Without AlphaBlend a translucent picture is at least shown; a blend that fails draws
+        // nothing rather than its premultiplied pixels.
+        const AlphaBlendFn blend = picture.translucent ? AlphaBlender() : nullptr;
+        if (blend != nullptr) {
+            BlendOnto(blend, dc_, x, y, width, height, memory.get(), picture);
             return;
         }
         StretchBlt(dc_, x, y, Mirrorable(width), Mirrorable(height), memory.get(), 0, 0,

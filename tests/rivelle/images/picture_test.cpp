@@ -201,6 +201,18 @@ std::vector<uint8_t> WithTransparentIndex(std::vector<uint8_t> gif, uint8_t inde
     return gif;
 }
 
+// Run with msimg32 kept from loading (PICTURES_WITHOUT_ALPHABLEND set): the picture is copied
+// as it is, its premultiplied colours showing instead of nothing.
+TEST_F(PictureDrawTest, WithoutAlphaBlendATranslucentPictureIsStillShown) {
+    if (GetEnvironmentVariableW(L"PICTURES_WITHOUT_ALPHABLEND", nullptr, 0) == 0) {
+        GTEST_SKIP() << "msimg32 is there";
+    }
+    const Picture picture = Translucent();
+    const std::wstring path = Write(Kind::Png, picture, L"alpha.png");
+    ExpectDrawn(
+        path, 8, 4, [&](int x, int y) { return Over(picture.pixels[y * 8 + x], RGB(0, 0, 0)); }, 2);
+}
+
 TEST_F(PictureDrawTest, APaletteEntryMarkedTransparentShowsTheBackground) {
     const Picture picture = Indexed();
     const std::wstring png = Write(Kind::PngPalette, picture, L"palette.png");
