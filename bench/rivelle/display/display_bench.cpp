@@ -3,7 +3,7 @@
 // DrawTextW and DT_WORDBREAK in one font: same rectangle, same kind of paint DC, measured in
 // alternating rounds of one run. Then one paint of 64 KB of markup.
 #include "common/bench_timer.h"
-#include "host/standin_host.h"
+#include "display_windows.h"
 
 #include <cstdio>
 #include <string>
@@ -54,68 +54,33 @@ Sample MakeSample(size_t size) {
 const std::wstring* baselineText = nullptr;
 HFONT baselineFont = nullptr;
 
-LRESULT CALLBACK BaselineProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != WM_PAINT) {
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    PAINTSTRUCT paint{};
-    const HDC dc = BeginPaint(window, &paint);
-    RECT client{};
-    GetClientRect(window, &client);
-    const HBRUSH brush = CreateSolidBrush(RGB(255, 255, 255));
-    FillRect(dc, &client, brush);
-    DeleteObject(brush);
+// Tags stripped, in Arial 16, in the same margins.
+void DrawPlainText(HDC dc, const RECT& client) {
     SetBkMode(dc, TRANSPARENT);
     const HGDIOBJ previous = SelectObject(dc, baselineFont);
     RECT area{client.left + 4, client.top + 4, client.right - 4, client.bottom};
     DrawTextW(dc, baselineText->c_str(), static_cast<int>(baselineText->size()), &area,
               DT_WORDBREAK);
     SelectObject(dc, previous);
-    EndPaint(window, &paint);
-    return 0;
 }
 
-HWND ShowDisplay(standin::Host& host, const std::wstring& markup) {
-    standin::ParamBlock parameters{
-        L"0", L"0",  std::to_wstring(kWidth), std::to_wstring(kHeight), L"", markup, L"1",
-        L"0", L"1.2"};
-    host.Exec(1, parameters);
-    host.ExecNull(3);
-    const auto handle = host.Variable(L"StyledWinHandle");
-    return handle ? reinterpret_cast<HWND>(static_cast<intptr_t>(std::stol(*handle))) : nullptr;
-}
-
-void Paint(HWND window) {
-    InvalidateRect(window, nullptr, TRUE);
-    UpdateWindow(window);
-}
+using bench::Paint;
 
 } // namespace
 
 int main() {
     standin::Host host;
-    if (!host.Load(L"rivelle.dll")) {
-        std::printf("cannot load rivelle.dll\n");
+    if (!bench::StartRivelle(host)) {
         return 1;
     }
-    host.Init();
-    host.Register();
     host.SetClientSize(kWidth + 20, kHeight + 20);
 
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = &BaselineProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"DisplayBenchBaseline";
-    RegisterClassExW(&windowClass);
     baselineFont = CreateFontW(16, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, L"Arial");
 
     const Sample small = MakeSample(2048);
     baselineText = &small.plain;
-    const HWND display = ShowDisplay(host, small.markup);
-    const HWND baseline =
-        CreateWindowExW(0, windowClass.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, kWidth,
-                        kHeight, host.MainWindow(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    const HWND display = bench::ShowDisplay(host, small.markup, kWidth, kHeight, true);
+    const HWND baseline = bench::MakeBaselineWindow(host, kWidth, kHeight, &DrawPlainText);
     if (display == nullptr || baseline == nullptr) {
         std::printf("cannot make the windows\n");
         return 1;
@@ -131,13 +96,13 @@ int main() {
     bench::ReportRatio("ratio, display window against DrawTextW", ours, drawText, 1.5);
 
     // What the window costs without its markup: the share that is not RenderMarkup's.
-    const HWND emptyDisplay = ShowDisplay(host, L"");
+    const HWND emptyDisplay = bench::ShowDisplay(host, L"", kWidth, kHeight, true);
     host.PumpMessages();
     const double empty = bench::SecondsPerIteration(7, 100, [&](int) { Paint(emptyDisplay); });
     bench::Report("display window without text (fill only)", empty);
 
     const Sample large = MakeSample(64 * 1024);
-    const HWND largeDisplay = ShowDisplay(host, large.markup);
+    const HWND largeDisplay = bench::ShowDisplay(host, large.markup, kWidth, kHeight, true);
     host.PumpMessages();
     const double largePaint = bench::SecondsPerIteration(5, 3, [&](int) { Paint(largeDisplay); });
     std::printf("One paint of %zu characters of markup (%d runs)\n", large.markup.size(),

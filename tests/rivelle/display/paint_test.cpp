@@ -1,7 +1,9 @@
 // What display windows and "NBRivelle" windows paint, by their pixels; unloading with
 // windows still open; another component subclassing a display window.
 #include "display_support.h"
+#include "rivelle/images/bmp_writer.h"
 
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -48,14 +50,7 @@ TEST_F(PaintTest, TheMarkupIsDrawnOverTheBackground) {
 }
 
 TEST_F(PaintTest, TransparentTextIsDrawnOverWhatIsThere) {
-    host.PumpMessages();
-    ValidateRect(host.MainWindow(), nullptr);
-    {
-        const frame::unique_hdc_window dc(host.MainWindow());
-        const frame::unique_hbrush green(CreateSolidBrush(RGB(0, 200, 0)));
-        RECT area{10, 10, 210, 110};
-        FillRect(dc.get(), &area, green.get());
-    }
+    FillHostArea(RECT{10, 10, 210, 110}, RGB(0, 200, 0));
     const HWND window =
         Shown({.background = L"transparent", .text = L"<size=30><color=#FF0000>WWW</color>"});
     ASSERT_NE(window, nullptr);
@@ -63,6 +58,59 @@ TEST_F(PaintTest, TransparentTextIsDrawnOverWhatIsThere) {
     EXPECT_TRUE(shown.AnyOf(kRed));
     EXPECT_TRUE(SameColour(shown.at(190, 90), RGB(0, 200, 0)));
     EXPECT_FALSE(shown.AnyOf(kWhite));
+}
+
+// A 40 by 40 picture whose rows alternate red 94 and red 96, shown at 10 by 10: each pixel
+// shown stands for rows of both reds, and a reader expects a red between them. (The system's
+// default stretching ANDs merged rows: 94 & 96 is 64.)
+TEST_F(PaintTest, APictureShownSmallerKeepsItsColours) {
+    wchar_t directory[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, directory);
+    const std::wstring path = std::wstring(directory) + L"rivelle_stripes_" +
+                              std::to_wstring(GetCurrentProcessId()) + L".bmp";
+    bmptest::BmpShape shape;
+    shape.width = 40;
+    shape.height = 40;
+    shape.pixels = bmptest::StoreRows(40, 40, 24, [](int32_t, int32_t y) {
+        return uint32_t{y % 2 == 0 ? 94u : 96u} << 16; // stored blue, green, red
+    });
+    const std::vector<uint8_t> file = bmptest::WriteBmp(shape);
+    std::ofstream(path.c_str(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size()));
+
+    // Then the picture at its own size, which must stay exactly as it is: from (14, 4).
+    const HWND window =
+        Shown({.text = L"{img width=10 height=10}" + path + L"{/img}{img}" + path + L"{/img}"});
+    ASSERT_NE(window, nullptr);
+    // The display window, then an "NBRivelle" window showing the same (last) text.
+    const HWND classWindow = ClassWindow();
+    for (const HWND shownIn : {window, classWindow}) {
+        const Snapshot shown = Painted(shownIn);
+        int lowestRed = 255;
+        int highestRed = 0;
+        int highestOther = 0;
+        for (int y = 4; y < 14; ++y) {
+            for (int x = 4; x < 14; ++x) {
+                const COLORREF pixel = shown.at(x, y);
+                lowestRed = std::min<int>(lowestRed, GetRValue(pixel));
+                highestRed = std::max<int>(highestRed, GetRValue(pixel));
+                highestOther = std::max<int>({highestOther, GetGValue(pixel), GetBValue(pixel)});
+            }
+        }
+        EXPECT_GE(lowestRed, 94);
+        EXPECT_LE(highestRed, 96);
+        EXPECT_EQ(highestOther, 0);
+        EXPECT_EQ(shown.at(8, 20), kWhite);
+        for (int y = 4; y < 44; ++y) {
+            for (int x = 14; x < 54; x += 13) {
+                EXPECT_EQ(shown.at(x, y), RGB(y % 2 == 0 ? 94 : 96, 0, 0)) << x << "," << y;
+            }
+        }
+    }
+    DestroyWindow(classWindow);
+    DestroyHandle(HandleText(window));
+    DeleteFileW(path.c_str());
 }
 
 // WordWrap and Center are on when the low 8 bits of their numbers are not 0.

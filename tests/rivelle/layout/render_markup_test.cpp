@@ -446,6 +446,17 @@ TEST_F(RenderMarkupTest, ImagesAreStretchedWholeOntoTheirRectangle) {
     }
 }
 
+// How pictures are stretched is the caller's to choose: the mode the context has is used and
+// kept.
+TEST_F(RenderMarkupTest, TheCallersStretchModeIsLeftAsItIs) {
+    for (const int mode : {BLACKONWHITE, COLORONCOLOR, HALFTONE}) {
+        Surface actual(400, 100);
+        SetStretchBltMode(actual.dc(), mode);
+        Render(actual, L"{img width=50}" + Picture() + L"{/img}");
+        EXPECT_EQ(GetStretchBltMode(actual.dc()), mode);
+    }
+}
+
 TEST_F(RenderMarkupTest, AnImageThatCannotBeLoadedLeavesNoGap) {
     Surface actual(400, 100);
     Render(actual, L"ab{img width=50}" + folder_ + L"\\absent.bmp{/img}cd");
