@@ -31,6 +31,7 @@ struct DisplayRecord {
     Text onClick;
     frame::unique_subclass subclass;
     bool pressed = false; // latch of the click: one press runs the subroutine once
+    KeptMarkup kept;      // the text as the last paint laid it out
 };
 
 // What a paint needs, copied out of the record: drawing may call the host (variables in
@@ -133,6 +134,14 @@ PaintContent ContentOf(HWND window) {
     return {LastText(), DisplayLook{}};
 }
 
+// Draws the record's text from the layout it keeps. False when it has none to keep (markup with
+// images, whose drawing may run host code that destroys the record): the caller draws a copy.
+bool DrawKept(HDC dc, HWND window, const RECT& client) {
+    DisplayRecord* record = FindDisplayRecord(window);
+    return record != nullptr && record->kept.Draw(dc, client, record->text, record->look.wordWrap,
+                                                  record->look.center, record->look.lineHeight);
+}
+
 // The system's default stretching (BLACKONWHITE) ANDs the rows and columns that a picture
 // shown smaller merges, which shifts its colours (rows of red 94 and 96 become 64).
 // COLORONCOLOR keeps one of them instead, at the default's cost; HALFTONE, which averages,
@@ -158,10 +167,22 @@ LRESULT PaintDisplay(HWND window) {
     if (!content.text.empty()) {
         SetBkMode(paint.dc(), TRANSPARENT);
         KeepPictureColours(paint.dc());
-        RenderMarkup(paint.dc(), client, content.text, content.look.wordWrap, content.look.center,
-                     content.look.lineHeight);
+        if (!DrawKept(paint.dc(), window, client)) {
+            RenderMarkup(paint.dc(), client, content.text, content.look.wordWrap,
+                         content.look.center, content.look.lineHeight);
+        }
     }
     return 0;
+}
+
+// The paint fills the whole client area, so an opaque window has nothing to erase first. A
+// transparent one fills nothing: its erase goes to the control as it always did.
+LRESULT EraseDisplay(const frame::SubclassMessage& message) {
+    const DisplayRecord* record = FindDisplayRecord(message.window);
+    if (record != nullptr && record->look.transparent) {
+        return message.Forward();
+    }
+    return 1;
 }
 
 // A press over the window counts when the window under the pointer belongs to the same
@@ -222,6 +243,8 @@ LRESULT DisplayProc(const frame::SubclassMessage& message) {
     switch (message.message) {
     case WM_PAINT:
         return PaintDisplay(message.window);
+    case WM_ERASEBKGND:
+        return EraseDisplay(message);
     case WM_TIMER:
         if (message.wParam == kClickTimer) {
             PollClick(message.window);

@@ -213,6 +213,93 @@ TEST_F(PaintTest, TheMessagePathRunsOncePerPress) {
     EXPECT_EQ(host.ScriptLines()[0], L"GoSub \"Clicked\"");
 }
 
+// ---- layouts kept between paints ---------------------------------------------------------
+
+int DifferingPixels(const Snapshot& a, const Snapshot& b) {
+    if (a.width() != b.width() || a.height() != b.height()) {
+        return -1;
+    }
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            differing += a.at(x, y) != b.at(x, y) ? 1 : 0;
+        }
+    }
+    return differing;
+}
+
+// An image element whose file cannot be loaded leaves no gap, but markup with images is drawn
+// anew by every paint: beside the same markup without it, a window that keeps its layout must
+// show the same pixels, on its first paint, after a band of it is repainted and after a resize.
+TEST_F(PaintTest, AKeptLayoutShowsWhatAFreshPaintShows) {
+    std::wstring text;
+    for (int i = 0; i < 12; ++i) {
+        text += L"plain words <b>bold</b> <i><color=#CC0000>tilted red</color></i> <size=22>big"
+                L"</size> <u>under</u> <font=Courier New>fixed</font> <s>struck</s> ";
+    }
+    const std::wstring fresh = text + L"{img}no such picture.bmp{/img}";
+    for (const wchar_t* background : {L"#FFFFE0", L"transparent"}) {
+        const std::string label(background, background + wcslen(background));
+        host.PumpMessages();
+        const HWND kept = Shown({.width = L"200",
+                                 .height = L"150",
+                                 .background = background,
+                                 .text = text,
+                                 .wordWrap = L"1"});
+        const HWND drawnAnew = Shown({.x = L"230",
+                                      .width = L"200",
+                                      .height = L"150",
+                                      .background = background,
+                                      .text = fresh,
+                                      .wordWrap = L"1"});
+        ASSERT_NE(kept, nullptr);
+        ASSERT_NE(drawnAnew, nullptr);
+        host.PumpMessages();
+        EXPECT_EQ(DifferingPixels(Snapshot(kept), Snapshot(drawnAnew)), 0) << label;
+        EXPECT_TRUE(Snapshot(kept).AnyOf(RGB(0xCC, 0, 0))) << label;
+
+        for (const HWND window : {kept, drawnAnew}) {
+            RECT band{0, 37, 200, 70};
+            InvalidateRect(window, &band, TRUE);
+            UpdateWindow(window);
+        }
+        EXPECT_EQ(DifferingPixels(Snapshot(kept), Snapshot(drawnAnew)), 0) << label << ", band";
+
+        for (const HWND window : {kept, drawnAnew}) {
+            SetWindowPos(window, nullptr, 0, 0, 150, 180, SWP_NOMOVE | SWP_NOZORDER);
+            UpdateWindow(window);
+        }
+        host.PumpMessages();
+        EXPECT_EQ(DifferingPixels(Snapshot(kept), Snapshot(drawnAnew)), 0) << label << ", resized";
+        DestroyHandle(HandleText(kept));
+        DestroyHandle(HandleText(drawnAnew));
+    }
+}
+
+// The paint covers the whole window, so nothing is erased before it: an erase with any
+// context leaves that context as it was, whatever the window's background.
+TEST_F(PaintTest, AnEraseDrawsNothing) {
+    for (const wchar_t* background : {L"#FF0000", L"transparent"}) {
+        const HWND window = Shown({.background = background, .text = L"<size=30>WW"});
+        ASSERT_NE(window, nullptr);
+        const frame::unique_hdc_window windowDc(window);
+        const frame::unique_hdc canvas(CreateCompatibleDC(windowDc.get()));
+        const frame::unique_hbitmap bitmap(CreateCompatibleBitmap(windowDc.get(), 200, 100));
+        ASSERT_TRUE(canvas && bitmap);
+        const frame::unique_select_object selected(canvas.get(), bitmap.get());
+        RECT all{0, 0, 200, 100};
+        const frame::unique_hbrush green(CreateSolidBrush(RGB(0, 200, 0)));
+        FillRect(canvas.get(), &all, green.get());
+        EXPECT_NE(SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(canvas.get()), 0),
+                  0);
+        for (const POINT p : {POINT{0, 0}, POINT{100, 50}, POINT{199, 99}}) {
+            EXPECT_TRUE(SameColour(GetPixel(canvas.get(), p.x, p.y), RGB(0, 200, 0)))
+                << p.x << "," << p.y;
+        }
+        DestroyHandle(HandleText(window));
+    }
+}
+
 // ---- another component subclasses a display window ---------------------------------------
 
 WNDPROC outerPrevious = nullptr;
