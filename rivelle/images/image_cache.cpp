@@ -43,11 +43,7 @@ std::vector<Entry>::iterator Position(frame::TextView key) {
                             });
 }
 
-void CloseFile(HANDLE file) noexcept {
-    CloseHandle(file);
-}
-// Null when closed: CreateFileW's INVALID_HANDLE_VALUE is turned into null at the open.
-using unique_file = frame::unique_any<HANDLE, CloseFile>;
+using frame::unique_file;
 
 unique_file OpenUnshared(const frame::Text& path) {
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
@@ -243,11 +239,10 @@ bool LoadImageFile(frame::TextView key, frame::Text expanded) {
     if (!decoded) {
         return false;
     }
-    Entries().insert(
-        Position(key),
-        Entry{frame::Text(key), CachedImage{decoded->bitmap.get(), decoded->width, decoded->height,
-                                            std::move(*path), decoded->translucent}});
-    decoded->bitmap.release(); // the cache owns it now
+    Entries().insert(Position(key),
+                     Entry{frame::Text(key),
+                           CachedImage{std::move(decoded->bitmap), decoded->width, decoded->height,
+                                       std::move(*path), decoded->translucent}});
     return true;
 }
 
@@ -270,9 +265,6 @@ const CachedImage* FindCachedImage(frame::TextView key) noexcept {
 }
 
 void ReleaseImageCache() noexcept {
-    for (const Entry& entry : Entries()) {
-        DeleteObject(entry.image.image);
-    }
     Entries().clear();
 }
 

@@ -352,7 +352,7 @@ public:
             return;
         }
         const auto& picture = *reinterpret_cast<const CachedImage*>(image.token);
-        const frame::unique_select_object selection(memory.get(), picture.image);
+        const frame::unique_select_object selection(memory.get(), picture.image.get());
         // Without AlphaBlend a translucent picture is at least shown; a blend that fails draws
         // nothing rather than its premultiplied pixels.
         const AlphaBlendFn blend = picture.translucent ? AlphaBlender() : nullptr;

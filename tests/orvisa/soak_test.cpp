@@ -1,8 +1,8 @@
 // Many paints of a bordered object: every paint builds and releases its GDI+ objects and
 // its DC, so none may be left behind. Wine's GDI handle table holds 65,536 entries.
 #include "host/standin_host.h"
-#include "host/process_memory.h"
-#include "orvisa/window_probe.h"
+#include "tests/host/process_memory.h"
+#include "tests/orvisa/window_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -46,15 +46,9 @@ TEST(OrvisaSoak, SeventyThousandBorderPaintsLeaveNoHandleBehind) {
             bytesAfterFirstCheck = CommittedBytes();
         }
     }
-    // A GDI object can still be made once the soak is over.
-    frame::unique_hbrush brush(CreateSolidBrush(RGB(1, 2, 3)));
-    EXPECT_TRUE(brush);
     // GDI+ objects that were never deleted would show as memory: a graphics object, a pen
     // and a path per paint come to several megabytes over 60,000 paints.
-    const SIZE_T now = CommittedBytes();
-    ASSERT_GT(now, 0u);
-    const SIZE_T growth = now > bytesAfterFirstCheck ? now - bytesAfterFirstCheck : 0;
-    EXPECT_LT(growth, SIZE_T{4} << 20) << growth << " bytes more after the soak";
+    const SIZE_T growth = standin::ExpectSoakLeftNoTrace(bytesAfterFirstCheck);
     const auto seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%d border paints in %.1f s; committed memory grew by %lu\n", kPaints, seconds,

@@ -5,8 +5,8 @@
 // makes windows gets one from the input method as well, so this cannot show rivelle's part.)
 #include "picture_writer.h"
 
-#include "host/process_memory.h"
-#include "rivelle/display/display_support.h"
+#include "tests/host/process_memory.h"
+#include "tests/rivelle/display/display_support.h"
 
 #include <cstdio>
 #include <cstdlib>

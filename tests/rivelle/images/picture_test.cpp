@@ -7,8 +7,8 @@
 #include "picture_writer.h"
 
 #include "host/standin_host.h"
-#include "rivelle/layout/render_probe.h"
-#include "rivelle/layout/surface.h"
+#include "tests/rivelle/layout/render_probe.h"
+#include "tests/rivelle/layout/surface.h"
 
 #include <gtest/gtest.h>
 
