@@ -120,12 +120,12 @@ std::optional<PictureSize> CheckJpeg(std::span<const uint8_t> file) {
             if (!size) {
                 return std::nullopt;
             }
-            constexpr std::array<uint8_t, 2> kEnd{0xFF, 0xD9};
-            const auto rest = file.subspan(at);
-            if (std::search(rest.begin(), rest.end(), kEnd.begin(), kEnd.end()) == rest.end()) {
-                return std::nullopt;
+            for (; at + 1 < file.size(); ++at) {
+                if (file[at] == 0xFF && file[at + 1] == 0xD9) {
+                    return Fitting(size->width, size->height);
+                }
             }
-            return Fitting(size->width, size->height);
+            return std::nullopt;
         }
     }
     return std::nullopt;
