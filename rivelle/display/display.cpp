@@ -69,10 +69,13 @@ public:
     }
     // The parent (the host's window) hears of it.
     void Destroy(WindowId window) override { frame::DestroyWindow(WindowOf(window)); }
-    // Up to the end of the string, as the host reads it.
-    std::string HostBytes(TextView text) override {
+    Text HostBytes(TextView text) override {
         const frame::unique_host_text block(frame::ToHostText(text));
-        return block ? std::string(static_cast<const char*>(block.get())) : std::string();
+        Text bytes;
+        for (const char* byte = block.get(); byte != nullptr && *byte != '\0'; ++byte) {
+            bytes.push_back(static_cast<unsigned char>(*byte));
+        }
+        return bytes;
     }
     void RunScriptLine(TextView line) override { frame::RunScriptLine(line); }
 };

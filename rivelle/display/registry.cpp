@@ -142,8 +142,8 @@ bool IsRunnableName(frame::TextView name, DisplayEnvironment& env) {
     if (name.empty()) {
         return false;
     }
-    const std::string bytes = env.HostBytes(name);
-    return !bytes.empty() && bytes.find_first_of("\"\r\n") == std::string::npos;
+    const frame::Text bytes = env.HostBytes(name);
+    return !bytes.empty() && bytes.find_first_of(L"\"\r\n") == frame::Text::npos;
 }
 
 void RunClickSubroutine(frame::TextView name, DisplayEnvironment& env) {

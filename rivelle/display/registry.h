@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace rivelle {
@@ -53,18 +52,21 @@ public:
 // What the registry needs from the windows and the host.
 class DisplayEnvironment {
 public:
-    virtual ~DisplayEnvironment() = default;
     // Whether the window still carries the display procedure: false once it is gone, also
     // when the system has given its handle to another window since.
     virtual bool IsDisplayed(WindowId window) = 0;
     // Destroys the window; its last message calls DisplayRegistry::Forget. The parent (the
     // host's window) hears of it and may show or destroy display windows meanwhile.
     virtual void Destroy(WindowId window) = 0;
-    // `text` as the host reads it (its code page); empty when it cannot be converted.
-    virtual std::string HostBytes(frame::TextView text) = 0;
+    // `text` as the host reads it: converted to its code page, up to the end of the string,
+    // each byte one unit; empty when it cannot be converted.
+    virtual frame::Text HostBytes(frame::TextView text) = 0;
     // Runs a line through the host's script processor (nothing without one); the host may
     // show or destroy display windows before it returns.
     virtual void RunScriptLine(frame::TextView line) = 0;
+
+protected:
+    ~DisplayEnvironment() = default; // never deleted through this type
 };
 
 struct DisplayRecord {

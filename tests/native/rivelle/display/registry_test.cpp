@@ -37,15 +37,13 @@ public:
         }
     }
     // A code page with best fit: curly quotes become straight ones, U+FFFF cannot be converted.
-    std::string HostBytes(frame::TextView text) override {
-        std::string bytes;
+    frame::Text HostBytes(frame::TextView text) override {
+        frame::Text bytes;
         for (const wchar_t c : text) {
             if (c == 0xFFFF) {
                 return {};
             }
-            bytes.push_back(c == L'\u201C' || c == L'\u201D' ? '"'
-                            : c < 0x80                       ? static_cast<char>(c)
-                                                             : '?');
+            bytes.push_back(c == L'\u201C' || c == L'\u201D' ? L'"' : c < 0x80 ? c : L'?');
         }
         return bytes;
     }
@@ -200,10 +198,15 @@ TEST_F(RegistryTest, OnlyNamesThatKeepTheScriptLineWholeAreSet) {
         bool runnable;
     };
     const std::vector<Case> cases{
-        {L"Clicked", true},   {L"Sub Name 2", true}, {L"", false},         {L"a\"b", false},
-        {L"a\rb", false},     {L"a\nb", false},      {L"a\u201Cb", false}, // a quote once the host
-                                                                           // reads it
-        {L"a\uFFFF", false},                                               // not to be converted
+        {L"Clicked", true},
+        {L"Sub Name 2", true},
+        {L"", false},
+        {L"a\"b", false},
+        {L"a\rb", false},
+        {L"a\nb", false},
+        {L"a\u201Cb", false}, // a quote once the host
+                              // reads it
+        {L"a\uFFFF", false},  // not to be converted
         {L"caf\u00E9", true},
     };
     for (const Case& c : cases) {
