@@ -52,6 +52,21 @@ WindowClass::~WindowClass() {
     }
 }
 
+namespace detail {
+void KeepLibraryOfFunctionLoaded(const void* function) noexcept {
+    // A pin cannot be undone, so once per DLL is enough.
+    static const void* pinned = nullptr;
+    if (pinned == function) {
+        return;
+    }
+    HMODULE library = nullptr;
+    if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                           static_cast<LPCWSTR>(function), &library)) {
+        pinned = function;
+    }
+}
+} // namespace detail
+
 ModalEnd RunModalLoop(HWND dialog, const bool& done) noexcept {
     MSG message;
     while (!done) {

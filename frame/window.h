@@ -215,6 +215,13 @@ struct SubclassMessage {
 using SubclassHandler = LRESULT (*)(const SubclassMessage& message);
 
 namespace detail {
+// Keeps the library that holds `function` loaded for the life of the process.
+void KeepLibraryOfFunctionLoaded(const void* function) noexcept;
+
+// The import table's entry for SetWindowSubclass, which holds the function in comctl32 itself
+// (the plain name is a jump stub inside this DLL).
+extern "C" void* const kSetWindowSubclassImport __asm__("__imp__SetWindowSubclass@16");
+
 template <SubclassHandler Handle>
 LRESULT CALLBACK GuardedSubclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                  UINT_PTR id, DWORD_PTR data) noexcept {
@@ -257,6 +264,10 @@ public:
     static unique_subclass Install(HWND window, UINT_PTR id, DWORD_PTR data = 0) noexcept {
         unique_subclass owner;
         if (SetWindowSubclass(window, &detail::GuardedSubclass<Handle>, id, data)) {
+            // A component that subclasses the window after us with SetWindowLongPtr leaves
+            // the system's subclass procedure under its own, so the window still calls into
+            // comctl32 after this DLL (which may be all that loaded it) is unloaded.
+            detail::KeepLibraryOfFunctionLoaded(detail::kSetWindowSubclassImport);
             owner.window_ = window;
             owner.procedure_ = &detail::GuardedSubclass<Handle>;
             owner.id_ = id;
