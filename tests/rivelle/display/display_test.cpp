@@ -5,6 +5,7 @@
 #include "host/dialog_support.h"
 #include "host/plugin_checks.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -229,8 +230,21 @@ LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// Every paint message taken off the thread's queue, whichever window it is for.
+std::vector<HWND> paintsTaken;
+
+LRESULT CALLBACK CountTakenPaints(int code, WPARAM removal, LPARAM lParam) {
+    const MSG* message = reinterpret_cast<const MSG*>(lParam);
+    if (code == HC_ACTION && removal == PM_REMOVE && message->message == WM_PAINT) {
+        paintsTaken.push_back(message->hwnd);
+    }
+    return CallNextHookEx(nullptr, code, removal, lParam);
+}
+
 // Showing a window does the thread's pending paint work, twenty windows at most, and leaves
-// every other message queued.
+// every other message queued. Which windows have paint work besides the test's own differs
+// between systems (showing a child may leave its parent some), so the paints are counted as
+// the queue hands them out.
 TEST_F(DisplayTest, ShowDispatchesAtMostTwentyPendingPaints) {
     WNDCLASSEXW counting{};
     counting.cbSize = sizeof(counting);
@@ -251,8 +265,17 @@ TEST_F(DisplayTest, ShowDispatchesAtMostTwentyPendingPaints) {
     }
     constexpr UINT kQueued = WM_APP + 7;
     PostMessageW(host.MainWindow(), kQueued, 0, 0);
-    ASSERT_NE(Shown({}), nullptr);
-    EXPECT_EQ(paintsCounted, 20);
+    paintsTaken.clear();
+    HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, &CountTakenPaints, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    const HWND shown = Shown({});
+    UnhookWindowsHookEx(hook);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(paintsTaken.size(), 20u);
+    const auto ours = std::count_if(paintsTaken.begin(), paintsTaken.end(), [&](HWND window) {
+        return std::find(pending.begin(), pending.end(), window) != pending.end();
+    });
+    EXPECT_EQ(paintsCounted, ours) << "each paint taken is dispatched to its window";
     MSG message;
     EXPECT_TRUE(PeekMessageW(&message, host.MainWindow(), kQueued, kQueued, PM_REMOVE));
     host.PumpMessages();
