@@ -13,6 +13,12 @@ add_compile_definitions(_WIN32_WINNT=0x0600)
 # Size before speed: each DLL is loaded into the host, and none of them is hot.
 add_compile_options(-Os)
 
+# Reproducible images: no link time in the PE header, and no build or source folder in the
+# code, so that two builds of one commit give the same bytes wherever they run.
+add_link_options(-Wl,--no-insert-timestamp)
+add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
+include(${CMAKE_CURRENT_LIST_DIR}/version.cmake)
+
 # Static runtime: a plug-in imports nothing but Windows system libraries.
 set(PLUGINS_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 
@@ -42,6 +48,7 @@ function(add_plugin name)
   add_library(${name} SHARED ${PLUGIN_SOURCES} ${FRAME_WIN32_SOURCES} ${PLUGIN_FRAME_SOURCES}
               ${CMAKE_SOURCE_DIR}/frame/manifest.rc)
   set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name})
+  plugins_version_resource(${name})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/frame)
   target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${PLUGINS_WARNINGS}>
                          $<$<COMPILE_LANGUAGE:CXX>:-ffunction-sections -fdata-sections>)

@@ -1,17 +1,13 @@
-# The release archive: the plug-in DLLs, the command-line host, the README and the docs in one
-# versioned zip, made by CPack (scripts/build runs it).
+# What the release archive holds: the plug-in DLLs, the command-line host, the README, the
+# licence, the changelog, the docs and the demo scenes with their picture as examples.
+# scripts/build installs these into a staging folder and zips them (make_release_zip in
+# scripts/lib/common.sh), with fixed file times and order so that one commit gives one zip.
 foreach(deliverable ${PLUGINS} plughost)
   if(TARGET ${deliverable})
     install(TARGETS ${deliverable} RUNTIME DESTINATION . LIBRARY DESTINATION .)
   endif()
 endforeach()
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION .)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
+              ${CMAKE_SOURCE_DIR}/CHANGELOG.md DESTINATION .)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION docs)
-
-set(CPACK_GENERATOR ZIP)
-set(CPACK_PACKAGE_NAME plugins)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_FILE_NAME plugins-${PROJECT_VERSION})
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
-include(CPack)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/demo/ DESTINATION examples)

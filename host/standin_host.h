@@ -7,6 +7,7 @@
 // command-line tool.
 #include "frame/boundary.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -148,8 +149,11 @@ public:
     // Host variables, and every SetVariable call in order.
     std::optional<std::wstring> Variable(const std::wstring& name) const;
     void SetVariable(const std::wstring& name, const std::wstring& value);
+    void ForgetVariable(const std::wstring& name) { variables_.erase(name); }
     const std::vector<VariableWrite>& VariableLog() const { return log_; }
     void ClearLog() { log_.clear(); }
+    // Drops the log's entries after the first `size`, as if those writes had not been made.
+    void TruncateLog(size_t size) { log_.resize(std::min(size, log_.size())); }
     std::vector<std::wstring> GetVariableRequests() const { return getRequests_; }
 
     // The SetVariable callback that Register hands over, for measuring its cost directly.

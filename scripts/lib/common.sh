@@ -14,10 +14,10 @@ as_root() {
 
 # Packages the build needs; the i386 ones come from the i386 architecture.
 build_packages=(cmake ninja-build googletest g++ g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32
-  mingw-w64-i686-dev)
+  mingw-w64-i686-dev zip)
 # fonts-wine gives Wine its own Marlett (the glyphs of caption buttons and check marks).
 test_packages=(wine wine32:i386 wine64 xvfb xauth fonts-liberation fonts-wine clang
-  libclang-rt-14-dev clang-format)
+  libclang-rt-14-dev unzip clang-format)
 
 missing_packages() {
   local package
@@ -78,6 +78,23 @@ report_dll_sizes() {
     fi
   done
   return "$over"
+}
+
+# make_release_zip <deliverable tree> <folder>: installs the release into a staging folder
+# and zips it as <folder>/plugins-<version>.zip. The same commit gives the same bytes: every
+# file gets the time of the commit (or SOURCE_DATE_EPOCH), the entries go in one sorted order,
+# and no extra attributes (owner, access times) are stored.
+make_release_zip() {
+  local tree=$1 out=$2 version name stage epoch
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$tree/CMakeCache.txt")
+  name=plugins-$version
+  stage=$tree/release
+  epoch=${SOURCE_DATE_EPOCH:-$(git -C "$repo" log -1 --format=%ct 2>/dev/null || echo 315532800)}
+  rm -rf "$stage"
+  cmake --install "$tree" --prefix "$stage/$name" >/dev/null
+  find "$stage/$name" -exec touch -h -d "@$epoch" {} +
+  rm -f "$out/$name.zip"
+  (cd "$stage" && find "$name" -type f | LC_ALL=C sort | TZ=UTC zip -q -X -D "$out/$name.zip" -@)
 }
 
 configure_native() {

@@ -69,6 +69,45 @@ std::optional<std::string> ManifestResource(HMODULE module, int id) {
     return std::string(data, size);
 }
 
+std::optional<VersionResource> ReadVersionResource(HMODULE module) {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(module, path, MAX_PATH);
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(path, &ignored);
+    if (size == 0) {
+        return std::nullopt;
+    }
+    std::vector<char> block(size);
+    if (!GetFileVersionInfoW(path, 0, size, block.data())) {
+        return std::nullopt;
+    }
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) ||
+        fixed == nullptr || length < sizeof(VS_FIXEDFILEINFO)) {
+        return std::nullopt;
+    }
+    VersionResource version;
+    auto split = [](DWORD high, DWORD low) {
+        return std::array<uint16_t, 4>{HIWORD(high), LOWORD(high), HIWORD(low), LOWORD(low)};
+    };
+    version.fileVersion = split(fixed->dwFileVersionMS, fixed->dwFileVersionLS);
+    version.productVersion = split(fixed->dwProductVersionMS, fixed->dwProductVersionLS);
+    for (const wchar_t* name : {L"FileDescription", L"FileVersion", L"InternalName",
+                                L"OriginalFilename", L"ProductName", L"ProductVersion"}) {
+        wchar_t* value = nullptr;
+        const std::wstring query = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+        if (VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<void**>(&value),
+                           &length) &&
+            value != nullptr) {
+            version.strings[name] = value;
+        } else {
+            version.strings[name] = L"";
+        }
+    }
+    return version;
+}
+
 bool ImportsOnlySystemLibraries(HMODULE module, std::string* offender) {
     static const char* const kSystem[] = {
         "kernel32.dll", "user32.dll",   "gdi32.dll",    "msvcrt.dll",   "ole32.dll",

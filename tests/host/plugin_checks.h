@@ -43,17 +43,36 @@ inline void ExpectApplicationManifest(HMODULE module) {
     }
 }
 
+// A version resource with the project's version as file and product version, the file's own
+// name and a description.
+inline void ExpectVersionResource(HMODULE module) {
+    const auto version = ReadVersionResource(module);
+    ASSERT_TRUE(version.has_value()) << "no version resource";
+    EXPECT_EQ(version->fileVersion, kProjectVersion);
+    EXPECT_EQ(version->productVersion, kProjectVersion);
+    EXPECT_EQ(version->strings.at(L"FileVersion"), kProjectVersionText);
+    EXPECT_EQ(version->strings.at(L"ProductVersion"), kProjectVersionText);
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(module, path, MAX_PATH);
+    std::wstring file(path);
+    file = file.substr(file.find_last_of(L"\\/") + 1);
+    EXPECT_EQ(_wcsicmp(version->strings.at(L"OriginalFilename").c_str(), file.c_str()), 0);
+    EXPECT_FALSE(version->strings.at(L"FileDescription").empty());
+    EXPECT_FALSE(version->strings.at(L"ProductName").empty());
+}
+
 inline void ExpectOnlySystemImports(HMODULE module) {
     std::string offender;
     EXPECT_TRUE(ImportsOnlySystemLibraries(module, &offender)) << "imports " << offender;
 }
 
 // One AddAction call as a deliverable's action table gives it; ids run from 1.
-// The three checks every deliverable's image gets: exact exports, manifest, system imports.
+// The checks every deliverable's image gets: exact exports, manifest, version, system imports.
 inline void ExpectPluginImage(HMODULE module,
                               const std::vector<std::string>& exports = kStandardExports) {
     ExpectExactExports(module, exports);
     ExpectApplicationManifest(module);
+    ExpectVersionResource(module);
     ExpectOnlySystemImports(module);
 }
 

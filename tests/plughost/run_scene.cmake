@@ -1,17 +1,46 @@
 # Runs one scene script through the command-line host on the Wine bed and compares what it
 # printed, and its exit status, with the files kept beside the scene.
 #   cmake -DBED=... -DBED_DIR=... -DTOOL=... -DSCENE=<name> -DSCENES=<dir> -DWORK=<dir>
-#         -DSTATUS=<n> -P
+#         -DSTATUS=<n> [-DFOLDER=<folder>] [-DBEFORE=<arguments>] [-DFILES=<files>]
+#         [-DVERSION=<version>] -P
 # The scene runs in the build tree, so that the pictures it saves stay out of the sources.
+# With -DFOLDER=<name> the script sits in that folder below the one it runs in. BEFORE: the
+# tool runs once with these arguments first (a command line without a script), its output
+# and exit status leading what is compared. FILES: more files of the scenes folder that the
+# scene reads. "@VERSION@" in the expected output stands for the project's version.
+cmake_policy(VERSION 3.25)
+set(script ${SCENE}.txt)
+if(FOLDER)
+  set(script ${FOLDER}/${SCENE}.txt)
+endif()
 file(MAKE_DIRECTORY ${WORK})
-file(COPY ${SCENES}/${SCENE}.txt DESTINATION ${WORK})
+file(COPY ${SCENES}/${SCENE}.txt DESTINATION ${WORK}/${FOLDER})
+foreach(extra ${FILES})
+  file(COPY ${SCENES}/${extra} DESTINATION ${WORK})
+endforeach()
+set(before_printed "")
+set(before_complained "")
+if(BEFORE)
+  execute_process(
+    COMMAND ${BED} run ${BED_DIR} ${TOOL} ${BEFORE}
+    WORKING_DIRECTORY ${WORK}
+    OUTPUT_VARIABLE before_printed
+    ERROR_VARIABLE before_complained
+    RESULT_VARIABLE before_status)
+  string(APPEND before_printed "exit status ${before_status}\n")
+endif()
 execute_process(
-  COMMAND ${BED} run ${BED_DIR} ${TOOL} ${OPTIONS} ${SCENE}.txt
+  COMMAND ${BED} run ${BED_DIR} ${TOOL} ${OPTIONS} ${script}
   WORKING_DIRECTORY ${WORK}
   OUTPUT_VARIABLE printed
   ERROR_VARIABLE complained
   RESULT_VARIABLE status)
+string(PREPEND printed "${before_printed}")
+string(PREPEND complained "${before_complained}")
+# Lines that Wine itself writes (a file dialog that looks at every drive) are not the tool's.
+string(REGEX REPLACE "(^|\n)wine: [^\n]*\n" "\\1" complained "${complained}")
 file(READ ${SCENES}/${SCENE}.out expected_printed)
+string(REPLACE "@VERSION@" "${VERSION}" expected_printed "${expected_printed}")
 set(expected_complaints "")
 if(EXISTS ${SCENES}/${SCENE}.err)
   file(READ ${SCENES}/${SCENE}.err expected_complaints)

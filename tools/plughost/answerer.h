@@ -1,7 +1,9 @@
 #pragma once
 // Answers the dialogs a plug-in opens while the command-line host waits in one of its calls:
-// a timer on the calling thread, dispatched by the dialog's own message loop, finds each new
-// top-level window of the thread and presses its buttons.
+// a timer on the calling thread, dispatched by the dialogs' own message loops, takes one step
+// of the answer each tick and gives it to the dialog in front (see Answer in script.h).
+#include "tools/plughost/script.h"
+
 #include <windows.h>
 
 #include <set>
@@ -10,11 +12,6 @@
 
 namespace plughost {
 
-struct Answer {
-    enum class Kind { Ok, Cancel, None, Press } kind = Kind::Ok;
-    std::vector<std::wstring> labels; // Press: the buttons to press in turn, then OK
-};
-
 class DialogAnswerer {
 public:
     DialogAnswerer(const Answer& answer, HWND mainWindow);
@@ -22,21 +19,26 @@ public:
     DialogAnswerer(const DialogAnswerer&) = delete;
     DialogAnswerer& operator=(const DialogAnswerer&) = delete;
 
-    // What was pressed, for the report; labels that no button had.
-    const std::vector<std::wstring>& Pressed() const { return pressed_; }
-    const std::vector<std::wstring>& Missing() const { return missing_; }
+    // Steps that found nothing to act on, as messages for the script's report.
+    const std::vector<std::wstring>& Problems() const { return problems_; }
+    // The pictures of dialogs that `save` steps wrote, in order.
+    const std::vector<std::wstring>& Saved() const { return saved_; }
+    // The texts (caption, then every static text) of each dialog that was closed, in order.
+    const std::vector<std::vector<std::wstring>>& DialogTexts() const { return texts_; }
 
 private:
     static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD);
     void Poll();
-    void AnswerWindow(HWND window);
+    void Step(HWND dialog, const AnswerStep& step);
+    void Close(HWND dialog, AnswerStep::Kind kind);
 
     Answer answer_;
-    std::set<HWND> known_;
-    std::vector<std::wstring> pressed_;
-    std::vector<std::wstring> missing_;
-    size_t nextLabel_ = 0;
-    HWND current_ = nullptr;
+    std::set<HWND> done_; // windows that were there before the call, and dialogs answered
+    std::vector<std::wstring> problems_;
+    std::vector<std::wstring> saved_;
+    std::vector<std::vector<std::wstring>> texts_;
+    size_t next_ = 0;
+    bool stopped_ = false;
     UINT_PTR timer_ = 0;
 };
 

@@ -25,9 +25,26 @@ int WINAPI GdipBitmapGetPixel(void* bitmap, INT x, INT y, DWORD* argb);
 namespace plughost {
 namespace {
 
-// The PNG encoder that GDI+ has built in.
-constexpr CLSID kPngEncoder = {
-    0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+// The encoders that GDI+ has built in, by the extension of the file they write.
+struct PictureFormat {
+    const wchar_t* extension;
+    CLSID encoder;
+};
+constexpr PictureFormat kFormats[] = {
+    {L".png", {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}}},
+    {L".bmp", {0x557CF400, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}}},
+};
+
+const PictureFormat* FormatOf(const std::wstring& file) {
+    for (const PictureFormat& format : kFormats) {
+        const size_t length = wcslen(format.extension);
+        if (file.size() > length &&
+            _wcsicmp(file.c_str() + file.size() - length, format.extension) == 0) {
+            return &format;
+        }
+    }
+    return nullptr;
+}
 
 class GdiplusSession {
 public:
@@ -51,33 +68,70 @@ private:
 
 } // namespace
 
-bool SaveClientPng(HWND window, const std::wstring& file, std::wstring& problem) {
+bool KnownPictureName(const std::wstring& file) {
+    return FormatOf(file) != nullptr;
+}
+
+namespace {
+
+// The client area, or the whole window with `frame`.
+bool SaveShownPicture(HWND window, bool frame, const std::wstring& file, std::wstring& problem) {
     if (!IsWindow(window)) {
         problem = L"not a window";
         return false;
     }
     RedrawWindow(window, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    RECT client{};
-    GetClientRect(window, &client);
-    if (client.right <= 0 || client.bottom <= 0) {
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    // The frame is read from the screen where the window stands (a window DC's frame is
+    // not what the system composes on every version); the client area from the window.
+    RECT area{};
+    POINT origin{0, 0};
+    if (frame) {
+        GetWindowRect(window, &area);
+        origin = {area.left, area.top};
+        OffsetRect(&area, -area.left, -area.top);
+    } else {
+        GetClientRect(window, &area);
+    }
+    if (area.right <= 0 || area.bottom <= 0) {
         problem = L"the window has no client area";
         return false;
     }
-    frame::unique_hdc_window screen(window);
-    if (!screen) {
+    HWND source = frame ? nullptr : window;
+    const HDC shown = GetDC(source);
+    const frame::scope_exit releaseShown([&] { ReleaseDC(source, shown); });
+    if (shown == nullptr) {
         problem = L"no device context";
         return false;
     }
-    frame::unique_hdc memory(CreateCompatibleDC(screen.get()));
-    frame::unique_hbitmap bitmap(CreateCompatibleBitmap(screen.get(), client.right, client.bottom));
+    frame::unique_hdc memory(CreateCompatibleDC(shown));
+    frame::unique_hbitmap bitmap(CreateCompatibleBitmap(shown, area.right, area.bottom));
     if (!memory || !bitmap) {
         problem = L"out of GDI resources";
         return false;
     }
     {
         frame::unique_select_object selected(memory.get(), bitmap.get());
-        BitBlt(memory.get(), 0, 0, client.right, client.bottom, screen.get(), 0, 0, SRCCOPY);
+        BitBlt(memory.get(), 0, 0, area.right, area.bottom, shown, origin.x, origin.y, SRCCOPY);
+    }
+    return SaveBitmapPicture(bitmap.get(), file, problem);
+}
+
+} // namespace
+
+bool SaveClientPicture(HWND window, const std::wstring& file, std::wstring& problem) {
+    return SaveShownPicture(window, false, file, problem);
+}
+
+bool SaveWindowPicture(HWND window, const std::wstring& file, std::wstring& problem) {
+    return SaveShownPicture(window, true, file, problem);
+}
+
+bool SaveBitmapPicture(HBITMAP bitmap, const std::wstring& file, std::wstring& problem) {
+    const PictureFormat* format = FormatOf(file);
+    if (format == nullptr) {
+        problem = L"the file's name must end in .png or .bmp: " + file;
+        return false;
     }
     GdiplusSession gdiplus;
     if (!gdiplus.ok()) {
@@ -85,11 +139,11 @@ bool SaveClientPng(HWND window, const std::wstring& file, std::wstring& problem)
         return false;
     }
     void* image = nullptr;
-    if (GdipCreateBitmapFromHBITMAP(bitmap.get(), nullptr, &image) != 0) {
+    if (GdipCreateBitmapFromHBITMAP(bitmap, nullptr, &image) != 0) {
         problem = L"GDI+ could not take the bitmap";
         return false;
     }
-    const int saved = GdipSaveImageToFile(image, file.c_str(), &kPngEncoder, nullptr);
+    const int saved = GdipSaveImageToFile(image, file.c_str(), &format->encoder, nullptr);
     GdipDisposeImage(image);
     if (saved != 0) {
         problem = L"cannot write " + file;

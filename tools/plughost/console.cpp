@@ -1,5 +1,7 @@
 #include "tools/plughost/console.h"
 
+#include "tools/plughost/script.h"
+
 #include "frame/handles.h"
 
 #include <windows.h>
@@ -31,10 +33,11 @@ void PrintError(const std::wstring& text) {
     WriteUtf8(STD_ERROR_HANDLE, text);
 }
 
-bool ReadUtf8File(const std::wstring& path, std::wstring& text) {
+bool ReadScriptFile(const std::wstring& path, std::wstring& text, std::wstring& problem) {
     HANDLE opened = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE) {
+        problem = L"it cannot be opened";
         return false;
     }
     const frame::scope_exit closeFile([&] { CloseHandle(opened); });
@@ -42,6 +45,7 @@ bool ReadUtf8File(const std::wstring& path, std::wstring& text) {
     constexpr LONGLONG kLargestScript = 64LL << 20;
     if (GetFileType(opened) != FILE_TYPE_DISK || !GetFileSizeEx(opened, &size) ||
         size.QuadPart > kLargestScript) {
+        problem = L"it is not a file of at most 64 MB";
         return false;
     }
     std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
@@ -49,14 +53,34 @@ bool ReadUtf8File(const std::wstring& path, std::wstring& text) {
     if (!bytes.empty() &&
         (!ReadFile(opened, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) ||
          read != bytes.size())) {
+        problem = L"it cannot be read";
         return false;
     }
-    size_t skip = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
-    const int units = MultiByteToWideChar(CP_UTF8, 0, bytes.data() + skip,
-                                          static_cast<int>(bytes.size() - skip), nullptr, 0);
+    const ScriptEncoding encoding = DetectEncoding(bytes);
+    const std::string_view body = std::string_view(bytes).substr(encoding.skip);
+    switch (encoding.kind) {
+    case ScriptEncoding::Kind::Refused:
+        problem = encoding.problem;
+        return false;
+    case ScriptEncoding::Kind::Utf16LittleEndian:
+    case ScriptEncoding::Kind::Utf16BigEndian: {
+        const bool big = encoding.kind == ScriptEncoding::Kind::Utf16BigEndian;
+        text.clear();
+        for (size_t i = 0; i + 1 < body.size(); i += 2) {
+            const auto first = static_cast<unsigned char>(body[i]);
+            const auto second = static_cast<unsigned char>(body[i + 1]);
+            text.push_back(
+                static_cast<wchar_t>(big ? (first << 8) | second : (second << 8) | first));
+        }
+        return true;
+    }
+    case ScriptEncoding::Kind::Utf8:
+        break;
+    }
+    const int units =
+        MultiByteToWideChar(CP_UTF8, 0, body.data(), static_cast<int>(body.size()), nullptr, 0);
     text.assign(static_cast<size_t>(units), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, bytes.data() + skip, static_cast<int>(bytes.size() - skip),
-                        text.data(), units);
+    MultiByteToWideChar(CP_UTF8, 0, body.data(), static_cast<int>(body.size()), text.data(), units);
     return true;
 }
 

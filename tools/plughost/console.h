@@ -8,7 +8,8 @@ namespace plughost {
 void PrintLine(const std::wstring& text);
 void PrintError(const std::wstring& text);
 
-// A file read whole as UTF-8 (a byte-order mark is skipped); nullopt when it cannot be read.
-bool ReadUtf8File(const std::wstring& path, std::wstring& text);
+// A script file read whole: UTF-8 (a byte-order mark is skipped), or UTF-16 after its
+// byte-order mark; false with the reason when it cannot be read.
+bool ReadScriptFile(const std::wstring& path, std::wstring& text, std::wstring& problem);
 
 } // namespace plughost

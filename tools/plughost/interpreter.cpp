@@ -2,8 +2,11 @@
 
 #include "tools/plughost/capture.h"
 #include "tools/plughost/console.h"
+#include "tools/plughost/titlebar.h"
 
 #include "frame/handles.h"
+#include "rivelle/images/expand.h"
+#include "rivelle/markup/markup.h"
 
 #include <windows.h>
 
@@ -165,48 +168,67 @@ void RegisterPanelClass() {
     RegisterClassExW(&panel);
 }
 
+// The entry points every plug-in exports.
+constexpr const char* kPluginExports[] = {
+    frame::boundary::kInitPlugIn, frame::boundary::kRegisterPlugIn, frame::boundary::kExecAction,
+    frame::boundary::kEditAction, frame::boundary::kMessage};
+
+// "error 126: The specified module could not be found": the code and the system's text.
+Text SystemError(DWORD code) {
+    Text text = L"error " + std::to_wstring(code);
+    wchar_t* message = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    if (length > 0 && message != nullptr) {
+        Text described(message, length);
+        while (!described.empty() &&
+               (std::iswspace(described.back()) || described.back() == L'.')) {
+            described.pop_back();
+        }
+        if (!described.empty()) {
+            text += L": " + described;
+        }
+    }
+    LocalFree(message);
+    return text;
+}
+
+// The point as the script wrote it, for messages.
+Text PointText(const Text& x, const Text& y) {
+    return x + L"," + y;
+}
+
+Text SizeText(const RECT& client) {
+    return L"(" + std::to_wstring(client.right) + L" x " + std::to_wstring(client.bottom) + L")";
+}
+
 constexpr int32_t kLargestPump = 10 * 60 * 1000;
 constexpr int kDeepestNesting = 16;
 
 } // namespace
 
-std::optional<Answer> ReadAnswer(const std::vector<Text>& words) {
-    if (words.empty()) {
-        return std::nullopt;
-    }
-    Answer answer;
-    if (SameName(words[0], L"ok") && words.size() == 1) {
-        answer.kind = Answer::Kind::Ok;
-    } else if (SameName(words[0], L"cancel") && words.size() == 1) {
-        answer.kind = Answer::Kind::Cancel;
-    } else if (SameName(words[0], L"none") && words.size() == 1) {
-        answer.kind = Answer::Kind::None;
-    } else if (SameName(words[0], L"press") && words.size() > 1) {
-        answer.kind = Answer::Kind::Press;
-        answer.labels.assign(words.begin() + 1, words.end());
-    } else {
-        return std::nullopt;
-    }
-    return answer;
-}
-
 const Interpreter::HandlerRow Interpreter::kHandlers[] = {
-    {L"load", &Interpreter::Load},     {L"unload", &Interpreter::Unload},
-    {L"info", &Interpreter::Info},     {L"call", &Interpreter::Call},
-    {L"edit", &Interpreter::Edit},     {L"answer", &Interpreter::SetAnswer},
-    {L"about", &Interpreter::About},   {L"message", &Interpreter::Message},
-    {L"set", &Interpreter::Set},       {L"print", &Interpreter::Print},
-    {L"vars", &Interpreter::Vars},     {L"clear", &Interpreter::Clear},
-    {L"resize", &Interpreter::Resize}, {L"create", &Interpreter::Create},
-    {L"click", &Interpreter::Click},   {L"key", &Interpreter::Key},
-    {L"pump", &Interpreter::Pump},     {L"screenshot", &Interpreter::Screenshot},
-    {L"pixel", &Interpreter::Pixel},   {L"pngpixel", &Interpreter::PngPixel},
-    {L"render", &Interpreter::Render},
+    {L"load", &Interpreter::Load},         {L"unload", &Interpreter::Unload},
+    {L"info", &Interpreter::Info},         {L"call", &Interpreter::Call},
+    {L"edit", &Interpreter::Edit},         {L"answer", &Interpreter::SetAnswer},
+    {L"about", &Interpreter::About},       {L"message", &Interpreter::Message},
+    {L"set", &Interpreter::Set},           {L"print", &Interpreter::Print},
+    {L"vars", &Interpreter::Vars},         {L"clear", &Interpreter::Clear},
+    {L"resize", &Interpreter::Resize},     {L"create", &Interpreter::Create},
+    {L"click", &Interpreter::Click},       {L"key", &Interpreter::Key},
+    {L"pump", &Interpreter::Pump},         {L"screenshot", &Interpreter::Screenshot},
+    {L"pixel", &Interpreter::Pixel},       {L"pngpixel", &Interpreter::PngPixel},
+    {L"render", &Interpreter::Render},     {L"expect", &Interpreter::Expect},
+    {L"titlebar", &Interpreter::TitleBar},
 };
 
 Interpreter::Interpreter(std::wstring scriptName, Options options)
     : scriptName_(std::move(scriptName)), options_(std::move(options)),
       host_(std::make_unique<standin::Host>()) {
+    if (const size_t separator = scriptName_.find_last_of(L"\\/:"); separator != Text::npos) {
+        scriptFolder_ = scriptName_.substr(0, separator + 1);
+    }
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     SetUnhandledExceptionFilter(&ReportFault);
     RegisterPanelClass();
@@ -238,6 +260,35 @@ ExitStatus Interpreter::Run(const Script& script) {
         });
     }
     RunLines(script.lines);
+    if (expectations_ > 0) {
+        PrintLine(std::to_wstring(expectationsHeld_) + L" of " + std::to_wstring(expectations_) +
+                  L" expectations held");
+    }
+    return errors_ > 0 ? kScriptErrors : kAllWell;
+}
+
+ExitStatus Interpreter::RenderOnly(const RenderRequest& request) {
+    const ScriptLine line{0, L"render", {}};
+    Text markup = request.markup;
+    if (request.markupFile) {
+        Text problem;
+        if (!ReadScriptFile(request.markup, markup, problem)) {
+            Fail(line, L"cannot read " + request.markup + L": " + problem);
+            return kUsageError;
+        }
+        while (!markup.empty() && (markup.back() == L'\n' || markup.back() == L'\r')) {
+            markup.pop_back(); // the file's last line break is not part of the text
+        }
+    }
+    quietLoad_ = true;
+    Load(line, {L"rivelle.dll"});
+    if (!loaded_) {
+        return kScriptErrors;
+    }
+    WarnForPictures(markup);
+    Render(line, {markup, std::to_wstring(request.width), std::to_wstring(request.height),
+                  request.output, request.background, request.wrap ? L"1" : L"0",
+                  request.center ? L"1" : L"0", request.lineHeight});
     return errors_ > 0 ? kScriptErrors : kAllWell;
 }
 
@@ -297,7 +348,7 @@ void Interpreter::CheckScriptLines(const ScriptLine& line) {
 }
 
 void Interpreter::Fail(const ScriptLine& line, const Text& message) {
-    PrintError(scriptName_ + L":" + std::to_wstring(line.number) + L": " + message);
+    PrintError(scriptName_ + L":" + std::to_wstring(line.number) + L": " + EscapeControls(message));
     ++errors_;
     if (options_.strict) {
         stopped_ = true;
@@ -319,6 +370,26 @@ bool Interpreter::NeedPlugin(const ScriptLine& line) {
         return false;
     }
     return true;
+}
+
+bool Interpreter::NoCallRunning(const ScriptLine& line, const wchar_t* what) {
+    // Subs run only from a GoSub line that the loaded plug-in hands over, inside its call.
+    if (depth_ > 0 && loaded_) {
+        Fail(line,
+             Text(L"cannot ") + what + L" " + pluginName_ + L" while one of its calls is running");
+        return false;
+    }
+    return true;
+}
+
+Text Interpreter::BesideScript(const Text& path) const {
+    const bool relative = !path.empty() && path[0] != L'\\' && path[0] != L'/' &&
+                          (path.size() < 2 || path[1] != L':');
+    if (!relative || scriptFolder_.empty()) {
+        return path;
+    }
+    const Text beside = scriptFolder_ + path;
+    return GetFileAttributesW(beside.c_str()) != INVALID_FILE_ATTRIBUTES ? beside : path;
 }
 
 std::optional<int32_t> Interpreter::Number(const ScriptLine& line, const Text& text,
@@ -343,8 +414,12 @@ HWND Interpreter::WindowArgument(const ScriptLine& line, const Text& text) {
     return window;
 }
 
-std::optional<standin::RegisteredAction> Interpreter::FindAction(const ScriptLine& line,
-                                                                 const Text& name) {
+HWND Interpreter::WindowOrPage(const ScriptLine& line, const std::vector<Text>& arguments,
+                               size_t index) {
+    return arguments.size() > index ? WindowArgument(line, arguments[index]) : host_->MainWindow();
+}
+
+std::optional<standin::RegisteredAction> Interpreter::Registered(const Text& name) const {
     const auto& actions = host_->Actions();
     const auto id = ReadInt32(name);
     for (size_t i = firstAction_; i < actions.size(); ++i) {
@@ -352,7 +427,15 @@ std::optional<standin::RegisteredAction> Interpreter::FindAction(const ScriptLin
             return actions[i];
         }
     }
-    if (id) {
+    return std::nullopt;
+}
+
+std::optional<standin::RegisteredAction> Interpreter::FindAction(const ScriptLine& line,
+                                                                 const Text& name) {
+    if (auto action = Registered(name)) {
+        return action;
+    }
+    if (const auto id = ReadInt32(name)) {
         // An id the plug-in did not register is still sent, as a host with a stale script
         // would; its parameters are the ones given.
         return standin::RegisteredAction{*id, L"action " + name, L"", 0, 0, -1};
@@ -379,7 +462,10 @@ Interpreter::ActionParameters(const ScriptLine& line, const standin::RegisteredA
 }
 
 void Interpreter::Load(const ScriptLine& line, const std::vector<Text>& arguments) {
-    Text path = arguments[0];
+    if (!NoCallRunning(line, L"unload")) {
+        return;
+    }
+    Text path = BesideScript(arguments[0]);
     if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
         wchar_t full[MAX_PATH * 4] = {};
         if (GetFullPathNameW(path.c_str(), static_cast<DWORD>(std::size(full)), full, nullptr)) {
@@ -390,8 +476,20 @@ void Interpreter::Load(const ScriptLine& line, const std::vector<Text>& argument
     firstAction_ = host_->Actions().size();
     StepScope step(scriptName_, line, L"load " + arguments[0]);
     if (!host_->Load(path)) {
-        Fail(line,
-             L"cannot load " + arguments[0] + L" (error " + std::to_wstring(GetLastError()) + L")");
+        Fail(line, L"cannot load " + arguments[0] + L" (" + SystemError(GetLastError()) + L")");
+        return;
+    }
+    // A DLL without the entry points is no plug-in: nothing of it is called.
+    Text missing;
+    for (const char* name : kPluginExports) {
+        if (!host_->HasExport(name)) {
+            missing += (missing.empty() ? L"" : L", ") + Text(name, name + strlen(name));
+        }
+    }
+    if (!missing.empty()) {
+        host_->Unload();
+        Fail(line, L"cannot load " + arguments[0] + L": it is not a plug-in (it does not export " +
+                       missing + L")");
         return;
     }
     loaded_ = true;
@@ -404,11 +502,13 @@ void Interpreter::Load(const ScriptLine& line, const std::vector<Text>& argument
     if (host_->HasExport(frame::boundary::kRegisterInterfaceAccess)) {
         host_->RegisterInterfaceAccess();
     }
-    PrintLine(L"loaded " + pluginName_ + L": " + Quoted(identity.title));
+    if (!quietLoad_) {
+        PrintLine(L"loaded " + pluginName_ + L": " + Quoted(identity.title));
+    }
 }
 
 void Interpreter::Unload(const ScriptLine& line, const std::vector<Text>&) {
-    if (!NeedPlugin(line)) {
+    if (!NeedPlugin(line) || !NoCallRunning(line, L"unload")) {
         return;
     }
     StepScope step(scriptName_, line, L"unload");
@@ -458,17 +558,28 @@ void Interpreter::Call(const ScriptLine& line, const std::vector<Text>& argument
         return;
     }
     int32_t result = 0;
+    std::vector<Text> problems;
+    std::vector<Text> saved;
     {
         DialogAnswerer answerer(options_.answer, host_->MainWindow());
         StepScope step(scriptName_, line, call->action.name);
         result = host_->Exec(call->action.id, call->parameters);
+        problems = answerer.Problems();
+        saved = answerer.Saved();
     }
+    lastResult_ = result;
     PrintLine(call->action.name + L" -> " + std::to_wstring(result));
     for (size_t i = 0; i < call->parameters.size(); ++i) {
         if (call->parameters.SlotReplaced(i)) {
             PrintLine(L"  parameter " + std::to_wstring(i) + L": " +
                       Quoted(call->parameters.Slot(i)));
         }
+    }
+    for (const Text& file : saved) {
+        PrintLine(L"saved " + file);
+    }
+    for (const Text& problem : problems) {
+        Fail(line, problem);
     }
 }
 
@@ -478,26 +589,32 @@ void Interpreter::Edit(const ScriptLine& line, const std::vector<Text>& argument
         return;
     }
     int32_t result = 0;
-    std::vector<Text> missing;
+    std::vector<Text> problems;
+    std::vector<Text> saved;
     {
         DialogAnswerer answerer(options_.answer, host_->MainWindow());
         StepScope step(scriptName_, line, L"the edit request of " + call->action.name);
         result = host_->Edit(call->action.id, call->parameters);
-        missing = answerer.Missing();
+        problems = answerer.Problems();
+        saved = answerer.Saved();
     }
+    lastResult_ = result;
     PrintLine(L"edit " + call->action.name + L" -> " + std::to_wstring(result));
     for (size_t i = 0; i < call->parameters.size(); ++i) {
         PrintLine(L"  parameter " + std::to_wstring(i) + L": " + Quoted(call->parameters.Slot(i)));
     }
-    for (const Text& label : missing) {
-        Fail(line, L"the dialog had no button \"" + label + L"\"");
+    for (const Text& file : saved) {
+        PrintLine(L"saved " + file);
+    }
+    for (const Text& problem : problems) {
+        Fail(line, problem);
     }
 }
 
 void Interpreter::SetAnswer(const ScriptLine& line, const std::vector<Text>& arguments) {
     const auto answer = ReadAnswer(arguments);
     if (!answer) {
-        Fail(line, L"usage: answer ok|cancel|none|press LABEL...");
+        Fail(line, Text(L"usage: ") + FindCommand(L"answer")->usage);
         return;
     }
     options_.answer = *answer;
@@ -512,10 +629,27 @@ void Interpreter::About(const ScriptLine& line, const std::vector<Text>&) {
         return;
     }
     int32_t result = 0;
+    std::vector<std::vector<Text>> boxes;
     {
         DialogAnswerer answerer(options_.answer, host_->MainWindow());
         StepScope step(scriptName_, line, L"nbAbout");
         result = host_->About();
+        boxes = answerer.DialogTexts();
+    }
+    lastResult_ = result;
+    for (const auto& texts : boxes) {
+        PrintLine(L"about box " + Quoted(texts.front()) + L":");
+        for (size_t i = 1; i < texts.size(); ++i) {
+            for (size_t start = 0; start <= texts[i].size();) {
+                const size_t end = std::min(texts[i].find(L'\n', start), texts[i].size());
+                Text shown = texts[i].substr(start, end - start);
+                if (!shown.empty() && shown.back() == L'\r') {
+                    shown.pop_back();
+                }
+                PrintLine(shown.empty() ? shown : L"  " + shown);
+                start = end + 1;
+            }
+        }
     }
     PrintLine(L"about -> " + std::to_wstring(result));
 }
@@ -532,10 +666,15 @@ void Interpreter::Message(const ScriptLine& line, const std::vector<Text>& argum
     }
     StepScope step(scriptName_, line, L"message " + arguments[0]);
     const int32_t result = host_->Message(*code, *value);
+    lastResult_ = result;
     PrintLine(L"message " + std::to_wstring(*code) + L" -> " + std::to_wstring(result));
 }
 
 void Interpreter::Set(const ScriptLine& line, const std::vector<Text>& arguments) {
+    if (line.arguments[0].empty()) {
+        Fail(line, L"a variable needs a name");
+        return;
+    }
     // The name is taken as written, brackets and all: "[Name]" is not expanded here.
     host_->SetVariable(line.arguments[0], arguments[1]);
 }
@@ -608,6 +747,15 @@ void Interpreter::Click(const ScriptLine& line, const std::vector<Text>& argumen
         Fail(line, L"usage: click X Y [right]");
         return;
     }
+    // A press outside the page would land on the frame or the caption, where the system's
+    // move and size loop takes the mouse and the release never comes.
+    RECT client{};
+    GetClientRect(host_->MainWindow(), &client);
+    if (*x < 0 || *y < 0 || *x >= client.right || *y >= client.bottom) {
+        Fail(line, L"the point " + PointText(arguments[0], arguments[1]) +
+                       L" lies outside the page " + SizeText(client));
+        return;
+    }
     POINT point{*x, *y};
     ClientToScreen(host_->MainWindow(), &point);
     SetForegroundWindow(host_->MainWindow());
@@ -653,41 +801,40 @@ void Interpreter::Pump(const ScriptLine& line, const std::vector<Text>& argument
 }
 
 void Interpreter::Screenshot(const ScriptLine& line, const std::vector<Text>& arguments) {
-    HWND window = host_->MainWindow();
-    if (arguments.size() > 1) {
-        window = WindowArgument(line, arguments[1]);
-        if (window == nullptr) {
-            return;
-        }
+    HWND window = WindowOrPage(line, arguments, 1);
+    if (window == nullptr) {
+        return;
     }
     StepScope step(scriptName_, line, L"a screenshot");
     PumpFor(0);
     Text problem;
-    if (!SaveClientPng(window, arguments[0], problem)) {
+    if (!SaveClientPicture(window, arguments[0], problem)) {
         Fail(line, L"no screenshot: " + problem);
         return;
     }
     PrintLine(L"saved " + arguments[0]);
 }
 
-void Interpreter::Pixel(const ScriptLine& line, const std::vector<Text>& arguments) {
-    const auto x = Number(line, arguments[0], L"X");
-    const auto y = Number(line, arguments[1], L"Y");
+std::optional<COLORREF> Interpreter::ReadPixel(const ScriptLine& line, const Text& xText,
+                                               const Text& yText, const Text* handle) {
+    const auto x = Number(line, xText, L"X");
+    const auto y = Number(line, yText, L"Y");
     if (!x || !y) {
-        return;
+        return std::nullopt;
     }
     HWND window = host_->MainWindow();
-    if (arguments.size() > 2) {
-        window = WindowArgument(line, arguments[2]);
+    if (handle != nullptr) {
+        window = WindowArgument(line, *handle);
         if (window == nullptr) {
-            return;
+            return std::nullopt;
         }
     }
     RECT client{};
     GetClientRect(window, &client);
     if (*x < 0 || *y < 0 || *x >= client.right || *y >= client.bottom) {
-        Fail(line, L"the point lies outside the client area");
-        return;
+        Fail(line, L"the point " + PointText(xText, yText) + L" lies outside " +
+                       (handle != nullptr ? L"the window " : L"the page ") + SizeText(client));
+        return std::nullopt;
     }
     StepScope step(scriptName_, line, L"a pixel read");
     PumpFor(0);
@@ -699,9 +846,17 @@ void Interpreter::Pixel(const ScriptLine& line, const std::vector<Text>& argumen
     }
     if (colour == CLR_INVALID) {
         Fail(line, L"the screen could not be read there");
-        return;
+        return std::nullopt;
     }
-    PrintLine(L"pixel " + arguments[0] + L"," + arguments[1] + L": " + ColourText(colour));
+    return colour;
+}
+
+void Interpreter::Pixel(const ScriptLine& line, const std::vector<Text>& arguments) {
+    const auto colour =
+        ReadPixel(line, arguments[0], arguments[1], arguments.size() > 2 ? &arguments[2] : nullptr);
+    if (colour) {
+        PrintLine(L"pixel " + PointText(arguments[0], arguments[1]) + L": " + ColourText(*colour));
+    }
 }
 
 void Interpreter::PngPixel(const ScriptLine& line, const std::vector<Text>& arguments) {
@@ -712,7 +867,7 @@ void Interpreter::PngPixel(const ScriptLine& line, const std::vector<Text>& argu
     }
     COLORREF colour = 0;
     Text problem;
-    if (!ReadPngPixel(arguments[0], *x, *y, colour, problem)) {
+    if (!ReadPngPixel(BesideScript(arguments[0]), *x, *y, colour, problem)) {
         Fail(line, L"no pixel: " + problem);
         return;
     }
@@ -721,7 +876,12 @@ void Interpreter::PngPixel(const ScriptLine& line, const std::vector<Text>& argu
 }
 
 void Interpreter::Render(const ScriptLine& line, const std::vector<Text>& arguments) {
-    if (!NeedPlugin(line)) {
+    const auto show = Registered(L"Rivelle_Show");
+    const auto getHandle = Registered(L"Rivelle_GetHandle");
+    const auto destroy = Registered(L"Rivelle_DestroyHandle");
+    if (!loaded_ || !show || !getHandle || !destroy) {
+        Fail(line, L"render needs rivelle.dll loaded" +
+                       (loaded_ ? L" (" + pluginName_ + L" is loaded)" : Text()));
         return;
     }
     const auto width = Number(line, arguments[1], L"a width");
@@ -733,13 +893,28 @@ void Interpreter::Render(const ScriptLine& line, const std::vector<Text>& argume
         Fail(line, L"the size must lie between 1 and 8192 pixels a side");
         return;
     }
-    const auto show = FindAction(line, L"Rivelle_Show");
-    const auto getHandle = FindAction(line, L"Rivelle_GetHandle");
-    const auto destroy = FindAction(line, L"Rivelle_DestroyHandle");
-    if (!show || !getHandle || !destroy) {
+    if (!KnownPictureName(arguments[3])) {
+        Fail(line, L"no picture: the file's name must end in .png or .bmp: " + arguments[3]);
         return;
     }
+    // The render leaves the host as it found it: the variable the plug-in writes, the log of
+    // variable writes and the main window's size are put back, whatever happens.
+    const Text handleVariable = L"StyledWinHandle";
     const SIZE client = host_->ClientSize();
+    const auto savedHandle = host_->Variable(handleVariable);
+    const size_t savedLog = host_->VariableLog().size();
+    const frame::scope_exit restore([&] {
+        if (savedHandle) {
+            host_->SetVariable(handleVariable, *savedHandle);
+        } else {
+            host_->ForgetVariable(handleVariable);
+        }
+        host_->TruncateLog(savedLog);
+        const SIZE now = host_->ClientSize();
+        if (now.cx != client.cx || now.cy != client.cy) {
+            host_->SetClientSize(client.cx, client.cy);
+        }
+    });
     if (client.cx < *width || client.cy < *height) {
         host_->SetClientSize(std::max<LONG>(client.cx, *width), std::max<LONG>(client.cy, *height));
     }
@@ -759,7 +934,7 @@ void Interpreter::Render(const ScriptLine& line, const std::vector<Text>& argume
     host_->Exec(show->id, parameters);
     standin::ParamBlock none(std::vector<std::optional<Text>>{});
     host_->Exec(getHandle->id, none);
-    const Text handle = host_->Variable(L"StyledWinHandle").value_or(L"0");
+    const Text handle = host_->Variable(handleVariable).value_or(L"0");
     HWND window = reinterpret_cast<HWND>(
         static_cast<intptr_t>(static_cast<uint32_t>(ReadInt32(handle).value_or(0))));
     if (!IsWindow(window)) {
@@ -768,7 +943,7 @@ void Interpreter::Render(const ScriptLine& line, const std::vector<Text>& argume
     }
     PumpFor(50);
     Text problem;
-    const bool saved = SaveClientPng(window, arguments[3], problem);
+    const bool saved = SaveClientPicture(window, arguments[3], problem);
     standin::ParamBlock which{handle};
     host_->Exec(destroy->id, which);
     if (!saved) {
@@ -776,6 +951,104 @@ void Interpreter::Render(const ScriptLine& line, const std::vector<Text>& argume
         return;
     }
     PrintLine(L"rendered " + arguments[3]);
+}
+
+void Interpreter::WarnForPictures(const Text& markup) {
+    const auto parsed = rivelle::markup::ParseMarkup(markup);
+    for (const auto& item : parsed.items) {
+        const auto* image = std::get_if<rivelle::markup::ImageItem>(&item);
+        if (image == nullptr || image->file.empty()) {
+            continue;
+        }
+        const Text file = rivelle::ExpandHostVariables(
+            image->file, [this](frame::TextView name) { return host_->Variable(Text(name)); });
+        Text problem = L"missing";
+        HANDLE opened = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (opened != INVALID_HANDLE_VALUE) {
+            const frame::scope_exit closeFile([&] { CloseHandle(opened); });
+            LARGE_INTEGER size{};
+            std::string head(64 * 1024, '\0');
+            DWORD read = 0;
+            if (!GetFileSizeEx(opened, &size) ||
+                !ReadFile(opened, head.data(), static_cast<DWORD>(head.size()), &read, nullptr)) {
+                problem = L"unreadable";
+            } else {
+                head.resize(read);
+                problem = PictureProblem(head, static_cast<uint64_t>(size.QuadPart));
+            }
+        }
+        if (!problem.empty()) {
+            PrintError(L"plughost: warning: the picture \"" + file + L"\" cannot be shown: " +
+                       problem);
+        }
+    }
+}
+
+void Interpreter::TitleBar(const ScriptLine& line, const std::vector<Text>& arguments) {
+    HWND window = WindowOrPage(line, arguments, 1);
+    if (window == nullptr) {
+        return;
+    }
+    Text problem;
+    if (!SaveTitleBarPreview(window, arguments[0], problem)) {
+        Fail(line, L"no title-bar preview: " + problem);
+        return;
+    }
+    PrintLine(L"saved " + arguments[0]);
+}
+
+void Interpreter::Expectation(const ScriptLine& line, bool held, const Text& problem) {
+    ++expectations_;
+    if (held) {
+        ++expectationsHeld_;
+    } else {
+        Fail(line, L"expectation failed: " + problem);
+    }
+}
+
+void Interpreter::Expect(const ScriptLine& line, const std::vector<Text>& arguments) {
+    const Text& what = arguments[0];
+    const size_t count = arguments.size();
+    if (SameName(what, L"result") && count == 2) {
+        const auto expected = Number(line, arguments[1], L"a result");
+        if (!expected) {
+            return;
+        }
+        if (!lastResult_) {
+            Expectation(line, false, L"result " + arguments[1] + L", but nothing has run yet");
+            return;
+        }
+        Expectation(line, *lastResult_ == *expected,
+                    L"result " + arguments[1] + L", got " + std::to_wstring(*lastResult_));
+        return;
+    }
+    if (SameName(what, L"var") && count == 3) {
+        // Known by its bare name or in brackets, as in references.
+        const Text& name = line.arguments[1];
+        auto value = host_->Variable(name);
+        if (!value) {
+            value = host_->Variable(L"[" + name + L"]");
+        }
+        Expectation(line, value == arguments[2],
+                    name + L" = " + Quoted(arguments[2]) + L", got " +
+                        (value ? Quoted(value) : Text(L"no such variable")));
+        return;
+    }
+    if (SameName(what, L"pixel") && (count == 4 || count == 5)) {
+        const Text& expected = arguments[3];
+        const auto colour =
+            ReadPixel(line, arguments[1], arguments[2], count == 5 ? &arguments[4] : nullptr);
+        if (!colour) {
+            ++expectations_; // a point that cannot be read is an expectation that failed
+            return;
+        }
+        const Text seen = ColourText(*colour);
+        Expectation(line, SameName(seen, expected),
+                    expected + L" at " + PointText(arguments[1], arguments[2]) + L", got " + seen);
+        return;
+    }
+    Fail(line, Text(L"usage: ") + FindCommand(L"expect")->usage);
 }
 
 } // namespace plughost

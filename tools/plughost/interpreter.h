@@ -34,6 +34,10 @@ public:
     // Runs the script's main lines; the status says whether every line went well.
     ExitStatus Run(const Script& script);
 
+    // Renders a markup text into a picture, as `render` does, for the --render command line:
+    // loads rivelle.dll, and warns for every picture of the markup it could not load.
+    ExitStatus RenderOnly(const RenderRequest& request);
+
 private:
     using Handler = void (Interpreter::*)(const ScriptLine&, const std::vector<Text>&);
     struct HandlerRow {
@@ -48,6 +52,17 @@ private:
     void CheckScriptLines(const ScriptLine& line);
     Text Expand(const Text& text) const;
     bool NeedPlugin(const ScriptLine& line);
+    // False, with the script error, when a call into the plug-in is running (a sub that the
+    // plug-in ran): freeing it then would pull its code from under the call.
+    bool NoCallRunning(const ScriptLine& line, const wchar_t* what);
+    // A relative file is looked for beside the script first.
+    Text BesideScript(const Text& path) const;
+    std::optional<standin::RegisteredAction> Registered(const Text& name) const;
+    // The colour at a point of the page or of an object, or nothing after a script error.
+    std::optional<COLORREF> ReadPixel(const ScriptLine& line, const Text& x, const Text& y,
+                                      const Text* handle);
+    void Expectation(const ScriptLine& line, bool held, const Text& problem);
+    void WarnForPictures(const Text& markup);
     // The registered action a script names, by name (any case) or by id.
     std::optional<standin::RegisteredAction> FindAction(const ScriptLine& line, const Text& name);
     std::vector<std::optional<Text>> ActionParameters(const ScriptLine& line,
@@ -62,6 +77,9 @@ private:
                                             const std::vector<Text>& arguments);
     std::optional<int32_t> Number(const ScriptLine& line, const Text& text, const wchar_t* what);
     HWND WindowArgument(const ScriptLine& line, const Text& text);
+    // The window named by the argument at `index`, or the main window when there is none;
+    // null after a script error.
+    HWND WindowOrPage(const ScriptLine& line, const std::vector<Text>& arguments, size_t index);
 
     void Load(const ScriptLine&, const std::vector<Text>&);
     void Unload(const ScriptLine&, const std::vector<Text>&);
@@ -84,11 +102,15 @@ private:
     void Pixel(const ScriptLine&, const std::vector<Text>&);
     void PngPixel(const ScriptLine&, const std::vector<Text>&);
     void Render(const ScriptLine&, const std::vector<Text>&);
+    void Expect(const ScriptLine&, const std::vector<Text>&);
+    void TitleBar(const ScriptLine&, const std::vector<Text>&);
 
     std::wstring scriptName_;
+    std::wstring scriptFolder_; // with its final separator; empty for the current folder
     Options options_;
     std::unique_ptr<standin::Host> host_;
     bool loaded_ = false;
+    bool quietLoad_ = false; // the command line's render loads rivelle without a word
     std::wstring pluginName_;
     size_t firstAction_ = 0; // the host's action list holds the rows of every load
     size_t logShown_ = 0;    // the variable log as far as `clear` has emptied it
@@ -97,9 +119,9 @@ private:
     int depth_ = 0;
     bool stopped_ = false;
     int errors_ = 0;
+    std::optional<int32_t> lastResult_; // of the last call, edit, message or about
+    int expectations_ = 0;
+    int expectationsHeld_ = 0;
 };
-
-// Parses the text of an answer: "ok", "cancel", "none" or "press" with labels.
-std::optional<Answer> ReadAnswer(const std::vector<Text>& words);
 
 } // namespace plughost

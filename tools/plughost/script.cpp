@@ -1,5 +1,7 @@
 #include "tools/plughost/script.h"
 
+#include "rivelle/images/bmp.h"
+
 #include <algorithm>
 #include <array>
 #include <cwctype>
@@ -38,13 +40,20 @@ constexpr std::array kCommandTable = {
     CommandRow{L"edit", 1, -1, L"edit ACTION [PARAM...]",
                L"Sends the edit request of an action (its dialog is answered as `answer` "
                L"says); prints the result and the parameters as they came back."},
-    CommandRow{L"answer", 1, -1, L"answer ok|cancel|none|press LABEL...",
-               L"How dialogs the plug-in opens are answered: press OK, press Cancel, leave "
-               L"them to the user, or press the buttons with these labels in turn and then "
-               L"OK."},
-    CommandRow{L"about", 0, 0, L"about", L"Calls nbAbout (its box is answered as `answer` says)."},
+    CommandRow{L"answer", 1, -1,
+               L"answer ok|cancel|none|press LABEL...|type TEXT|save FILE.png ...",
+               L"How the dialogs of later calls are answered: a queue of steps, one taken as "
+               L"each dialog comes to the front. ok and cancel close it, press LABEL presses "
+               L"its buttons, type TEXT fills its text box, save FILE.png saves a picture of "
+               L"it, none leaves the rest to the user; "
+               L"once the steps run out, further dialogs get the last of ok, cancel or none "
+               L"(ok by default)."},
+    CommandRow{L"about", 0, 0, L"about",
+               L"Calls nbAbout, prints the texts of the box it shows and answers it as "
+               L"`answer` says."},
     CommandRow{L"message", 1, 2, L"message CODE [VALUE]", L"Sends a host message to the plug-in."},
-    CommandRow{L"set", 2, 2, L"set NAME VALUE", L"Sets a host variable."},
+    CommandRow{L"set", 2, 2, L"set NAME VALUE",
+               L"Sets a host variable (the name may not be empty)."},
     CommandRow{L"print", 0, -1, L"print [TEXT...]",
                L"Prints the texts, separated by spaces, with [Name] references expanded."},
     CommandRow{L"vars", 0, 0, L"vars",
@@ -58,14 +67,15 @@ constexpr std::array kCommandTable = {
                L"box, or button, static, edit or any registered class) and stores its handle "
                L"in the variable NAME."},
     CommandRow{L"click", 2, 3, L"click X Y [right]",
-               L"Moves the pointer to a client point of the main window and presses and "
-               L"releases the mouse button there, through real input."},
+               L"Moves the pointer to a point of the main window's page (its client area) and "
+               L"presses and releases the mouse button there, through real input."},
     CommandRow{L"key", 1, 1, L"key KEY",
                L"Presses and releases a key through real input: a virtual-key number or one "
                L"of enter, escape, tab, space, left, right, up, down, or a letter or digit."},
     CommandRow{L"pump", 1, 1, L"pump MILLISECONDS", L"Dispatches messages for that long."},
-    CommandRow{L"screenshot", 1, 2, L"screenshot FILE.png [HANDLE]",
-               L"Saves a PNG of the main window's client area, or of one object."},
+    CommandRow{L"screenshot", 1, 2, L"screenshot FILE.png|FILE.bmp [HANDLE]",
+               L"Saves a picture of the main window's client area, or of one object, as PNG "
+               L"or BMP after the file's extension."},
     CommandRow{L"pixel", 2, 3, L"pixel X Y [HANDLE]",
                L"Prints the colour (#RRGGBB) the screen shows at a client point of the main "
                L"window, or of one object."},
@@ -74,8 +84,19 @@ constexpr std::array kCommandTable = {
                L"GDI+, to check a saved picture."},
     CommandRow{L"render", 4, 8,
                L"render MARKUP WIDTH HEIGHT FILE.png [BACKGROUND] [WRAP] [CENTER] [LINEHEIGHT]",
-               L"Shows the markup in a styled-text window of the loaded rivelle plug-in at the "
-               L"top left of the main window, saves a PNG of it and destroys it again."},
+               L"With rivelle.dll loaded: shows the markup in a styled-text window at the top "
+               L"left of the main window, saves a picture of it and destroys it again; the "
+               L"host's variables and the main window's size stay as they were."},
+    CommandRow{L"titlebar", 1, 2, L"titlebar FILE.png [HANDLE]",
+               L"Draws the title bar of the main window (or of another window) from the caption "
+               L"and text colours that a recording dwmapi.dll received for it, labelled as a "
+               L"preview from recorded values, and saves it; the system's own dwmapi.dll "
+               L"records nothing, so this needs the recording stand-in."},
+    CommandRow{L"expect", 2, 5,
+               L"expect result N | expect var NAME VALUE | expect pixel X Y \"#RRGGBB\" [HANDLE]",
+               L"Checks the result of the last call, edit, message or about, a host variable, "
+               L"or the colour at a point; one that does not hold is reported and makes the "
+               L"exit status 1."},
 };
 
 } // namespace
@@ -263,6 +284,161 @@ std::optional<int32_t> ReadInt32(TextView text) {
         return std::nullopt;
     }
     return static_cast<int32_t>(value);
+}
+
+AnswerStep::Kind Answer::Afterwards() const {
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+        if (step->kind == AnswerStep::Kind::Ok || step->kind == AnswerStep::Kind::Cancel ||
+            step->kind == AnswerStep::Kind::None) {
+            return step->kind;
+        }
+    }
+    return AnswerStep::Kind::Ok;
+}
+
+std::optional<Answer> ReadAnswer(const std::vector<Text>& words) {
+    struct Keyword {
+        const wchar_t* word;
+        AnswerStep::Kind kind;
+    };
+    constexpr Keyword kKeywords[] = {
+        {L"ok", AnswerStep::Kind::Ok},     {L"cancel", AnswerStep::Kind::Cancel},
+        {L"none", AnswerStep::Kind::None}, {L"press", AnswerStep::Kind::Press},
+        {L"type", AnswerStep::Kind::Type}, {L"save", AnswerStep::Kind::Save},
+    };
+    auto keyword = [&](const Text& word) -> std::optional<AnswerStep::Kind> {
+        for (const Keyword& known : kKeywords) {
+            if (SameCommand(word, known.word)) {
+                return known.kind;
+            }
+        }
+        return std::nullopt;
+    };
+    Answer answer;
+    for (size_t i = 0; i < words.size();) {
+        const auto kind = keyword(words[i++]);
+        if (!kind) {
+            return std::nullopt;
+        }
+        if (*kind == AnswerStep::Kind::Press) {
+            const size_t first = i;
+            for (; i < words.size() && !keyword(words[i]); ++i) {
+                answer.steps.push_back({*kind, words[i]});
+            }
+            if (i == first) {
+                return std::nullopt; // press needs a label
+            }
+        } else if (*kind == AnswerStep::Kind::Type || *kind == AnswerStep::Kind::Save) {
+            if (i == words.size()) {
+                return std::nullopt;
+            }
+            answer.steps.push_back({*kind, words[i++]});
+        } else {
+            if (*kind == AnswerStep::Kind::None && i != words.size()) {
+                return std::nullopt;
+            }
+            answer.steps.push_back({*kind, {}});
+        }
+    }
+    if (answer.steps.empty()) {
+        return std::nullopt;
+    }
+    return answer;
+}
+
+Text EscapeControls(TextView text) {
+    Text escaped;
+    for (wchar_t c : text) {
+        if (c < 0x20 || c == 0x7F) {
+            constexpr wchar_t kDigits[] = L"0123456789ABCDEF";
+            escaped += L"\\x";
+            escaped.push_back(kDigits[(c >> 4) & 0xF]);
+            escaped.push_back(kDigits[c & 0xF]);
+        } else {
+            escaped.push_back(c);
+        }
+    }
+    return escaped;
+}
+
+std::optional<RenderRequest> ReadRenderRequest(const std::vector<Text>& arguments, Text& problem) {
+    RenderRequest request;
+    std::vector<Text> positional;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const Text& argument = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (argument == L"--wrap") {
+            request.wrap = true;
+        } else if (argument == L"--center") {
+            request.center = true;
+        } else if (argument == L"--size" || argument == L"--background" ||
+                   argument == L"--line-height") {
+            if (!hasValue) {
+                problem = argument + L" needs a value";
+                return std::nullopt;
+            }
+            const Text& value = arguments[++i];
+            if (argument == L"--background") {
+                request.background = value;
+            } else if (argument == L"--line-height") {
+                request.lineHeight = value;
+            } else {
+                const size_t by = std::min(value.find_first_of(L"xX"), value.size());
+                const int32_t width = ReadInt32(value.substr(0, by)).value_or(0);
+                const int32_t height =
+                    by < value.size() ? ReadInt32(value.substr(by + 1)).value_or(0) : 0;
+                if (width < 1 || height < 1 || width > 8192 || height > 8192) {
+                    problem = L"--size takes WIDTHxHEIGHT, each from 1 to 8192: \"" + value + L"\"";
+                    return std::nullopt;
+                }
+                request.width = width;
+                request.height = height;
+            }
+        } else if (argument.starts_with(L"--")) {
+            problem = L"unknown option \"" + argument + L"\"";
+            return std::nullopt;
+        } else {
+            positional.push_back(argument);
+        }
+    }
+    if (positional.size() != 2) {
+        problem = L"--render takes a markup text (or @FILE) and a picture's name";
+        return std::nullopt;
+    }
+    request.markupFile = positional[0].starts_with(L"@");
+    request.markup = request.markupFile ? positional[0].substr(1) : positional[0];
+    request.output = positional[1];
+    return request;
+}
+
+Text PictureProblem(std::string_view head, uint64_t fileSize) {
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(head.data()),
+                                         head.size());
+    if (!rivelle::bmp::HasBmpSignature(bytes)) {
+        return L"not a BMP file";
+    }
+    if (!rivelle::bmp::PlanDibHead(bytes, fileSize)) {
+        return L"refused (malformed, of a kind not shown, or too large)";
+    }
+    return {};
+}
+
+ScriptEncoding DetectEncoding(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        return {ScriptEncoding::Kind::Utf8, 3, {}};
+    }
+    if (bytes.starts_with("\xFF\xFE")) {
+        return {ScriptEncoding::Kind::Utf16LittleEndian, 2, {}};
+    }
+    if (bytes.starts_with("\xFE\xFF")) {
+        return {ScriptEncoding::Kind::Utf16BigEndian, 2, {}};
+    }
+    if (bytes.find('\0') != std::string_view::npos) {
+        return {ScriptEncoding::Kind::Refused, 0,
+                L"it holds zero bytes, as UTF-16 text without a byte-order mark does: save it "
+                L"as UTF-8 (or as UTF-16 with a byte-order mark)"};
+    }
+    return {};
 }
 
 } // namespace plughost

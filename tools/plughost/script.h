@@ -67,4 +67,66 @@ Text ExpandReferences(TextView text, const std::function<std::optional<Text>(Tex
 // A whole decimal number of 32 bits (optional sign); anything else gives nullopt.
 std::optional<int32_t> ReadInt32(TextView text);
 
+// How the dialogs that open during one call are answered: a queue of steps, each given to the
+// dialog in front when its turn comes (the newest open one that takes input). `ok` and
+// `cancel` close that dialog, so the next step goes to whichever dialog is in front then;
+// `press` and `type` act on it and leave it open. When the steps run out, every further
+// dialog gets the last of ok, cancel or none in the queue (ok when there is none). `save`
+// saves a picture of the dialog, frame and all, and leaves it open.
+struct AnswerStep {
+    enum class Kind { Ok, Cancel, None, Press, Type, Save } kind = Kind::Ok;
+    Text text; // Press: the button's label; Type: what is typed into the dialog's text box;
+               // Save: the picture's file
+
+    friend bool operator==(const AnswerStep&, const AnswerStep&) = default;
+};
+
+struct Answer {
+    std::vector<AnswerStep> steps;
+
+    // What every dialog gets once the steps have run out.
+    AnswerStep::Kind Afterwards() const;
+    friend bool operator==(const Answer&, const Answer&) = default;
+};
+
+// Reads the words of an answer: ok, cancel, none, "press LABEL..." (every following word
+// that is not one of these is a label), "type TEXT", "save FILE". nullopt when they do not form
+// one; `none` can only come last, as nothing is answered after it.
+std::optional<Answer> ReadAnswer(const std::vector<Text>& words);
+
+// The text with every control character written as \xNN, so that a message that quotes a
+// broken line shows what is in it.
+Text EscapeControls(TextView text);
+
+// How a script file's bytes are read: UTF-8 (a byte-order mark is skipped), or UTF-16 when it
+// starts with a UTF-16 byte-order mark. UTF-16 without one is refused with a hint.
+struct ScriptEncoding {
+    enum class Kind { Utf8, Utf16LittleEndian, Utf16BigEndian, Refused } kind = Kind::Utf8;
+    size_t skip = 0; // bytes of the byte-order mark
+    Text problem;    // Refused: why, and what to do
+};
+ScriptEncoding DetectEncoding(std::string_view bytes);
+
+// A markup preview from the command line: plughost --render MARKUP|@FILE OUT.png
+// [--size WxH] [--background COLOUR] [--wrap] [--center] [--line-height N], options in any
+// order.
+struct RenderRequest {
+    Text markup; // the text, or the file's name when it is read from a file
+    bool markupFile = false;
+    Text output;
+    int32_t width = 400;
+    int32_t height = 100;
+    Text background; // empty: the window's own default
+    bool wrap = false;
+    bool center = false;
+    Text lineHeight = L"1.2";
+
+    friend bool operator==(const RenderRequest&, const RenderRequest&) = default;
+};
+std::optional<RenderRequest> ReadRenderRequest(const std::vector<Text>& arguments, Text& problem);
+
+// Why a picture file cannot be shown, from its first bytes (up to 64 KB) and its whole size:
+// empty when it can, else "not a BMP file" or a refusal.
+Text PictureProblem(std::string_view head, uint64_t fileSize);
+
 } // namespace plughost

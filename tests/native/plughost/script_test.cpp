@@ -160,3 +160,167 @@ TEST(ReadInt32, AcceptsOnlyWholeThirtyTwoBitNumbers) {
 
 } // namespace
 } // namespace plughost
+
+namespace plughost {
+namespace {
+
+AnswerStep Step(AnswerStep::Kind kind, const wchar_t* text = L"") {
+    return {kind, text};
+}
+
+TEST(ReadAnswer, ReadsAQueueOfStepsForDialogsAsTheyCome) {
+    using Kind = AnswerStep::Kind;
+    struct Case {
+        std::vector<Text> words;
+        std::vector<AnswerStep> steps;
+        Kind afterwards;
+    };
+    const Case cases[] = {
+        {{L"ok"}, {Step(Kind::Ok)}, Kind::Ok},
+        {{L"CANCEL"}, {Step(Kind::Cancel)}, Kind::Cancel},
+        {{L"none"}, {Step(Kind::None)}, Kind::None},
+        // Labels run to the next keyword; once the steps run out, OK.
+        {{L"press", L"Bold", L"Italic"},
+         {Step(Kind::Press, L"Bold"), Step(Kind::Press, L"Italic")},
+         Kind::Ok},
+        {{L"press", L"Color...", L"ok", L"ok"},
+         {Step(Kind::Press, L"Color..."), Step(Kind::Ok), Step(Kind::Ok)},
+         Kind::Ok},
+        {{L"press", L"Insert Image", L"type", L"C:\\a b.bmp", L"ok", L"cancel"},
+         {Step(Kind::Press, L"Insert Image"), Step(Kind::Type, L"C:\\a b.bmp"), Step(Kind::Ok),
+          Step(Kind::Cancel)},
+         Kind::Cancel},
+        {{L"save", L"editor.png", L"ok"},
+         {Step(Kind::Save, L"editor.png"), Step(Kind::Ok)},
+         Kind::Ok},
+        // "type" takes the next word whatever it is.
+        {{L"type", L"ok"}, {Step(Kind::Type, L"ok")}, Kind::Ok},
+        {{L"cancel", L"press", L"A"}, {Step(Kind::Cancel), Step(Kind::Press, L"A")}, Kind::Cancel},
+    };
+    for (const Case& c : cases) {
+        const auto answer = ReadAnswer(c.words);
+        ASSERT_TRUE(answer.has_value()) << Narrow(c.words[0]);
+        EXPECT_EQ(answer->steps, c.steps) << Narrow(c.words[0]);
+        EXPECT_EQ(answer->Afterwards(), c.afterwards) << Narrow(c.words[0]);
+    }
+}
+
+TEST(ReadAnswer, RefusesWhatFormsNoQueue) {
+    const std::vector<Text> refused[] = {
+        {},
+        {L"maybe"},
+        {L"press"},
+        {L"press", L"ok"}, // a press needs a label before the next step
+        {L"type"},         // and a type its text
+        {L"none", L"ok"},  // nothing is answered after none
+        {L"ok", L"Bold"},  // a label outside press
+    };
+    for (const auto& words : refused) {
+        EXPECT_FALSE(ReadAnswer(words).has_value()) << (words.empty() ? "" : Narrow(words[0]));
+    }
+}
+
+TEST(EscapeControls, WritesControlCharactersAsHexAndKeepsTheRest) {
+    EXPECT_EQ(EscapeControls(L"a\x01z\x1b[31m\x7f\t\u00e9"), L"a\\x01z\\x1B[31m\\x7F\\x09\u00e9");
+    EXPECT_EQ(EscapeControls(L"plain \"text\""), L"plain \"text\"");
+}
+
+TEST(DetectEncoding, FollowsTheByteOrderMarkAndRefusesUnmarkedUtf16) {
+    using Kind = ScriptEncoding::Kind;
+    struct Case {
+        std::string bytes;
+        Kind kind;
+        size_t skip;
+    };
+    const Case cases[] = {
+        {"load x.dll\n", Kind::Utf8, 0},
+        {"\xEF\xBB\xBFload", Kind::Utf8, 3},
+        {std::string("\xFF\xFEl\0o\0", 6), Kind::Utf16LittleEndian, 2},
+        {std::string("\xFE\xFF\0l\0o", 6), Kind::Utf16BigEndian, 2},
+        {std::string("l\0o\0a\0d\0", 8), Kind::Refused, 0},
+        {"", Kind::Utf8, 0},
+    };
+    for (const Case& c : cases) {
+        const ScriptEncoding encoding = DetectEncoding(c.bytes);
+        EXPECT_EQ(encoding.kind, c.kind) << c.bytes.size();
+        EXPECT_EQ(encoding.skip, c.skip) << c.bytes.size();
+        EXPECT_EQ(encoding.problem.empty(), c.kind != Kind::Refused);
+    }
+}
+
+TEST(ReadRenderRequest, TakesItsOptionsInAnyOrder) {
+    Text problem;
+    const auto request =
+        ReadRenderRequest({L"--size", L"300x100", L"<b>Hi</b> there", L"--wrap", L"out.png",
+                           L"--line-height", L"1.5", L"--center", L"--background", L"#FFFFFF"},
+                          problem);
+    ASSERT_TRUE(request.has_value()) << Narrow(problem);
+    RenderRequest expected;
+    expected.markup = L"<b>Hi</b> there";
+    expected.output = L"out.png";
+    expected.width = 300;
+    expected.height = 100;
+    expected.background = L"#FFFFFF";
+    expected.wrap = true;
+    expected.center = true;
+    expected.lineHeight = L"1.5";
+    EXPECT_EQ(*request, expected);
+
+    const auto fromFile = ReadRenderRequest({L"--wrap", L"@text.txt", L"out.bmp"}, problem);
+    ASSERT_TRUE(fromFile.has_value());
+    EXPECT_TRUE(fromFile->markupFile);
+    EXPECT_EQ(fromFile->markup, L"text.txt");
+    EXPECT_EQ(fromFile->output, L"out.bmp");
+}
+
+TEST(ReadRenderRequest, RefusesAWrongCommandLine) {
+    const std::vector<Text> refused[] = {
+        {L"only-markup"},
+        {L"a", L"b", L"c"},
+        {L"a", L"b.png", L"--size"},
+        {L"a", L"b.png", L"--size", L"300"},
+        {L"a", L"b.png", L"--size", L"0x100"},
+        {L"a", L"b.png", L"--size", L"9000x100"},
+        {L"a", L"b.png", L"--size", L"300x"},
+        {L"a", L"b.png", L"--bold"},
+    };
+    for (const auto& arguments : refused) {
+        Text problem;
+        EXPECT_FALSE(ReadRenderRequest(arguments, problem).has_value()) << Narrow(arguments.back());
+        EXPECT_FALSE(problem.empty());
+    }
+}
+
+// A 1 by 1 BMP of 24 bits: file header, info header, one row of four bytes.
+std::string TinyBmp() {
+    std::string bmp(58, '\0');
+    auto put32 = [&](size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i) {
+            bmp[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+        }
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, 58);  // file size
+    put32(10, 54); // pixel offset
+    put32(14, 40); // info header size
+    put32(18, 1);  // width
+    put32(22, 1);  // height
+    bmp[26] = 1;   // planes
+    bmp[28] = 24;  // bits per pixel
+    return bmp;
+}
+
+TEST(PictureProblem, NamesWhyAPictureCannotBeShown) {
+    const std::string good = TinyBmp();
+    EXPECT_EQ(PictureProblem(good, good.size()), L"");
+    EXPECT_EQ(PictureProblem("<b>not a picture</b>", 20), L"not a BMP file");
+    std::string huge = good;
+    huge[18] = '\0';
+    huge[19] = '\0';
+    huge[20] = '\x10'; // 1 M pixels wide: over the largest side
+    EXPECT_TRUE(PictureProblem(huge, huge.size()).starts_with(L"refused"));
+}
+
+} // namespace
+} // namespace plughost

@@ -1,0 +1,32 @@
+# Version resources: every DLL and plughost.exe says what it is and which version of the
+# project it comes from (file and product version), as Windows shows in a file's properties.
+set(PLUGINS_DESCRIPTION_kestova "Title-bar colours, themes, blur and animation")
+set(PLUGINS_DESCRIPTION_orvisa "Anti-aliased rounded corners and borders")
+set(PLUGINS_DESCRIPTION_rivelle "Styled-text windows with a markup editor")
+set(PLUGINS_DESCRIPTION_tamblor "Follows the main window's size, scales and anchors objects")
+set(PLUGINS_DESCRIPTION_plughost "Command-line host that tries a plug-in without the authoring host")
+
+# plugins_version_resource(<target>): adds the target's version resource (id 1, beside the
+# manifest's resource of type 24).
+function(plugins_version_resource target)
+  get_target_property(type ${target} TYPE)
+  get_target_property(output ${target} OUTPUT_NAME)
+  if(NOT output)
+    set(output ${target})
+  endif()
+  if(type STREQUAL "EXECUTABLE")
+    set(VERSION_FILE_TYPE VFT_APP)
+    set(VERSION_FILE ${output}.exe)
+  else()
+    set(VERSION_FILE_TYPE VFT_DLL)
+    set(VERSION_FILE ${output}.dll)
+  endif()
+  set(VERSION_NAME ${output})
+  set(VERSION_DESCRIPTION "${PLUGINS_DESCRIPTION_${target}}")
+  if(NOT VERSION_DESCRIPTION)
+    set(VERSION_DESCRIPTION "Test plug-in ${output}")
+  endif()
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/version.rc.in ${rc} @ONLY)
+  target_sources(${target} PRIVATE ${rc})
+endfunction()
