@@ -19,6 +19,19 @@ add_link_options(-Wl,--no-insert-timestamp)
 add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
 include(${CMAKE_CURRENT_LIST_DIR}/version.cmake)
 
+# The deliverables' tree optimises each DLL as one program at link time, which drops what no
+# export reaches and merges what the parts repeat. One partition: GCC 12 crashes when it splits
+# these programs. The static libraries hold LTO objects, so they are archived with gcc-ar.
+# The stack is kept at the 4-byte alignment the 32-bit Windows ABI guarantees to the callbacks
+# the host and the system make, instead of realigning it to 16 bytes for calls of our own.
+option(PLUGINS_LTO "Link-time optimisation of the DLLs (the deliverables' tree)" OFF)
+if(PLUGINS_LTO)
+  add_compile_options(-flto -mpreferred-stack-boundary=2)
+  add_link_options(-flto -flto-partition=none)
+  set(CMAKE_AR ${CMAKE_CXX_COMPILER_AR})
+  set(CMAKE_RANLIB ${CMAKE_CXX_COMPILER_RANLIB})
+endif()
+
 # Static runtime: a plug-in imports nothing but Windows system libraries.
 set(PLUGINS_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 
@@ -50,8 +63,14 @@ function(add_plugin name)
   set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name})
   plugins_version_resource(${name})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/frame)
+  # No locking around the first pass through a function-local static: all of a plug-in's code
+  # runs on the host's user-interface thread, one call at a time (the unload hook too, once the
+  # host has stopped calling), so no two threads can reach one at once. The statics this
+  # compiles are the editor's DPI and empty text and the image cache, all first reached from
+  # an entry point, a window of the plug-in or the unload hook.
   target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${PLUGINS_WARNINGS}>
-                         $<$<COMPILE_LANGUAGE:CXX>:-ffunction-sections -fdata-sections>)
+                         $<$<COMPILE_LANGUAGE:CXX>:-ffunction-sections -fdata-sections>
+                         $<$<COMPILE_LANGUAGE:CXX>:-fno-threadsafe-statics>)
   target_compile_definitions(${name} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
   target_link_libraries(${name} PRIVATE ${PLUGIN_LIBS} frame_pure plugins_float_model)
   target_link_options(${name} PRIVATE ${PLUGINS_STATIC_RUNTIME} -Wl,--kill-at

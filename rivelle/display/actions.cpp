@@ -22,9 +22,8 @@ constexpr float kDefaultLineHeight = 1.2f;
 
 using frame::IntParam;
 
-// A flag is on when the low 8 bits of its number are not 0: "256" is off.
 bool FlagParam(ParamArray parameters, int index) {
-    return (IntParam(parameters, index) & 0xFF) != 0;
+    return FlagIsOn(IntParam(parameters, index));
 }
 
 HWND HandleParam(ParamArray parameters, int index) {

@@ -7,6 +7,12 @@
 
 namespace rivelle {
 
+// WordWrap and Center are on when the low 8 bits of their numbers are not 0: "256" is off.
+// The editor's check boxes start from the same rule.
+constexpr bool FlagIsOn(int64_t number) noexcept {
+    return (number & 0xFF) != 0;
+}
+
 // Id 1: X, Y, Width, Height, Background, Text, WordWrap, Center, LineHeight.
 int32_t ShowAction(frame::ParamArray parameters);
 // Id 2: X, Y, Width, Height of the window as it was shown.

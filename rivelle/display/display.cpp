@@ -5,6 +5,7 @@
 #include "frame/window.h"
 #include "rivelle/images/image_cache.h"
 #include "rivelle/layout/render_markup.h"
+#include "rivelle/markup/plain_text.h"
 
 #include <algorithm>
 #include <vector>
@@ -30,6 +31,7 @@ struct DisplayRecord {
     Text onClick;
     frame::unique_subclass subclass;
     bool pressed = false; // latch of the click: one press runs the subroutine once
+    KeptMarkup kept;      // the text as the last paint laid it out
 };
 
 // What a paint needs, copied out of the record: drawing may call the host (variables in
@@ -132,6 +134,22 @@ PaintContent ContentOf(HWND window) {
     return {LastText(), DisplayLook{}};
 }
 
+// Draws the record's text from the layout it keeps. False when it has none to keep (markup with
+// images, whose drawing may run host code that destroys the record): the caller draws a copy.
+bool DrawKept(HDC dc, HWND window, const RECT& client) {
+    DisplayRecord* record = FindDisplayRecord(window);
+    return record != nullptr && record->kept.Draw(dc, client, record->text, record->look.wordWrap,
+                                                  record->look.center, record->look.lineHeight);
+}
+
+// The system's default stretching (BLACKONWHITE) ANDs the rows and columns that a picture
+// shown smaller merges, which shifts its colours (rows of red 94 and 96 become 64).
+// COLORONCOLOR keeps one of them instead, at the default's cost; HALFTONE, which averages,
+// costs from 30 to over 200 times as much per picture and makes every paint that slow.
+void KeepPictureColours(HDC dc) {
+    SetStretchBltMode(dc, COLORONCOLOR);
+}
+
 LRESULT PaintDisplay(HWND window) {
     const frame::PaintScope paint(window);
     if (!paint) {
@@ -148,27 +166,41 @@ LRESULT PaintDisplay(HWND window) {
     }
     if (!content.text.empty()) {
         SetBkMode(paint.dc(), TRANSPARENT);
-        RenderMarkup(paint.dc(), client, content.text, content.look.wordWrap, content.look.center,
-                     content.look.lineHeight);
+        KeepPictureColours(paint.dc());
+        if (!DrawKept(paint.dc(), window, client)) {
+            RenderMarkup(paint.dc(), client, content.text, content.look.wordWrap,
+                         content.look.center, content.look.lineHeight);
+        }
     }
     return 0;
 }
 
-// A press over the window counts only when the window itself is under the pointer (no
-// message box, dialog or other program's window lies over it) and its top-level window
-// takes input (no modal dialog of the host is up). The column and row just beyond the client
-// area count as the window's own, so they are probed at the nearest pixel inside.
+// The paint fills the whole client area, so an opaque window has nothing to erase first. A
+// transparent one fills nothing: its erase goes to the control as it always did.
+LRESULT EraseDisplay(const frame::SubclassMessage& message) {
+    const DisplayRecord* record = FindDisplayRecord(message.window);
+    if (record != nullptr && record->look.transparent) {
+        return message.Forward();
+    }
+    return 1;
+}
+
+// A press over the window counts when the window under the pointer belongs to the same
+// top-level window (the host's page: this window, another display window over it, a host
+// control drawn over part of it) and that top-level window takes input. A message box, a
+// dialog or another program's window over it, or a modal dialog of the host, keeps the press.
+// The column and row just beyond the client area count as the window's own, so they are
+// probed at the nearest pixel inside.
 bool PointerReaches(HWND window, POINT local, const RECT& client) {
     if (client.right <= client.left || client.bottom <= client.top) {
         return false;
     }
     POINT probe{std::min(local.x, client.right - 1), std::min(local.y, client.bottom - 1)};
     ClientToScreen(window, &probe);
-    if (WindowFromPoint(probe) != window) {
-        return false;
-    }
+    const HWND under = WindowFromPoint(probe);
     const HWND root = GetAncestor(window, GA_ROOT);
-    return root != nullptr && IsWindowEnabled(root);
+    return under != nullptr && root != nullptr && GetAncestor(under, GA_ROOT) == root &&
+           IsWindowEnabled(root);
 }
 
 // Sets the latch and runs the subroutine when the latch was open; the record is not touched
@@ -211,6 +243,8 @@ LRESULT DisplayProc(const frame::SubclassMessage& message) {
     switch (message.message) {
     case WM_PAINT:
         return PaintDisplay(message.window);
+    case WM_ERASEBKGND:
+        return EraseDisplay(message);
     case WM_TIMER:
         if (message.wParam == kClickTimer) {
             PollClick(message.window);
@@ -255,6 +289,7 @@ LRESULT PaintClassWindow(HWND window) {
         Rectangle(paint.dc(), 5, 5, client.right - 5, client.bottom - 5);
     }
     SetBkMode(paint.dc(), TRANSPARENT);
+    KeepPictureColours(paint.dc());
     RenderMarkup(paint.dc(), client, text, false, false, 1.2f);
     return 0;
 }
@@ -363,6 +398,10 @@ HWND CreateDisplayWindow(HWND parent, const DisplayPlace& place, TextView text,
     // places; it sends no message, so the record reference is still good.
     record.subclass = frame::unique_subclass::Install<&DisplayProc>(window, kSubclassId);
     SetTimer(window, kClickTimer, kClickPollMilliseconds, nullptr);
+    // Screen readers read the window's text: what it shows, without the markup. Set while the
+    // window is hidden, where the control draws nothing of its own for it.
+    const Text plain = markup::PlainText(markup::ParseMarkup(text));
+    frame::CallHost(&SetWindowTextW, window, plain.c_str());
     frame::CallHost(&ShowWindow, window, SW_SHOW);
     UpdateWindow(window);
     // The thread's pending paint work, done now; other messages stay queued.

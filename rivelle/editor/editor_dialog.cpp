@@ -8,6 +8,7 @@
 
 #include "frame/numbers.h"
 #include "frame/window.h"
+#include "rivelle/display/actions.h"
 #include "rivelle/markup/markup.h"
 
 #include <ole2.h>
@@ -273,7 +274,7 @@ bool CreateControls(EditorRequest& request) {
         case kWordWrapBox:
         case kCenterTextBox: {
             const int element = item.id == kWordWrapBox ? kWordWrapElement : kCenterElement;
-            if (frame::ParseInt(request.values[element]) != 0) {
+            if (FlagIsOn(frame::ParseInt(request.values[element]))) {
                 SendMessageW(Control(request, item.id), BM_SETCHECK, BST_CHECKED, 0);
             }
             break;

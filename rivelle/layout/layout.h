@@ -49,9 +49,9 @@ public:
     virtual ~Canvas() = default;
     // Metrics of "Arial" at `size` pixels, weight 400; asked once per pass.
     virtual FontMetrics ReferenceMetrics(int32_t size) = 0;
-    // Selects the font of the run's style (or keeps the selected one when it cannot be made)
-    // and returns its metrics; EndRun puts the previous font back. Every text measured or
-    // drawn until then is a part of run.text.
+    // Selects the font of the run's style (or the context's own when it cannot be made) and
+    // returns its metrics; EndRun ends the run. Every text measured or drawn until then is a
+    // part of run.text.
     virtual FontMetrics BeginRun(const markup::TextRun& run) = 0;
     virtual void EndRun() noexcept = 0;
     virtual void SetTextColor(ColorRef color) = 0;

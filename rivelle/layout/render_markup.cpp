@@ -6,9 +6,12 @@
 #include "rivelle/markup/markup.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
+#include <cmath>
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace rivelle {
@@ -84,26 +87,117 @@ bool SameFont(const markup::RunStyle& a, const markup::RunStyle& b) {
            a.underline == b.underline && a.strike == b.strike && a.font == b.font;
 }
 
+// Whether the context is in pixels with no scaling or extra spacing: there logical extents are
+// exact sums of the glyphs' advances and the clip box is in the coordinates the layout uses.
+bool PlainPixels(HDC dc) {
+    return GetMapMode(dc) == MM_TEXT && GetGraphicsMode(dc) == GM_COMPATIBLE &&
+           GetTextCharacterExtra(dc) == 0;
+}
+
+// The fonts a paint selects, each over the one before: the context's own font is put back
+// once, when the paint is done (and before a font of the paint is deleted). A font leaving the
+// context for the context's own at every run would make the system's glyph cache drop fonts
+// that take turns.
+class FontSelection {
+public:
+    explicit FontSelection(HDC dc) noexcept : dc_(dc) {}
+    FontSelection(const FontSelection&) = delete;
+    FontSelection& operator=(const FontSelection&) = delete;
+    ~FontSelection() { SelectOwn(); }
+
+    void Select(HFONT font) noexcept {
+        if (font == current_ && current_ != nullptr) {
+            return;
+        }
+        const HGDIOBJ previous = SelectObject(dc_, font);
+        if (previous == nullptr || previous == HGDI_ERROR) {
+            return;
+        }
+        if (own_ == nullptr) {
+            own_ = previous;
+        }
+        current_ = font;
+    }
+    void SelectOwn() noexcept {
+        if (own_ != nullptr && current_ != own_) {
+            SelectObject(dc_, own_);
+            current_ = own_;
+        }
+    }
+    // Before `font` is deleted.
+    void Release(HFONT font) noexcept {
+        if (font != nullptr && current_ == font) {
+            SelectOwn();
+        }
+    }
+
+private:
+    HDC dc_;
+    HGDIOBJ own_ = nullptr;     // the context's font before the paint's first selection
+    HGDIOBJ current_ = nullptr; // what the paint selected last
+};
+
+// A paint laid out and kept for the next: every TextOutW of it, in order, with its font and
+// colour, so that a repaint makes the same calls without parsing or measuring.
+constexpr int32_t kOwnFont = -1; // the context's own font: the run's could not be made
+
+struct KeptText {
+    int32_t x = 0;
+    int32_t y = 0;
+    size_t start = 0; // in Layout::drawn
+    size_t length = 0;
+    int32_t font = kOwnFont; // in Layout::fonts
+    int32_t cellHeight = 0;  // of the font, for the clip test
+    markup::ColorRef color = 0;
+};
+
+} // namespace
+
+struct KeptMarkup::Layout {
+    // What the layout was made from.
+    frame::Text text;
+    RECT rect{};
+    bool wordWrap = false;
+    bool center = false;
+    uint32_t lineHeightBits = 0;
+    int dpiX = 0;
+    int dpiY = 0;
+    // Markup with images is drawn anew on every paint.
+    bool kept = false;
+
+    frame::Text drawn; // the text of every call, one after the other
+    std::vector<KeptText> texts;
+    // The fonts of the calls, made when a paint first needs them (and deleted after it, see
+    // kKeepFonts). Markup of more styles than kMaxFonts is drawn anew, a font per run.
+    std::vector<RunFont> fonts;
+    bool colored = false;
+    markup::ColorRef lastColor = 0; // the text colour a fresh paint leaves set
+};
+
+namespace {
+
+constexpr size_t kMaxFonts = 32;
+
 // The layout's canvas over one device context, for one paint.
 //
-// Each run's font is selected while the run is drawn and the previous font selected back
-// after it. Fonts of equal style are made once per paint and deleted when the paint ends
-// (at most kMaxFonts of them; further styles get a font per run). Nothing outlives the paint.
+// Each run's font is selected over the one before (FontSelection). Fonts of equal style are
+// made once per paint and deleted when the paint ends (at most kMaxFonts of them; further
+// styles get a font per run).
 //
 // Word-wrapped runs arrive piece by piece, each drawn where the one before it ended; such
 // pieces are joined into one TextOutW call, which draws the same pixels at a fraction of the
 // cost of a call per word.
+//
+// With a KeptMarkup::Layout to fill, nothing is drawn: every call is written down, whatever
+// the clip box, and the fonts are handed to the layout at the end.
 class GdiCanvas final : public layout::Canvas {
 public:
-    explicit GdiCanvas(HDC dc)
+    explicit GdiCanvas(HDC dc, KeptMarkup::Layout* recording = nullptr)
         : dc_(dc),
-          // In pixels with no scaling or extra spacing, logical extents are exact sums of the
-          // glyphs' advances and the clip box is in the coordinates the layout uses. Other
-          // contexts get every call as the layout makes it.
-          plainPixels_(GetMapMode(dc) == MM_TEXT && GetGraphicsMode(dc) == GM_COMPATIBLE &&
-                       GetTextCharacterExtra(dc) == 0) {
+          // Other contexts get every call as the layout makes it.
+          plainPixels_(PlainPixels(dc)), recording_(recording), selection_(dc) {
         RECT clip{};
-        if (plainPixels_ && GetClipBox(dc, &clip) != ERROR) {
+        if (plainPixels_ && recording_ == nullptr && GetClipBox(dc, &clip) != ERROR) {
             clipTop_ = clip.top;
             clipBottom_ = clip.bottom;
             clipRect_ = clip;
@@ -112,7 +206,7 @@ public:
     }
     GdiCanvas(const GdiCanvas&) = delete;
     GdiCanvas& operator=(const GdiCanvas&) = delete;
-    ~GdiCanvas() override { EndRun(); }
+    ~GdiCanvas() override { Flush(); }
 
     FontMetrics ReferenceMetrics(int32_t size) override {
         const frame::unique_hfont font(MakeFont(size, false, false, false, false, L"Arial"));
@@ -124,7 +218,7 @@ public:
     }
 
     FontMetrics BeginRun(const markup::TextRun& run) override {
-        EndRun();
+        Flush();
         run_ = run.text;
         runExtents_ = Extents::NotTaken;
         const RunFont* font = FindFont(run.style);
@@ -132,27 +226,47 @@ public:
             font = MakeRunFont(run.style);
         }
         if (font == nullptr) {
-            // Without a font of its own the run uses whatever the context has selected.
+            // Without a font of its own the run uses the context's.
+            selection_.SelectOwn();
+            runFont_ = kOwnFont;
             joinable_ = false;
             const FontMetrics metrics = SelectedMetrics(dc_);
             cellHeight_ = metrics.height;
             return metrics;
         }
-        selection_.emplace(dc_, font->font.get());
+        selection_.Select(font->font.get());
+        if (font == &uncached_) {
+            runFont_ = kOwnFont;
+            if (recording_ != nullptr) {
+                recording_->kept = false;
+            }
+        } else {
+            runFont_ = static_cast<int32_t>(font - fonts_.data());
+        }
         joinable_ = plainPixels_ && font->joinable;
         cellHeight_ = font->metrics.height;
         return font->metrics;
     }
 
-    void EndRun() noexcept override {
-        Flush();
-        selection_.reset();
-        uncached_.font.reset();
-    }
+    // The run's font stays selected: the next run selects its own over it.
+    void EndRun() noexcept override { Flush(); }
 
     void SetTextColor(markup::ColorRef color) override {
         Flush();
-        ::SetTextColor(dc_, color);
+        if (recording_ != nullptr) {
+            recording_->colored = true;
+            recording_->lastColor = color;
+        } else {
+            ::SetTextColor(dc_, color);
+        }
+        color_ = color;
+    }
+
+    // Hands the fonts made for the recording to it.
+    void HandOverFonts() {
+        Flush();
+        recording_->fonts = std::move(fonts_);
+        fonts_.clear();
     }
 
     int32_t MeasureText(frame::TextView text) override {
@@ -176,9 +290,7 @@ public:
         } else {
             Flush();
             if (!joinable_ || !JoinableText(text)) {
-                if (MayShow(y)) {
-                    TextOutW(dc_, x, y, text.data(), TextLength(text));
-                }
+                Output(x, y, text);
                 return;
             }
             pending_ = text;
@@ -219,8 +331,6 @@ public:
     }
 
 private:
-    static constexpr size_t kMaxFonts = 32;
-
     const RunFont* FindFont(const markup::RunStyle& style) const {
         for (const RunFont& font : fonts_) {
             if (SameFont(font.style, style)) {
@@ -241,28 +351,43 @@ private:
         if (!made.font) {
             return nullptr;
         }
-        {
-            const frame::unique_select_object selection(dc_, made.font.get());
-            TEXTMETRICW metrics{};
-            if (GetTextMetricsW(dc_, &metrics)) {
-                made.metrics = {metrics.tmHeight, metrics.tmAscent};
-                made.joinable = metrics.tmOverhang == 0;
-            }
+        // Selected now, as the run is about to draw with it.
+        selection_.Select(made.font.get());
+        TEXTMETRICW metrics{};
+        if (GetTextMetricsW(dc_, &metrics)) {
+            made.metrics = {metrics.tmHeight, metrics.tmAscent};
+            made.joinable = metrics.tmOverhang == 0;
         }
         if (fonts_.size() < kMaxFonts) {
             fonts_.push_back(std::move(made));
             return &fonts_.back();
         }
+        selection_.Release(uncached_.font.get());
         uncached_ = std::move(made);
         return &uncached_;
     }
 
     void Flush() noexcept {
         if (!pending_.empty()) {
-            if (MayShow(pendingY_)) {
-                TextOutW(dc_, pendingX_, pendingY_, pending_.data(), TextLength(pending_));
-            }
+            Output(pendingX_, pendingY_, pending_);
             pending_ = {};
+        }
+    }
+
+    void Output(int32_t x, int32_t y, frame::TextView text) noexcept {
+        if (recording_ == nullptr) {
+            if (MayShow(y)) {
+                TextOutW(dc_, x, y, text.data(), TextLength(text));
+            }
+            return;
+        }
+        try {
+            recording_->texts.push_back(
+                {x, y, recording_->drawn.size(), text.size(), runFont_, cellHeight_, color_});
+            recording_->drawn.append(text);
+        } catch (...) {
+            // Out of memory: the recording is dropped by its owner.
+            recording_->kept = false;
         }
     }
 
@@ -322,6 +447,7 @@ private:
 
     HDC dc_;
     bool plainPixels_;
+    KeptMarkup::Layout* recording_;
     bool clipped_ = false;
     int32_t clipTop_ = 0;
     int32_t clipBottom_ = 0;
@@ -332,7 +458,9 @@ private:
     std::vector<int> extents_;   // partial extents of the current run, when taken
     std::vector<RunFont> fonts_; // deleted after...
     RunFont uncached_;
-    std::optional<frame::unique_select_object> selection_; // ...the old font is back
+    FontSelection selection_; // ...the context's own font is back
+    int32_t runFont_ = kOwnFont;
+    markup::ColorRef color_ = 0;
     bool joinable_ = false;
     frame::TextView pending_; // pieces of the current run not drawn yet
     int32_t pendingX_ = 0;
@@ -340,10 +468,175 @@ private:
     int32_t pendingEnd_ = 0; // where the next piece must start to join them
 };
 
+// Whether fonts made for a kept layout stay with it between paints, or are made again by
+// every paint that draws it. Measured, the two paint alike (making a font and deleting it is
+// cheap next to drawing with it), and a layout that keeps no font between paints holds no GDI
+// handle, however many windows a page shows.
+constexpr bool kKeepFonts = false;
+
+HFONT MakeStyleFont(const markup::RunStyle& style) {
+    return MakeFont(style.size, style.bold, style.italic, style.underline, style.strike,
+                    style.font.c_str());
+}
+
+// A font kept in use for the length of a paint by a one-pixel context of its own. The system's
+// glyph cache keeps the glyphs of every font in use but those of only a few fonts out of use:
+// more fonts taking turns in one context than it keeps would lose their glyphs at every turn
+// (under Wine, above about seven), and a paint would draw each run's glyphs anew.
+class FontHold {
+public:
+    FontHold() noexcept = default;
+    FontHold(const FontHold&) = delete;
+    FontHold& operator=(const FontHold&) = delete;
+    ~FontHold() {
+        if (previousFont_ != nullptr) {
+            SelectObject(dc_.get(), previousFont_);
+        }
+        if (previousBitmap_ != nullptr) {
+            SelectObject(dc_.get(), previousBitmap_);
+        }
+    }
+
+    bool holds() const noexcept { return static_cast<bool>(dc_); }
+    void Hold(HFONT font) noexcept {
+        dc_.reset(CreateCompatibleDC(nullptr));
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), 1, 1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        // Of the same kind as a window's surface (not the context's monochrome default), so
+        // that the system caches the same font for both.
+        bitmap_.reset(dc_ ? CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0)
+                          : nullptr);
+        if (bitmap_) {
+            previousBitmap_ = SelectObject(dc_.get(), bitmap_.get());
+            previousFont_ = SelectObject(dc_.get(), font);
+        }
+    }
+
+private:
+    frame::unique_hdc dc_;
+    frame::unique_hbitmap bitmap_; // deleted after the context gave it back
+    HGDIOBJ previousBitmap_ = nullptr;
+    HGDIOBJ previousFont_ = nullptr;
+};
+
+// How many fonts may take turns in a paint without being held.
+constexpr size_t kFontsTakingTurns = 7;
+
+// Draws the calls of a kept layout whose cell can show in the clip box, by the same rule as a
+// fresh paint (GdiCanvas::MayShow).
+void DrawKeptLayout(HDC dc, KeptMarkup::Layout& layout) {
+    RECT clip{};
+    const bool clipped = GetClipBox(dc, &clip) != ERROR;
+    const bool hold = layout.fonts.size() > kFontsTakingTurns;
+    {
+        FontHold holds[kMaxFonts];
+        FontSelection selection(dc);
+        bool colored = false;
+        markup::ColorRef color = 0;
+        for (const KeptText& text : layout.texts) {
+            if (clipped) {
+                const int64_t margin = text.cellHeight > 0 ? text.cellHeight : 0;
+                if (int64_t{text.y} - margin >= clip.bottom ||
+                    int64_t{text.y} + margin + margin <= clip.top) {
+                    continue;
+                }
+            }
+            HFONT font = nullptr;
+            if (text.font >= 0) {
+                RunFont& run = layout.fonts[static_cast<size_t>(text.font)];
+                if (!run.font) {
+                    run.font.reset(MakeStyleFont(run.style));
+                }
+                FontHold& held = holds[static_cast<size_t>(text.font)];
+                if (hold && run.font && !held.holds()) {
+                    held.Hold(run.font.get());
+                }
+                font = run.font.get();
+            }
+            if (font != nullptr) {
+                selection.Select(font);
+            } else {
+                selection.SelectOwn();
+            }
+            if (!colored || color != text.color) {
+                SetTextColor(dc, text.color);
+                colored = true;
+                color = text.color;
+            }
+            const frame::TextView drawn(layout.drawn.data() + text.start, text.length);
+            TextOutW(dc, text.x, text.y, drawn.data(), TextLength(drawn));
+        }
+        if (layout.colored) {
+            SetTextColor(dc, layout.lastColor);
+        }
+    }
+    if (!kKeepFonts) {
+        for (RunFont& font : layout.fonts) {
+            font.font.reset();
+        }
+    }
+}
+
 } // namespace
 
 void SetFontMaker(FontMaker maker) noexcept {
     fontMaker = maker;
+}
+
+KeptMarkup::KeptMarkup() noexcept = default;
+KeptMarkup::~KeptMarkup() = default;
+KeptMarkup::KeptMarkup(KeptMarkup&&) noexcept = default;
+KeptMarkup& KeptMarkup::operator=(KeptMarkup&&) noexcept = default;
+
+bool KeptMarkup::Draw(HDC dc, const RECT& rect, frame::TextView text, bool wordWrap, bool center,
+                      float lineHeight) {
+    if (!PlainPixels(dc)) {
+        return false;
+    }
+    // Every value that is not finite lays out as 1.2 alike.
+    const uint32_t lineHeightBits =
+        std::bit_cast<uint32_t>(std::isfinite(lineHeight) ? lineHeight : 1.2f);
+    const int dpiX = GetDeviceCaps(dc, LOGPIXELSX);
+    const int dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+    const bool same = layout_ != nullptr && EqualRect(&layout_->rect, &rect) &&
+                      layout_->wordWrap == wordWrap && layout_->center == center &&
+                      layout_->lineHeightBits == lineHeightBits && layout_->dpiX == dpiX &&
+                      layout_->dpiY == dpiY && layout_->text == text;
+    if (!same) {
+        layout_.reset();
+        auto made = std::make_unique<Layout>();
+        made->text = frame::Text(text);
+        made->rect = rect;
+        made->wordWrap = wordWrap;
+        made->center = center;
+        made->lineHeightBits = lineHeightBits;
+        made->dpiX = dpiX;
+        made->dpiY = dpiY;
+        const markup::ParsedMarkup parsed = markup::ParseMarkup(text);
+        made->kept = std::none_of(parsed.items.begin(), parsed.items.end(),
+                                  [](const markup::LayoutItem& item) {
+                                      return std::holds_alternative<markup::ImageItem>(item);
+                                  });
+        if (made->kept) {
+            GdiCanvas canvas(dc, made.get());
+            layout::LayOut(parsed, {rect.left, rect.top, rect.right, rect.bottom},
+                           {wordWrap, center, lineHeight}, canvas);
+            canvas.HandOverFonts();
+        }
+        if (!made->kept) {
+            // Only the inputs are kept, so that the next paint knows without parsing.
+            made->drawn.clear();
+            made->texts.clear();
+            made->fonts.clear();
+        }
+        layout_ = std::move(made);
+    }
+    if (!layout_->kept) {
+        return false;
+    }
+    DrawKeptLayout(dc, *layout_);
+    return true;
 }
 
 void RenderMarkup(HDC dc, const RECT& rect, frame::TextView text, bool wordWrap, bool center,

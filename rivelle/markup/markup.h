@@ -2,7 +2,8 @@
 // The styled-text markup: tags in angle brackets switch the style of the text that follows,
 // "{img ...}file{/img}" places a bitmap. Pure logic: no windows.h, built natively too.
 //
-// A display window parses its text anew on every paint; nothing of a parse is kept.
+// A display window parses its text when its first paint lays it out; later paints draw the
+// layout it keeps (rivelle/layout/render_markup.h).
 #include "frame/text.h"
 
 #include <cstdint>

@@ -58,11 +58,11 @@ configure_cross() {
     -DPLUGINS_DLL_TREE="$dll_dir" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 }
 
-# The most a deliverable DLL may weigh, stripped.
-dll_size_limit=$((100 * 1024))
+# The most a deliverable DLL may weigh, stripped (linked with whole-program optimisation).
+dll_size_limit=$((96 * 1024))
 # rivelle holds four times the others' features (markup, BMP decoding, layout, display windows,
 # the editor dialog): its own code alone is about 80 KB.
-declare -A dll_size_limits=([rivelle.dll]=$((176 * 1024)))
+declare -A dll_size_limits=([rivelle.dll]=$((145 * 1024)))
 
 # Prints the size of every deliverable DLL; fails when one is over the limit.
 report_dll_sizes() {

@@ -1,15 +1,16 @@
 // libFuzzer target for the markup parser. Nothing may fault; the items must keep the parser's
-// invariants; and for texts of moderate length the result must equal that of a plain,
-// search-every-time reading of the same rules, which shows that finding closers in one pass
-// changed nothing. The run's defaults (64 K code units, a five-second timeout that catches a
-// quadratic parse of the long seeds, the tag dictionary) are set in LLVMFuzzerInitialize;
-// flags given on the command line win.
+// invariants, and the plain text its own; and for texts of moderate length the result must
+// equal that of a plain, search-every-time reading of the same rules, which shows that
+// finding closers in one pass changed nothing. The run's defaults (64 K code units, a five-second
+// timeout that catches a quadratic parse of the long seeds, the tag dictionary) are set in
+// LLVMFuzzerInitialize; flags given on the command line win.
 //
 // Input bytes: 0x00..0xFE are code units of their own value; 0xFF and the two bytes after it
 // (low byte first) are one code unit of any value. The seeds are therefore readable markup.
 #include "frame/lower.h"
 #include "frame/numbers.h"
 #include "rivelle/markup/markup.h"
+#include "rivelle/markup/plain_text.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -234,6 +235,11 @@ void CheckInvariants(const std::wstring& text, const ParsedMarkup& parsed) {
         }
     }
     if (textUnits > text.size()) {
+        std::abort();
+    }
+    // The plain text: no longer than the markup, every line break a space.
+    const Text plain = PlainText(parsed);
+    if (plain.size() > text.size() || plain.find_first_of(L"\r\n") != Text::npos) {
         std::abort();
     }
 }

@@ -1,11 +1,18 @@
-// One WM_PAINT of a display window holding styled markup (word wrap on), against a window of
-// the same size whose paint fills its background and draws the same text without tags with
+// The whole WM_PAINT of a display window holding styled markup (word wrap on), against a window
+// of the same size whose paint fills its background and draws the same text without tags with
 // DrawTextW and DT_WORDBREAK in one font: same rectangle, same kind of paint DC, measured in
-// alternating rounds of one run. Then one paint of 64 KB of markup.
+// alternating rounds of one run. Then the same for 64 KB of markup.
+//
+//   rivelle_display_bench.exe <styles>
+//
+// <styles> (3, 8 or 10; 8 without one) is how many styles the markup takes turns in. Each count
+// runs in a process of its own (rivelle_display_bench.sh runs them), so that what one sample
+// leaves in the system's font caches does not weigh on the next.
 #include "common/bench_timer.h"
-#include "host/standin_host.h"
+#include "display_windows.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -19,21 +26,30 @@ struct Sample {
     int runs = 0;       // runs of one style each: the plain words and the styled ones
 };
 
-// About `size` characters of markup: twelve plain words, then two words in one of the
-// markup's styles, round and round; 2 KB make about forty runs.
-Sample MakeSample(size_t size) {
+struct Style {
+    const wchar_t* open;
+    const wchar_t* close;
+};
+
+// Styles in the order samples take them; all but the colours are fonts of their own.
+constexpr Style kStyles[] = {
+    {L"<b>", L"</b>"},
+    {L"<i>", L"</i>"},
+    {L"<color=red>", L"</color>"},
+    {L"<u>", L"</u>"},
+    {L"<size=20>", L"</size>"},
+    {L"<s>", L"</s>"},
+    {L"<font=Courier New>", L"</font>"},
+    {L"<color=#336699>", L"</color>"},
+    {L"<font=Times New Roman>", L"</font>"},
+    {L"<b><i>", L"</i></b>"},
+};
+
+// About `size` characters of markup: twelve plain words, then two words in one of the first
+// `styles` styles, round and round; 2 KB make about forty runs.
+Sample MakeSample(size_t size, int styles) {
     static const wchar_t* const kWords[] = {L"window", L"paint", L"display", L"click", L"timer",
                                             L"record", L"host",  L"script",  L"text",  L"font"};
-    static const wchar_t* const kOpen[] = {L"<b>",
-                                           L"<i>",
-                                           L"<u>",
-                                           L"<color=red>",
-                                           L"<size=20>",
-                                           L"<s>",
-                                           L"<font=Courier New>",
-                                           L"<color=#336699>"};
-    static const wchar_t* const kClose[] = {L"</b>",    L"</i>", L"</u>",    L"</color>",
-                                            L"</size>", L"</s>", L"</font>", L"</color>"};
     Sample sample;
     for (int i = 0; sample.markup.size() < size; ++i) {
         std::wstring plain;
@@ -42,107 +58,85 @@ Sample MakeSample(size_t size) {
             plain += L' ';
         }
         const std::wstring styled = std::wstring(kWords[i % 10]) + L" " + kWords[(i + 7) % 10];
-        const int style = i % 8;
-        sample.markup += plain + kOpen[style] + styled + kClose[style] + L" ";
+        const Style& style = kStyles[i % styles];
+        sample.markup += plain + style.open + styled + style.close + L" ";
         sample.plain += plain + styled + L" ";
         sample.runs += 2;
     }
     return sample;
 }
 
-// The baseline window: white fill and DrawTextW in Arial 16, made once.
+// The baseline window's text: the sample without tags, in Arial 16, in the same margins.
 const std::wstring* baselineText = nullptr;
 HFONT baselineFont = nullptr;
 
-LRESULT CALLBACK BaselineProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != WM_PAINT) {
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    PAINTSTRUCT paint{};
-    const HDC dc = BeginPaint(window, &paint);
-    RECT client{};
-    GetClientRect(window, &client);
-    const HBRUSH brush = CreateSolidBrush(RGB(255, 255, 255));
-    FillRect(dc, &client, brush);
-    DeleteObject(brush);
+void DrawPlainText(HDC dc, const RECT& client) {
     SetBkMode(dc, TRANSPARENT);
     const HGDIOBJ previous = SelectObject(dc, baselineFont);
     RECT area{client.left + 4, client.top + 4, client.right - 4, client.bottom};
     DrawTextW(dc, baselineText->c_str(), static_cast<int>(baselineText->size()), &area,
               DT_WORDBREAK);
     SelectObject(dc, previous);
-    EndPaint(window, &paint);
-    return 0;
 }
 
-HWND ShowDisplay(standin::Host& host, const std::wstring& markup) {
-    standin::ParamBlock parameters{
-        L"0", L"0",  std::to_wstring(kWidth), std::to_wstring(kHeight), L"", markup, L"1",
-        L"0", L"1.2"};
-    host.Exec(1, parameters);
-    host.ExecNull(3);
-    const auto handle = host.Variable(L"StyledWinHandle");
-    return handle ? reinterpret_cast<HWND>(static_cast<intptr_t>(std::stol(*handle))) : nullptr;
-}
+using bench::Paint;
 
-void Paint(HWND window) {
-    InvalidateRect(window, nullptr, TRUE);
-    UpdateWindow(window);
+// One display window against the baseline window, both showing `sample`.
+void Compare(standin::Host& host, HWND baseline, size_t kilobytes, int styles, int iterations,
+             double goal) {
+    const Sample sample = MakeSample(kilobytes * 1024, styles);
+    baselineText = &sample.plain;
+    const HWND display = bench::ShowDisplay(host, sample.markup, kWidth, kHeight, true);
+    if (display == nullptr) {
+        std::printf("cannot make the display window\n");
+        std::exit(1);
+    }
+    host.PumpMessages();
+    const auto [drawText, ours] = bench::CompareInterleaved(
+        7, iterations, [&](int) { Paint(baseline); }, [&](int) { Paint(display); });
+    std::printf("One paint of a %d by %d window: %zu characters of markup, %d styles, %d runs, "
+                "word wrap on\n",
+                kWidth, kHeight, sample.markup.size(), styles, sample.runs);
+    bench::Report("fill + DrawTextW, DT_WORDBREAK, tags stripped, Arial 16", drawText);
+    bench::Report("display window", ours);
+    char label[96];
+    std::snprintf(label, sizeof(label), "ratio, %zu KB, %d styles, display window / DrawTextW",
+                  kilobytes, styles);
+    bench::ReportRatio(label, ours, drawText, goal);
+    DestroyWindow(display);
 }
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const int styles = argc > 1 ? std::atoi(argv[1]) : 8;
+    if (styles < 1 || styles > static_cast<int>(std::size(kStyles))) {
+        std::printf("usage: rivelle_display_bench.exe <styles: 1 to %zu>\n", std::size(kStyles));
+        return 1;
+    }
     standin::Host host;
-    if (!host.Load(L"rivelle.dll")) {
-        std::printf("cannot load rivelle.dll\n");
+    if (!bench::StartRivelle(host)) {
         return 1;
     }
-    host.Init();
-    host.Register();
     host.SetClientSize(kWidth + 20, kHeight + 20);
-
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = &BaselineProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"DisplayBenchBaseline";
-    RegisterClassExW(&windowClass);
     baselineFont = CreateFontW(16, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, L"Arial");
-
-    const Sample small = MakeSample(2048);
-    baselineText = &small.plain;
-    const HWND display = ShowDisplay(host, small.markup);
-    const HWND baseline =
-        CreateWindowExW(0, windowClass.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, kWidth,
-                        kHeight, host.MainWindow(), nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (display == nullptr || baseline == nullptr) {
-        std::printf("cannot make the windows\n");
+    const HWND baseline = bench::MakeBaselineWindow(host, kWidth, kHeight, &DrawPlainText);
+    if (baseline == nullptr) {
+        std::printf("cannot make the baseline window\n");
         return 1;
     }
-    host.PumpMessages();
-    const auto [drawText, ours] = bench::CompareInterleaved(
-        7, 100, [&](int) { Paint(baseline); }, [&](int) { Paint(display); });
-    std::printf("One paint of a %d by %d window: %zu characters of markup, %d runs, "
-                "word wrap on\n",
-                kWidth, kHeight, small.markup.size(), small.runs);
-    bench::Report("fill + DrawTextW, DT_WORDBREAK, tags stripped, Arial 16", drawText);
-    bench::Report("display window", ours);
-    bench::ReportRatio("ratio, display window against DrawTextW", ours, drawText, 1.5);
 
-    // What the window costs without its markup: the share that is not RenderMarkup's.
-    const HWND emptyDisplay = ShowDisplay(host, L"");
+    // The goals: at most 1.1 for the 8 styles of the usual sample, 1.4 with 10 (more fonts
+    // than the system's glyph cache keeps at once), half the baseline's time for 64 KB.
+    const double smallGoal = styles <= 8 ? 1.1 : 1.4;
+    Compare(host, baseline, 2, styles, 100, smallGoal);
+    Compare(host, baseline, 64, styles, 5, 0.5);
+
+    // What the window costs without its markup: the share that is not the markup's.
+    const HWND emptyDisplay = bench::ShowDisplay(host, L"", kWidth, kHeight, true);
     host.PumpMessages();
     const double empty = bench::SecondsPerIteration(7, 100, [&](int) { Paint(emptyDisplay); });
     bench::Report("display window without text (fill only)", empty);
-
-    const Sample large = MakeSample(64 * 1024);
-    const HWND largeDisplay = ShowDisplay(host, large.markup);
-    host.PumpMessages();
-    const double largePaint = bench::SecondsPerIteration(5, 3, [&](int) { Paint(largeDisplay); });
-    std::printf("One paint of %zu characters of markup (%d runs)\n", large.markup.size(),
-                large.runs);
-    bench::Report("display window", largePaint, "ms");
     DestroyWindow(baseline);
     DeleteObject(baselineFont);
     return 0;

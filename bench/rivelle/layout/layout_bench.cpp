@@ -91,7 +91,9 @@ void Compare(const char* title, HDC dc, RECT rect, const Sample& sample, ProbeRe
                 sample.markup.size(), sample.runs);
     bench::Report("DrawTextW, DT_WORDBREAK, tags stripped, Arial 16", drawText);
     bench::Report("RenderMarkup", ours);
-    bench::ReportRatio("ratio, RenderMarkup against DrawTextW", ours, drawText, 1.5);
+    char label[96];
+    std::snprintf(label, sizeof(label), "ratio, RenderMarkup / DrawTextW, %s", title);
+    bench::ReportRatio(label, ours, drawText, 1.5);
 }
 
 // What making, selecting and deleting one run font costs, against the whole paint: what a
@@ -143,7 +145,7 @@ void MeasurePieces(HDC dc, const Sample& sample) {
             SIZE size;
             GetTextExtentPoint32W(dc, sample.plain.c_str() + start, static_cast<int>(end - start),
                                   &size);
-            if (x + size.cx > 596 && x > 4) {
+            if (x + size.cx > 796 && x > 4) {
                 x = 4;
                 y += 21;
             }
@@ -179,11 +181,12 @@ int main() {
 
     const Sample small = MakeSample(2048);
     const Sample large = MakeSample(65536);
-    const RECT rect{0, 0, 600, 900};
+    // The size of the host window below, so that the two contexts differ in nothing else.
+    const RECT rect{0, 0, 800, 600};
     {
-        Surface surface(600, 900);
-        Compare("2 KB into a memory context", surface.dc(), rect, small, render, 50);
-        Compare("64 KB into a memory context", surface.dc(), rect, large, render, 3);
+        Surface surface(800, 600);
+        Compare("2 KB, memory context", surface.dc(), rect, small, render, 50);
+        Compare("64 KB, memory context", surface.dc(), rect, large, render, 3);
         MeasureFontChurn(surface.dc(), small.runs, render, small, rect);
         MeasurePieces(surface.dc(), small);
     }
@@ -191,7 +194,7 @@ int main() {
         const HDC window = GetDC(host.MainWindow());
         SetBkMode(window, TRANSPARENT);
         const RECT client{0, 0, 800, 600};
-        Compare("2 KB into the host window's context", window, client, small, render, 50);
+        Compare("2 KB, 800x600 host window", window, client, small, render, 50);
         ReleaseDC(host.MainWindow(), window);
     }
     return 0;

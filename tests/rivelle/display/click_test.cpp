@@ -66,8 +66,11 @@ protected:
     // Waits until the subroutine has run `expected` times in all (three seconds at most, for
     // a busy machine), then as long again as Settle does, so that a run too many shows.
     void SettleUntil(int expected) {
+        SettleUntil([&] { return runs >= expected; });
+    }
+    void SettleUntil(const std::function<bool()>& done) {
         const DWORD start = GetTickCount();
-        while (runs < expected && GetTickCount() - start < 3000) {
+        while (!done() && GetTickCount() - start < 3000) {
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
             host.PumpMessages();
         }
@@ -187,6 +190,72 @@ TEST_F(ClickTest, AWindowLyingOverItTakesThePress) {
     SettleUntil(1);
     EXPECT_EQ(runs, 1);
     DestroyWindow(cover);
+}
+
+// Whatever of the host's own page lies over a display window (another display window
+// without a subroutine, a control of the host over part of it) does not keep a press from it.
+TEST_F(ClickTest, WhatTheHostsPageHasOverItPassesThePressOn) {
+    const struct {
+        const char* what;
+        std::function<HWND()> make;
+    } covers[] = {
+        {"a transparent display window",
+         [&] { return Shown({.background = L"transparent", .text = L"over"}); }},
+        // At (50, 30) to (130, 60) of the display window.
+        {"a host button", [&] { return host.CreateChild(60, 40, 80, 30, L"BUTTON", L"Host"); }},
+    };
+    for (const auto& cover : covers) {
+        runs = 0;
+        // A child window goes below the siblings made before it.
+        const HWND over = cover.make();
+        ASSERT_NE(over, nullptr) << cover.what;
+        const HWND window = Clickable();
+        Settle();
+        POINT covered{80, 40};
+        ClientToScreen(window, &covered);
+        ASSERT_EQ(WindowFromPoint(covered), over) << cover.what;
+        HeldOnto(window, 80, 40, 1);
+        EXPECT_EQ(runs, 1) << cover.what;
+        Button(false);
+        Settle();
+        // Pressed there directly: the button-down message goes to the window on top.
+        Button(true);
+        SettleUntil(2);
+        EXPECT_EQ(runs, 2) << cover.what;
+        Button(false);
+        Settle();
+        DestroyHandle(HandleText(window));
+        DestroyWindow(over);
+    }
+}
+
+TEST_F(ClickTest, TwoOverlappingWindowsBothRunTheirSubroutinesOnce) {
+    int first = 0;
+    int second = 0;
+    host.Subroutine(L"First", [&] { ++first; });
+    host.Subroutine(L"Second", [&] { ++second; });
+    const HWND above = Shown({.x = L"110"});
+    ASSERT_NE(above, nullptr);
+    SetOnClick(HandleText(above), L"Second");
+    const HWND below = Clickable(L"First");
+    // (150, 50) of the lower one is (50, 50) of the upper one.
+    POINT shared{150, 50};
+    ClientToScreen(below, &shared);
+    ASSERT_EQ(WindowFromPoint(shared), above);
+    MoveTo(below, 150, 50);
+    Settle();
+    Button(true);
+    SettleUntil([&] { return first >= 1 && second >= 1; });
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    Button(false);
+    Settle();
+    // Where only the lower one is, only it runs.
+    MoveTo(below, 50, 50);
+    Button(true);
+    SettleUntil([&] { return first >= 2; });
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(second, 1);
 }
 
 TEST_F(ClickTest, NoClickWhileTheHostIsDisabledByAModalDialog) {

@@ -199,6 +199,15 @@ protected:
         standin::ParamBlock parameters{handle, subroutine};
         return host.Exec(5, parameters);
     }
+    // Paints `area` of the host window's client area in `colour` and leaves nothing of it to
+    // repaint, so that only what a transparent display window draws over it changes.
+    void FillHostArea(RECT area, COLORREF colour) {
+        host.PumpMessages();
+        ValidateRect(host.MainWindow(), nullptr);
+        const frame::unique_hdc_window dc(host.MainWindow());
+        const frame::unique_hbrush brush(CreateSolidBrush(colour));
+        FillRect(dc.get(), &area, brush.get());
+    }
     // A display window is recorded while "Rivelle_DestroyHandle" can destroy it: probed on
     // a window that is then gone.
     std::vector<HWND> Displays() { return StaticChildren(host.MainWindow()); }

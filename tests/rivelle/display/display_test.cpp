@@ -5,6 +5,8 @@
 #include "host/dialog_support.h"
 #include "host/plugin_checks.h"
 
+#include <oleacc.h>
+
 #include <algorithm>
 #include <thread>
 
@@ -17,6 +19,7 @@ using rivelle_test::PixelNow;
 using rivelle_test::PlaceInParent;
 using rivelle_test::SameColour;
 using rivelle_test::Show;
+using rivelle_test::Snapshot;
 using standin::Host;
 using standin::ParamBlock;
 
@@ -199,14 +202,7 @@ TEST_F(DisplayTest, BackgroundColours) {
 // A transparent window paints nothing at all: what was on the screen stays.
 TEST_F(DisplayTest, TransparentWindowsLeaveTheScreenAsItWas) {
     for (const wchar_t* word : {L"transparent", L"Transparent", L"TRANSPARENT"}) {
-        host.PumpMessages();
-        ValidateRect(host.MainWindow(), nullptr);
-        {
-            const frame::unique_hdc_window dc(host.MainWindow());
-            const frame::unique_hbrush green(CreateSolidBrush(RGB(0, 200, 0)));
-            RECT area{10, 10, 210, 110};
-            FillRect(dc.get(), &area, green.get());
-        }
+        FillHostArea(RECT{10, 10, 210, 110}, RGB(0, 200, 0));
         const HWND window = Shown({.background = word});
         ASSERT_NE(window, nullptr);
         InvalidateRect(window, nullptr, TRUE);
@@ -215,6 +211,80 @@ TEST_F(DisplayTest, TransparentWindowsLeaveTheScreenAsItWas) {
             << std::hex << PixelNow(window, 50, 50);
         DestroyHandle(HandleText(window));
     }
+}
+
+// The name a screen reader reads for the window: that of its client object, through the
+// system's accessibility layer. Empty when it has none.
+std::wstring AccessibleName(HWND window) {
+    IAccessible* accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                          reinterpret_cast<void**>(&accessible)))) {
+        ADD_FAILURE() << "no accessible object";
+        return L"<none>";
+    }
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    const HRESULT result = accessible->get_accName(self, &name);
+    accessible->Release();
+    std::wstring text;
+    if (result == S_OK && name != nullptr) {
+        text.assign(name, SysStringLen(name));
+    }
+    SysFreeString(name);
+    return text;
+}
+
+std::wstring WindowText(HWND window) {
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    return text;
+}
+
+// Screen readers read a display window's text: what it shows, without the markup. It is set
+// when the window is shown and stays.
+TEST_F(DisplayTest, TheWindowTextIsWhatTheWindowShows) {
+    const struct {
+        const wchar_t* markup;
+        const wchar_t* plain;
+    } cases[] = {
+        {L"Hello <b>World</b>!<br><color=red>Bye</color>{img width=10}pic.bmp{/img} <x>",
+         L"Hello World! Bye <x>"},
+        {L"Line\r\nby line", L"Line by line"},
+        {L"Caf\x00E9 <i>cr\x00E8me</i>", L"Caf\x00E9 cr\x00E8me"},
+        {L"", L""},
+    };
+    for (const auto& c : cases) {
+        const std::string label(c.plain, c.plain + wcslen(c.plain));
+        const HWND window = Shown({.text = c.markup});
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(WindowText(window), c.plain) << label;
+        EXPECT_EQ(AccessibleName(window), c.plain) << label;
+        InvalidateRect(window, nullptr, TRUE);
+        UpdateWindow(window);
+        host.PumpMessages();
+        EXPECT_EQ(WindowText(window), c.plain) << label;
+        DestroyHandle(HandleText(window));
+    }
+    // A host reading it as ANSI text gets its own characters back.
+    const HWND window = Shown({.text = L"Caf\x00E9 <i>cr\x00E8me</i>"});
+    char ansi[64] = {};
+    GetWindowTextA(window, ansi, 64);
+    EXPECT_STREQ(ansi, "Caf\xE9 cr\xE8me");
+}
+
+// The control beneath draws nothing of the text it holds: a transparent window shows only its
+// markup's drawing, here green on green.
+TEST_F(DisplayTest, TheWindowTextLeavesNoMarkOfItsOwn) {
+    FillHostArea(RECT{10, 10, 210, 110}, RGB(0, 200, 0));
+    const HWND window = Shown(
+        {.background = L"transparent", .text = L"<color=#00C800>Words in the window text</color>"});
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(WindowText(window), L"Words in the window text");
+    host.PumpMessages();
+    EXPECT_FALSE(Snapshot(window).AnyOtherThan(RGB(0, 200, 0), RECT{0, 0, 200, 100}));
 }
 
 int paintsCounted = 0;

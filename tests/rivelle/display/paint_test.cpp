@@ -1,7 +1,9 @@
 // What display windows and "NBRivelle" windows paint, by their pixels; unloading with
 // windows still open; another component subclassing a display window.
 #include "display_support.h"
+#include "rivelle/images/bmp_writer.h"
 
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -48,14 +50,7 @@ TEST_F(PaintTest, TheMarkupIsDrawnOverTheBackground) {
 }
 
 TEST_F(PaintTest, TransparentTextIsDrawnOverWhatIsThere) {
-    host.PumpMessages();
-    ValidateRect(host.MainWindow(), nullptr);
-    {
-        const frame::unique_hdc_window dc(host.MainWindow());
-        const frame::unique_hbrush green(CreateSolidBrush(RGB(0, 200, 0)));
-        RECT area{10, 10, 210, 110};
-        FillRect(dc.get(), &area, green.get());
-    }
+    FillHostArea(RECT{10, 10, 210, 110}, RGB(0, 200, 0));
     const HWND window =
         Shown({.background = L"transparent", .text = L"<size=30><color=#FF0000>WWW</color>"});
     ASSERT_NE(window, nullptr);
@@ -63,6 +58,59 @@ TEST_F(PaintTest, TransparentTextIsDrawnOverWhatIsThere) {
     EXPECT_TRUE(shown.AnyOf(kRed));
     EXPECT_TRUE(SameColour(shown.at(190, 90), RGB(0, 200, 0)));
     EXPECT_FALSE(shown.AnyOf(kWhite));
+}
+
+// A 40 by 40 picture whose rows alternate red 94 and red 96, shown at 10 by 10: each pixel
+// shown stands for rows of both reds, and a reader expects a red between them. (The system's
+// default stretching ANDs merged rows: 94 & 96 is 64.)
+TEST_F(PaintTest, APictureShownSmallerKeepsItsColours) {
+    wchar_t directory[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, directory);
+    const std::wstring path = std::wstring(directory) + L"rivelle_stripes_" +
+                              std::to_wstring(GetCurrentProcessId()) + L".bmp";
+    bmptest::BmpShape shape;
+    shape.width = 40;
+    shape.height = 40;
+    shape.pixels = bmptest::StoreRows(40, 40, 24, [](int32_t, int32_t y) {
+        return uint32_t{y % 2 == 0 ? 94u : 96u} << 16; // stored blue, green, red
+    });
+    const std::vector<uint8_t> file = bmptest::WriteBmp(shape);
+    std::ofstream(path.c_str(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size()));
+
+    // Then the picture at its own size, which must stay exactly as it is: from (14, 4).
+    const HWND window =
+        Shown({.text = L"{img width=10 height=10}" + path + L"{/img}{img}" + path + L"{/img}"});
+    ASSERT_NE(window, nullptr);
+    // The display window, then an "NBRivelle" window showing the same (last) text.
+    const HWND classWindow = ClassWindow();
+    for (const HWND shownIn : {window, classWindow}) {
+        const Snapshot shown = Painted(shownIn);
+        int lowestRed = 255;
+        int highestRed = 0;
+        int highestOther = 0;
+        for (int y = 4; y < 14; ++y) {
+            for (int x = 4; x < 14; ++x) {
+                const COLORREF pixel = shown.at(x, y);
+                lowestRed = std::min<int>(lowestRed, GetRValue(pixel));
+                highestRed = std::max<int>(highestRed, GetRValue(pixel));
+                highestOther = std::max<int>({highestOther, GetGValue(pixel), GetBValue(pixel)});
+            }
+        }
+        EXPECT_GE(lowestRed, 94);
+        EXPECT_LE(highestRed, 96);
+        EXPECT_EQ(highestOther, 0);
+        EXPECT_EQ(shown.at(8, 20), kWhite);
+        for (int y = 4; y < 44; ++y) {
+            for (int x = 14; x < 54; x += 13) {
+                EXPECT_EQ(shown.at(x, y), RGB(y % 2 == 0 ? 94 : 96, 0, 0)) << x << "," << y;
+            }
+        }
+    }
+    DestroyWindow(classWindow);
+    DestroyHandle(HandleText(window));
+    DeleteFileW(path.c_str());
 }
 
 // WordWrap and Center are on when the low 8 bits of their numbers are not 0.
@@ -163,6 +211,93 @@ TEST_F(PaintTest, TheMessagePathRunsOncePerPress) {
     EXPECT_EQ(runs, 2);
     ASSERT_EQ(host.ScriptLines().size(), 2u);
     EXPECT_EQ(host.ScriptLines()[0], L"GoSub \"Clicked\"");
+}
+
+// ---- layouts kept between paints ---------------------------------------------------------
+
+int DifferingPixels(const Snapshot& a, const Snapshot& b) {
+    if (a.width() != b.width() || a.height() != b.height()) {
+        return -1;
+    }
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            differing += a.at(x, y) != b.at(x, y) ? 1 : 0;
+        }
+    }
+    return differing;
+}
+
+// An image element whose file cannot be loaded leaves no gap, but markup with images is drawn
+// anew by every paint: beside the same markup without it, a window that keeps its layout must
+// show the same pixels, on its first paint, after a band of it is repainted and after a resize.
+TEST_F(PaintTest, AKeptLayoutShowsWhatAFreshPaintShows) {
+    std::wstring text;
+    for (int i = 0; i < 12; ++i) {
+        text += L"plain words <b>bold</b> <i><color=#CC0000>tilted red</color></i> <size=22>big"
+                L"</size> <u>under</u> <font=Courier New>fixed</font> <s>struck</s> ";
+    }
+    const std::wstring fresh = text + L"{img}no such picture.bmp{/img}";
+    for (const wchar_t* background : {L"#FFFFE0", L"transparent"}) {
+        const std::string label(background, background + wcslen(background));
+        host.PumpMessages();
+        const HWND kept = Shown({.width = L"200",
+                                 .height = L"150",
+                                 .background = background,
+                                 .text = text,
+                                 .wordWrap = L"1"});
+        const HWND drawnAnew = Shown({.x = L"230",
+                                      .width = L"200",
+                                      .height = L"150",
+                                      .background = background,
+                                      .text = fresh,
+                                      .wordWrap = L"1"});
+        ASSERT_NE(kept, nullptr);
+        ASSERT_NE(drawnAnew, nullptr);
+        host.PumpMessages();
+        EXPECT_EQ(DifferingPixels(Snapshot(kept), Snapshot(drawnAnew)), 0) << label;
+        EXPECT_TRUE(Snapshot(kept).AnyOf(RGB(0xCC, 0, 0))) << label;
+
+        for (const HWND window : {kept, drawnAnew}) {
+            RECT band{0, 37, 200, 70};
+            InvalidateRect(window, &band, TRUE);
+            UpdateWindow(window);
+        }
+        EXPECT_EQ(DifferingPixels(Snapshot(kept), Snapshot(drawnAnew)), 0) << label << ", band";
+
+        for (const HWND window : {kept, drawnAnew}) {
+            SetWindowPos(window, nullptr, 0, 0, 150, 180, SWP_NOMOVE | SWP_NOZORDER);
+            UpdateWindow(window);
+        }
+        host.PumpMessages();
+        EXPECT_EQ(DifferingPixels(Snapshot(kept), Snapshot(drawnAnew)), 0) << label << ", resized";
+        DestroyHandle(HandleText(kept));
+        DestroyHandle(HandleText(drawnAnew));
+    }
+}
+
+// The paint covers the whole window, so nothing is erased before it: an erase with any
+// context leaves that context as it was, whatever the window's background.
+TEST_F(PaintTest, AnEraseDrawsNothing) {
+    for (const wchar_t* background : {L"#FF0000", L"transparent"}) {
+        const HWND window = Shown({.background = background, .text = L"<size=30>WW"});
+        ASSERT_NE(window, nullptr);
+        const frame::unique_hdc_window windowDc(window);
+        const frame::unique_hdc canvas(CreateCompatibleDC(windowDc.get()));
+        const frame::unique_hbitmap bitmap(CreateCompatibleBitmap(windowDc.get(), 200, 100));
+        ASSERT_TRUE(canvas && bitmap);
+        const frame::unique_select_object selected(canvas.get(), bitmap.get());
+        RECT all{0, 0, 200, 100};
+        const frame::unique_hbrush green(CreateSolidBrush(RGB(0, 200, 0)));
+        FillRect(canvas.get(), &all, green.get());
+        EXPECT_NE(SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(canvas.get()), 0),
+                  0);
+        for (const POINT p : {POINT{0, 0}, POINT{100, 50}, POINT{199, 99}}) {
+            EXPECT_TRUE(SameColour(GetPixel(canvas.get(), p.x, p.y), RGB(0, 200, 0)))
+                << p.x << "," << p.y;
+        }
+        DestroyHandle(HandleText(window));
+    }
 }
 
 // ---- another component subclasses a display window ---------------------------------------

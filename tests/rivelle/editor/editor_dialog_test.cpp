@@ -117,6 +117,8 @@ TEST_F(EditorTest, OkWritesWhatWasTypedInElementOrder) {
     EXPECT_EQ(Slots(parameters), expected);
 }
 
+// A box starts checked when the action would turn its flag on (the low 8 bits of the number
+// are not 0), so "OK" without changes keeps what the action does.
 TEST_F(EditorTest, TheCheckBoxesStartFromTheNumberInTheirElement) {
     struct Case {
         const wchar_t* stored;
@@ -124,8 +126,9 @@ TEST_F(EditorTest, TheCheckBoxesStartFromTheNumberInTheirElement) {
         const wchar_t* written;
     };
     for (const Case& c :
-         {Case{L"1", true, L"1"}, Case{L"-3", true, L"1"}, Case{L"256", true, L"1"},
-          Case{L"0", false, L"0"}, Case{L"x", false, L"0"}, Case{L" 7", true, L"1"}}) {
+         {Case{L"1", true, L"1"}, Case{L"-3", true, L"1"}, Case{L"257", true, L"1"},
+          Case{L"256", false, L"0"}, Case{L"4294967296", false, L"0"}, Case{L"0", false, L"0"},
+          Case{L"x", false, L"0"}, Case{L" 7", true, L"1"}}) {
         ParamBlock parameters = NineSlots({L"", L"", L"", L"", L"", L"", c.stored, c.stored});
         EXPECT_EQ(Edit(parameters,
                        [&](Dialog dialog) {

@@ -2,6 +2,7 @@
 // a picture drawn directly with GDI at the positions the layout rules give, from the fonts'
 // own measurements, so a wrong font, colour, position or image rectangle shows as a
 // difference.
+#include "host/import_patch.h"
 #include "host/standin_host.h"
 
 #include "render_probe.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -221,6 +223,12 @@ protected:
         setFontMaker_ = reinterpret_cast<ProbeSetFontMakerFn>(
             reinterpret_cast<void*>(GetProcAddress(host_.Module(), "ProbeSetFontMaker")));
         ASSERT_NE(setFontMaker_, nullptr);
+        renderKept_ = reinterpret_cast<ProbeRenderKeptFn>(
+            reinterpret_cast<void*>(GetProcAddress(host_.Module(), "ProbeRenderKept")));
+        ASSERT_NE(renderKept_, nullptr);
+        forgetKept_ = reinterpret_cast<ProbeForgetKeptFn>(
+            reinterpret_cast<void*>(GetProcAddress(host_.Module(), "ProbeForgetKept")));
+        ASSERT_NE(forgetKept_, nullptr);
 
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
@@ -246,8 +254,20 @@ protected:
         EXPECT_EQ(GetCurrentObject(surface.dc(), OBJ_FONT), fontBefore);
     }
 
+    // Draws through the kept layout, as a display window's repaint does: 1 when it was kept.
+    int RenderKept(Surface& surface, const std::wstring& text, Options options = {},
+                   RECT rect = {0, 0, 400, 100}) {
+        const HGDIOBJ fontBefore = GetCurrentObject(surface.dc(), OBJ_FONT);
+        const int drawn = renderKept_(surface.dc(), &rect, text.c_str(), options.wordWrap,
+                                      options.center, options.lineHeight);
+        EXPECT_EQ(GetCurrentObject(surface.dc(), OBJ_FONT), fontBefore);
+        return drawn;
+    }
+
     standin::Host host_;
     ProbeRenderFn render_ = nullptr;
+    ProbeRenderKeptFn renderKept_ = nullptr;
+    ProbeForgetKeptFn forgetKept_ = nullptr;
     ProbeSetFontMakerFn setFontMaker_ = nullptr;
     std::wstring folder_;
 };
@@ -501,6 +521,17 @@ TEST_F(RenderMarkupTest, ImagesAreStretchedWholeOntoTheirRectangle) {
     }
 }
 
+// How pictures are stretched is the caller's to choose: the mode the context has is used and
+// kept.
+TEST_F(RenderMarkupTest, TheCallersStretchModeIsLeftAsItIs) {
+    for (const int mode : {BLACKONWHITE, COLORONCOLOR, HALFTONE}) {
+        Surface actual(400, 100);
+        SetStretchBltMode(actual.dc(), mode);
+        Render(actual, L"{img width=50}" + Picture() + L"{/img}");
+        EXPECT_EQ(GetStretchBltMode(actual.dc()), mode);
+    }
+}
+
 TEST_F(RenderMarkupTest, AnImageThatCannotBeLoadedLeavesNoGap) {
     Surface actual(400, 100);
     Render(actual, L"ab{img width=50}" + folder_ + L"\\absent.bmp{/img}cd");
@@ -683,6 +714,291 @@ TEST_F(RenderMarkupTest, SizesAtTheEndsOfTheRangeDrawWithoutFault) {
             }
         }
     }
+}
+
+// ---- layouts kept between paints ---------------------------------------------------------
+
+// Markup that takes turns in the first `styles` of the styles below, each a font and a colour
+// of its own, between plain words, until it is `size` characters long.
+std::wstring TakingTurns(int styles, size_t size) {
+    static const wchar_t* const kStyles[][2] = {
+        {L"<b>", L"</b>"},
+        {L"<i><color=#CC0000>", L"</color></i>"},
+        {L"<u>", L"</u>"},
+        {L"<s><color=#0000CC>", L"</color></s>"},
+        {L"<size=20>", L"</size>"},
+        {L"<font=Courier New>", L"</font>"},
+        {L"<font=Times New Roman><color=#008800>", L"</color></font>"},
+        {L"<b><i>", L"</i></b>"},
+        {L"<size=12>", L"</size>"},
+        {L"<i><u><color=#884400>", L"</color></u></i>"},
+        {L"<size=24><b>", L"</b></size>"},
+        {L"<font=Courier New><i>", L"</i></font>"},
+    };
+    static const wchar_t* const kWords[] = {L"fjord", L"paint", L"wavy",  L"jiffy", L"line",
+                                            L"Tyrol", L"affix", L"quiet", L"off",   L"glyph"};
+    std::wstring text;
+    for (int i = 0; text.size() < size; ++i) {
+        for (int w = 0; w < 5; ++w) {
+            text += kWords[(i * 3 + w) % 10];
+            text += L' ';
+        }
+        const auto& style = kStyles[i % styles];
+        text += std::wstring(style[0]) + kWords[i % 10] + L" " + kWords[(i + 4) % 10] + style[1];
+        text += L' ';
+    }
+    return text;
+}
+
+// Stripes under the text, so that drawing over what is there is compared too.
+void Stripes(Surface& surface) {
+    for (int y = 0; y < surface.height(); y += 16) {
+        surface.Fill({0, y, surface.width(), y + 8}, RGB(200, 220, 255));
+    }
+}
+
+void ClipToBand(Surface& surface, int top, int bottom) {
+    HRGN band = CreateRectRgn(0, top, surface.width(), bottom);
+    SelectClipRgn(surface.dc(), band);
+    DeleteObject(band);
+}
+
+struct KeptCase {
+    const char* what;
+    std::wstring text;
+    Options options;
+    RECT rect;
+};
+
+std::vector<KeptCase> KeptCases() {
+    const std::wstring hebrew = L"\u05E9\u05DC\u05D5\u05DD <b>\u05E2\u05D5\u05DC\u05DD</b> "
+                                L"\u05D2\u05D3\u05D5\u05DC <i>\u05DE\u05D0\u05D5\u05D3</i>";
+    std::wstring longLine;
+    for (int i = 0; i < 60; ++i) {
+        longLine += i % 3 == 0 ? L"<b>bold </b>" : (i % 3 == 1 ? L"<i>tilt </i>" : L"plain ");
+    }
+    return {
+        {"8 styles", TakingTurns(8, 2048), {true, false, 1.2f}, {0, 0, 400, 300}},
+        {"10 styles", TakingTurns(10, 2048), {true, false, 1.2f}, {0, 0, 400, 300}},
+        {"12 styles", TakingTurns(12, 2048), {true, false, 1.5f}, {0, 0, 400, 300}},
+        {"overhanging italics",
+         L"<i>fjord</i><b>f</b><i>ff<color=red>jiffy</color></i>ffi<i><size=40>fly</i>f",
+         {},
+         {0, 0, 400, 300}},
+        {"centred",
+         L"Hello <b><color=red>World</color></b> <size=30>big<br><i>next</i> line",
+         {true, true, 1.2f},
+         {0, 0, 400, 300}},
+        {"a long unwrapped line", longLine, {}, {-30, 10, 400, 300}},
+        {"right to left", hebrew, {true, false, 1.2f}, {0, 0, 90, 300}},
+        {"64 KB", TakingTurns(10, 65536), {true, false, 1.2f}, {0, 0, 400, 300}},
+    };
+}
+
+TEST_F(RenderMarkupTest, KeptLayoutsDrawTheSamePixelsAsFreshPaints) {
+    for (const KeptCase& c : KeptCases()) {
+        forgetKept_();
+        Surface fresh(400, 300);
+        Stripes(fresh);
+        Render(fresh, c.text, c.options, c.rect);
+        // The first paint lays out and draws; the second only draws.
+        for (const char* paint : {"first", "second"}) {
+            Surface kept(400, 300);
+            Stripes(kept);
+            ASSERT_EQ(RenderKept(kept, c.text, c.options, c.rect), 1) << c.what;
+            EXPECT_TRUE(SamePixels(kept, fresh)) << c.what << ", " << paint << " paint";
+            // The colour of the last run stays set, as a fresh paint leaves it.
+            EXPECT_EQ(GetTextColor(kept.dc()), GetTextColor(fresh.dc())) << c.what;
+        }
+        // A repaint of a band, as when a window over it goes away.
+        for (const auto& [top, bottom] :
+             {std::pair{0, 30}, std::pair{37, 80}, std::pair{250, 300}}) {
+            Surface freshBand(400, 300);
+            Stripes(freshBand);
+            ClipToBand(freshBand, top, bottom);
+            Render(freshBand, c.text, c.options, c.rect);
+            Surface keptBand(400, 300);
+            Stripes(keptBand);
+            ClipToBand(keptBand, top, bottom);
+            RenderKept(keptBand, c.text, c.options, c.rect);
+            EXPECT_TRUE(SamePixels(keptBand, freshBand)) << c.what << ", rows " << top;
+        }
+    }
+}
+
+TEST_F(RenderMarkupTest, AKeptLayoutIsMadeAgainWhenItsInputsChange) {
+    const std::wstring text = TakingTurns(4, 600);
+    struct Input {
+        const char* what;
+        std::wstring text;
+        Options options;
+        RECT rect;
+    };
+    const Input inputs[] = {
+        {"as it was", text, {true, false, 1.2f}, {0, 0, 400, 300}},
+        {"another text", text + L"<b>more", {true, false, 1.2f}, {0, 0, 400, 300}},
+        {"narrower", text, {true, false, 1.2f}, {0, 0, 250, 300}},
+        {"moved", text, {true, false, 1.2f}, {20, 15, 270, 300}},
+        {"not wrapped", text, {false, false, 1.2f}, {20, 15, 270, 300}},
+        {"centred", text, {true, true, 1.2f}, {20, 15, 270, 300}},
+        {"taller lines", text, {true, false, 1.7f}, {20, 15, 270, 300}},
+        {"as it was again", text, {true, false, 1.2f}, {0, 0, 400, 300}},
+    };
+    forgetKept_();
+    for (const Input& input : inputs) {
+        Surface fresh(400, 300);
+        Render(fresh, input.text, input.options, input.rect);
+        Surface kept(400, 300);
+        ASSERT_EQ(RenderKept(kept, input.text, input.options, input.rect), 1) << input.what;
+        EXPECT_TRUE(SamePixels(kept, fresh)) << input.what;
+    }
+}
+
+// Calls of the probe's measuring functions, counted through its import table.
+int measurements = 0;
+void* originalExtentEx = nullptr;
+void* originalExtent = nullptr;
+void* originalMetrics = nullptr;
+
+BOOL WINAPI CountedExtentEx(HDC dc, LPCWSTR text, int length, int maxExtent, LPINT fit,
+                            LPINT extents, LPSIZE size) {
+    ++measurements;
+    return reinterpret_cast<decltype(&GetTextExtentExPointW)>(originalExtentEx)(
+        dc, text, length, maxExtent, fit, extents, size);
+}
+BOOL WINAPI CountedExtent(HDC dc, LPCWSTR text, int length, LPSIZE size) {
+    ++measurements;
+    return reinterpret_cast<decltype(&GetTextExtentPoint32W)>(originalExtent)(dc, text, length,
+                                                                              size);
+}
+BOOL WINAPI CountedMetrics(HDC dc, LPTEXTMETRICW metrics) {
+    ++measurements;
+    return reinterpret_cast<decltype(&GetTextMetricsW)>(originalMetrics)(dc, metrics);
+}
+
+TEST_F(RenderMarkupTest, ARepaintNeitherParsesNorMeasures) {
+    const standin::ImportPatch extentEx(host_.Module(), "gdi32.dll", "GetTextExtentExPointW",
+                                        reinterpret_cast<void*>(&CountedExtentEx));
+    const standin::ImportPatch extent(host_.Module(), "gdi32.dll", "GetTextExtentPoint32W",
+                                      reinterpret_cast<void*>(&CountedExtent));
+    const standin::ImportPatch metrics(host_.Module(), "gdi32.dll", "GetTextMetricsW",
+                                       reinterpret_cast<void*>(&CountedMetrics));
+    ASSERT_TRUE(extentEx.Active() && extent.Active() && metrics.Active());
+    originalExtentEx = extentEx.Original();
+    originalExtent = extent.Original();
+    originalMetrics = metrics.Original();
+    const std::wstring text = TakingTurns(8, 2048);
+    const RECT rect{0, 0, 400, 300};
+    forgetKept_();
+    Surface surface(400, 300);
+    measurements = 0;
+    RenderKept(surface, text, {true, false, 1.2f}, rect);
+    EXPECT_GT(measurements, 0);
+    measurements = 0;
+    RenderKept(surface, text, {true, false, 1.2f}, rect);
+    EXPECT_EQ(measurements, 0);
+    // Another size is measured anew.
+    RenderKept(surface, text, {true, false, 1.2f}, {0, 0, 300, 300});
+    EXPECT_GT(measurements, 0);
+}
+
+// GDI objects the probe made and has not deleted yet: its fonts, memory contexts and bitmaps.
+std::set<HANDLE> liveObjects;
+void* originalDeleteObject = nullptr;
+void* originalDeleteDc = nullptr;
+void* originalCompatibleDc = nullptr;
+void* originalDibSection = nullptr;
+
+HFONT WINAPI TrackedFontMaker(const LOGFONTW* font) {
+    const HFONT made = CreateFontIndirectW(font);
+    liveObjects.insert(made);
+    return made;
+}
+HDC WINAPI TrackedCompatibleDc(HDC dc) {
+    const HDC made = reinterpret_cast<decltype(&CreateCompatibleDC)>(originalCompatibleDc)(dc);
+    liveObjects.insert(made);
+    return made;
+}
+HBITMAP WINAPI TrackedDibSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits,
+                                 HANDLE section, DWORD offset) {
+    const HBITMAP made = reinterpret_cast<decltype(&CreateDIBSection)>(originalDibSection)(
+        dc, info, usage, bits, section, offset);
+    liveObjects.insert(made);
+    return made;
+}
+BOOL WINAPI TrackedDeleteObject(HGDIOBJ object) {
+    liveObjects.erase(object);
+    return reinterpret_cast<decltype(&DeleteObject)>(originalDeleteObject)(object);
+}
+BOOL WINAPI TrackedDeleteDc(HDC dc) {
+    liveObjects.erase(dc);
+    return reinterpret_cast<decltype(&DeleteDC)>(originalDeleteDc)(dc);
+}
+
+// A page may show hundreds of display windows: between paints a kept layout holds no GDI
+// object, so no number of them can exhaust the process's handles.
+TEST_F(RenderMarkupTest, AKeptLayoutHoldsNoGdiObjectBetweenPaints) {
+    const standin::ImportPatch deleteObject(host_.Module(), "gdi32.dll", "DeleteObject",
+                                            reinterpret_cast<void*>(&TrackedDeleteObject));
+    const standin::ImportPatch deleteDc(host_.Module(), "gdi32.dll", "DeleteDC",
+                                        reinterpret_cast<void*>(&TrackedDeleteDc));
+    const standin::ImportPatch compatibleDc(host_.Module(), "gdi32.dll", "CreateCompatibleDC",
+                                            reinterpret_cast<void*>(&TrackedCompatibleDc));
+    const standin::ImportPatch dibSection(host_.Module(), "gdi32.dll", "CreateDIBSection",
+                                          reinterpret_cast<void*>(&TrackedDibSection));
+    ASSERT_TRUE(deleteObject.Active() && deleteDc.Active() && compatibleDc.Active() &&
+                dibSection.Active());
+    originalDeleteObject = deleteObject.Original();
+    originalDeleteDc = deleteDc.Original();
+    originalCompatibleDc = compatibleDc.Original();
+    originalDibSection = dibSection.Original();
+    setFontMaker_(&TrackedFontMaker);
+    liveObjects.clear();
+    forgetKept_();
+    Surface surface(400, 300);
+    // More fonts than take turns without being held, then a few.
+    for (const std::wstring& text : {TakingTurns(12, 2048), TakingTurns(3, 500)}) {
+        for (int paint = 0; paint < 3; ++paint) {
+            ASSERT_EQ(RenderKept(surface, text, {true, false, 1.2f}, {0, 0, 400, 300}), 1);
+            EXPECT_TRUE(liveObjects.empty()) << liveObjects.size() << " after paint " << paint;
+        }
+    }
+    forgetKept_();
+    EXPECT_TRUE(liveObjects.empty());
+}
+
+TEST_F(RenderMarkupTest, MarkupWithImagesOrManyFontsIsDrawnAnewEveryTime) {
+    std::wstring manyFonts;
+    for (int size = 10; size < 10 + 40; ++size) {
+        manyFonts += L"<size=" + std::to_wstring(size) + L">a";
+    }
+    const std::wstring texts[] = {L"ab{img width=20}" + Picture() + L"{/img}cd", manyFonts};
+    for (const std::wstring& text : texts) {
+        forgetKept_();
+        for (int paint = 0; paint < 2; ++paint) {
+            Surface kept(400, 100);
+            EXPECT_EQ(RenderKept(kept, text), 0) << paint;
+            // Nothing is drawn: the caller draws it with a fresh paint.
+            EXPECT_TRUE(SamePixels(kept, Surface(400, 100))) << paint;
+        }
+    }
+}
+
+TEST_F(RenderMarkupTest, AKeptRunWhoseFontCannotBeMadeUsesTheContextsFont) {
+    setFontMaker_(&RecordingFontMaker);
+    failingFace = L"Broken";
+    const std::wstring text = L"ab<font=Broken>cd</font>ef<b>gh</b><font=Broken><i>ij";
+    Surface fresh(400, 100);
+    const FontInDc freshOwn(fresh.dc(), {30, true, L"Courier New"});
+    Render(fresh, text);
+    forgetKept_();
+    for (int paint = 0; paint < 2; ++paint) {
+        Surface kept(400, 100);
+        const FontInDc keptOwn(kept.dc(), {30, true, L"Courier New"});
+        ASSERT_EQ(RenderKept(kept, text), 1);
+        EXPECT_TRUE(SamePixels(kept, fresh)) << paint;
+    }
+    failingFace.clear();
 }
 
 } // namespace

@@ -7,6 +7,13 @@
 
 #include "render_probe.h"
 
+#include <utility>
+
+namespace {
+// One window's kept layout, as a display window holds it.
+rivelle::KeptMarkup* kept = nullptr;
+} // namespace
+
 extern "C" {
 
 int32_t __stdcall ProbeRender(HDC dc, const RECT* rect, const wchar_t* text, int32_t wordWrap,
@@ -15,6 +22,20 @@ int32_t __stdcall ProbeRender(HDC dc, const RECT* rect, const wchar_t* text, int
         rivelle::RenderMarkup(dc, *rect, text, wordWrap != 0, center != 0, lineHeight);
         return 1;
     });
+}
+
+int32_t __stdcall ProbeRenderKept(HDC dc, const RECT* rect, const wchar_t* text, int32_t wordWrap,
+                                  int32_t center, float lineHeight) {
+    return frame::Guarded(-1, [&] {
+        if (kept == nullptr) {
+            kept = new rivelle::KeptMarkup;
+        }
+        return kept->Draw(dc, *rect, text, wordWrap != 0, center != 0, lineHeight) ? 1 : 0;
+    });
+}
+
+void __stdcall ProbeForgetKept() {
+    delete std::exchange(kept, nullptr);
 }
 
 void __stdcall ProbeReleaseImages() {
@@ -36,6 +57,10 @@ const frame::PluginDescriptor frame::kPlugin{
     .messages = {},
     .errorVariable = nullptr,
     .hooks = {.attach = nullptr,
-              .detach = [](HINSTANCE) { rivelle::ReleaseImageCache(); },
+              .detach =
+                  [](HINSTANCE) {
+                      ProbeForgetKept();
+                      rivelle::ReleaseImageCache();
+                  },
               .startup = nullptr},
 };

@@ -1,0 +1,13 @@
+#pragma once
+// What a display window shows of its markup, as plain text: for screen readers, which read a
+// window's text. Pure logic: no windows.h, built natively too.
+#include "rivelle/markup/markup.h"
+
+namespace rivelle::markup {
+
+// The text of the runs in order, as the window draws them: tags that take effect are gone,
+// those that stay literal are kept, image elements are left out, and every line break (a
+// "<br>", a carriage return, a line feed, or the pair of the two) is one space.
+Text PlainText(const ParsedMarkup& parsed);
+
+} // namespace rivelle::markup
