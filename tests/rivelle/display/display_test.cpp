@@ -8,6 +8,7 @@
 #include <oleacc.h>
 
 #include <algorithm>
+#include <set>
 #include <thread>
 
 namespace {
@@ -288,10 +289,12 @@ TEST_F(DisplayTest, TheWindowTextLeavesNoMarkOfItsOwn) {
 }
 
 int paintsCounted = 0;
+std::set<HWND> windowsPainted;
 
 LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_PAINT) {
         ++paintsCounted;
+        windowsPainted.insert(window);
         PAINTSTRUCT paint{};
         BeginPaint(window, &paint);
         EndPaint(window, &paint);
@@ -330,6 +333,7 @@ TEST_F(DisplayTest, ShowDispatchesAtMostTwentyPendingPaints) {
     }
     host.PumpMessages();
     paintsCounted = 0;
+    windowsPainted.clear();
     for (HWND window : pending) {
         InvalidateRect(window, nullptr, TRUE);
     }
@@ -349,7 +353,8 @@ TEST_F(DisplayTest, ShowDispatchesAtMostTwentyPendingPaints) {
     MSG message;
     EXPECT_TRUE(PeekMessageW(&message, host.MainWindow(), kQueued, kQueued, PM_REMOVE));
     host.PumpMessages();
-    EXPECT_EQ(paintsCounted, 30);
+    // Every pending paint was done by then (a system may add paints of its own meanwhile).
+    EXPECT_EQ(windowsPainted, std::set<HWND>(pending.begin(), pending.end()));
     for (HWND window : pending) {
         DestroyWindow(window);
     }
