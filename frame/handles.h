@@ -1,6 +1,8 @@
 #pragma once
 // Small owners for Win32 handles in the manner of WIL: each handle has exactly one owner, so
 // no early return leaks a DC, font, region, module or memory block.
+#include "host_calls.h"
+
 #include <windows.h>
 
 #include <utility>
@@ -49,14 +51,14 @@ inline void DeleteGdiObject(HGDIOBJ object) noexcept {
 inline void ReleaseModule(HMODULE module) noexcept {
     FreeLibrary(module);
 }
-inline void ReleaseGlobal(void* block) noexcept {
-    GlobalFree(block);
-}
 inline void Destroy(HWND window) noexcept {
-    DestroyWindow(window);
+    frame::DestroyWindow(window);
 }
 inline void DeleteMemoryDc(HDC dc) noexcept {
     DeleteDC(dc);
+}
+inline void CloseFile(HANDLE file) noexcept {
+    CloseHandle(file);
 }
 } // namespace detail
 
@@ -66,9 +68,10 @@ using unique_hpen = unique_any<HPEN, detail::DeleteGdiObject>;
 using unique_hrgn = unique_any<HRGN, detail::DeleteGdiObject>;
 using unique_hbitmap = unique_any<HBITMAP, detail::DeleteGdiObject>;
 using unique_hmodule = unique_any<HMODULE, detail::ReleaseModule>;
-using unique_hglobal = unique_any<void*, detail::ReleaseGlobal>;
 using unique_hwnd = unique_any<HWND, detail::Destroy>;
 using unique_hdc = unique_any<HDC, detail::DeleteMemoryDc>;
+// Null when empty: CreateFileW's INVALID_HANDLE_VALUE is turned into null where it is opened.
+using unique_file = unique_any<HANDLE, detail::CloseFile>;
 
 // A DC from GetDC, given back with ReleaseDC to the window it came from.
 class unique_hdc_window {

@@ -1,5 +1,5 @@
 #pragma once
-// Integer parameters of actions.
+// Integer and window parameters of actions.
 #include "host_text.h"
 #include "numbers.h"
 
@@ -10,6 +10,12 @@ namespace frame {
 inline int32_t IntParam(ParamArray parameters, int index, int32_t absent = 0) {
     const std::optional<Text> text = ReadPresentParam(parameters, index);
     return text ? Low32(ParseInt(*text)) : absent;
+}
+
+// Slot `index` as a window handle, written as authors write them (signed decimal); an
+// absent slot gives null.
+inline HWND WindowParam(ParamArray parameters, int index) {
+    return WindowFromInt(IntParam(parameters, index));
 }
 
 } // namespace frame

@@ -1,25 +1,11 @@
 #include "window.h"
 
-#include <string>
+#include "system.h"
 
 namespace frame {
 
-MemoryCanvas::MemoryCanvas(HDC reference, int width, int height) noexcept
-    : dc_(CreateCompatibleDC(reference)),
-      bitmap_(CreateCompatibleBitmap(reference, width > 0 ? width : 1, height > 0 ? height : 1)) {
-    if (dc_ && bitmap_) {
-        previous_ = SelectObject(dc_.get(), bitmap_.get());
-        if (previous_ == HGDI_ERROR) {
-            previous_ = nullptr;
-        }
-    }
-}
-
-MemoryCanvas::~MemoryCanvas() {
-    // A bitmap still selected into a DC cannot be deleted.
-    if (previous_ != nullptr) {
-        SelectObject(dc_.get(), previous_);
-    }
+LRESULT WindowMessage::Default() const noexcept {
+    return CallHost(&DefWindowProcW, window, message, wParam, lParam);
 }
 
 WindowClass::WindowClass(const wchar_t* name, WNDPROC procedure, HBRUSH background) noexcept
@@ -51,21 +37,6 @@ WindowClass::~WindowClass() {
         UnregisterClassW(name_, ModuleHandle());
     }
 }
-
-namespace detail {
-void KeepLibraryOfFunctionLoaded(const void* function) noexcept {
-    // A pin cannot be undone, so once per DLL is enough.
-    static const void* pinned = nullptr;
-    if (pinned == function) {
-        return;
-    }
-    HMODULE library = nullptr;
-    if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
-                           static_cast<LPCWSTR>(function), &library)) {
-        pinned = function;
-    }
-}
-} // namespace detail
 
 ModalEnd RunModalLoop(HWND dialog, const bool& done) noexcept {
     MSG message;
@@ -112,14 +83,9 @@ MessageFont::MessageFont() noexcept {
 }
 
 HMODULE LoadSystemLibrary(const wchar_t* fileName) noexcept {
-    wchar_t directory[MAX_PATH];
-    const UINT length = GetSystemDirectoryW(directory, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) {
-        return nullptr;
-    }
     try {
-        const std::wstring path = std::wstring(directory, length) + L"\\" + fileName;
-        return LoadLibraryW(path.c_str());
+        const Text path = SystemPath(fileName);
+        return path.empty() ? nullptr : LoadLibraryW(path.c_str());
     } catch (...) {
         return nullptr;
     }

@@ -12,9 +12,13 @@
 //     struct Chooser { ... };
 //     LRESULT HandleChooser(Chooser& state, const WindowMessage& message);
 //
-//     const frame::WindowClass windowClass(L"MyClass", &frame::BoundProcedure<Chooser,
-//     &HandleChooser>); if (!windowClass.Available()) { ... } HWND window = CreateWindowExW(0,
-//     windowClass.Name(), ..., frame::ModuleHandle(), &state);
+//     const frame::WindowClass windowClass(
+//         L"MyClass", &frame::BoundProcedure<Chooser, &HandleChooser>);
+//     if (!windowClass.Available()) {
+//         ...
+//     }
+//     HWND window = CreateWindowExW(0, windowClass.Name(), ...,
+//                                   frame::ModuleHandle(), &state);
 //
 // and for another component's window (here a host object):
 //
@@ -63,24 +67,8 @@ private:
     HDC dc_;
 };
 
-// A memory DC compatible with `reference` holding a bitmap of the given size, for drawing
-// off screen. The bitmap is selected out again before either is deleted.
-class MemoryCanvas {
-public:
-    MemoryCanvas(HDC reference, int width, int height) noexcept;
-    MemoryCanvas(const MemoryCanvas&) = delete;
-    MemoryCanvas& operator=(const MemoryCanvas&) = delete;
-    ~MemoryCanvas();
-    HDC dc() const noexcept { return dc_.get(); }
-    explicit operator bool() const noexcept { return dc_ && bitmap_ && previous_ != nullptr; }
-
-private:
-    unique_hdc dc_;
-    unique_hbitmap bitmap_;
-    HGDIOBJ previous_ = nullptr;
-};
-
 // A timer of a window (WM_TIMER goes to the window's procedure), killed with its owner.
+// For a display window's click latch once the display has parts of its own.
 class unique_window_timer {
 public:
     unique_window_timer() noexcept = default;
@@ -102,40 +90,17 @@ private:
     UINT_PTR id_ = 0;
 };
 
-// A thread timer whose ticks run `Tick` (guarded), killed with its owner.
-template <void (*Tick)(UINT_PTR id)>
-class unique_thread_timer {
-public:
-    explicit unique_thread_timer(UINT milliseconds) noexcept
-        : id_(SetTimer(nullptr, 0, milliseconds, &Callback)) {}
-    unique_thread_timer(const unique_thread_timer&) = delete;
-    unique_thread_timer& operator=(const unique_thread_timer&) = delete;
-    ~unique_thread_timer() {
-        if (id_ != 0) {
-            KillTimer(nullptr, id_);
-        }
-    }
-    explicit operator bool() const noexcept { return id_ != 0; }
-
-private:
-    static void CALLBACK Callback(HWND, UINT, UINT_PTR id, DWORD) noexcept {
-        Guarded(0, [id] {
-            Tick(id);
-            return 0;
-        });
-    }
-    UINT_PTR id_;
-};
-
 // ---- window classes and the state behind a window ---------------------------------------
 
-// One message as a bound procedure sees it.
+// One message as a bound procedure sees it. Default() runs in the host's floating-point
+// state: the default handling reaches other windows at once (the focus taken from the host's
+// window on activation, the move and size loops that dispatch to every window).
 struct WindowMessage {
     HWND window;
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
-    LRESULT Default() const noexcept { return DefWindowProcW(window, message, wParam, lParam); }
+    LRESULT Default() const noexcept;
 };
 
 namespace detail {
@@ -186,7 +151,6 @@ public:
     WindowClass& operator=(const WindowClass&) = delete;
     ~WindowClass();
     bool Available() const noexcept { return available_; }
-    bool Owned() const noexcept { return registered_; }
     const wchar_t* Name() const noexcept { return name_; }
 
 private:
@@ -215,8 +179,20 @@ struct SubclassMessage {
 using SubclassHandler = LRESULT (*)(const SubclassMessage& message);
 
 namespace detail {
-// Keeps the library that holds `function` loaded for the life of the process.
-void KeepLibraryOfFunctionLoaded(const void* function) noexcept;
+// Keeps the library that holds `function` loaded for the life of the process. Inline: only
+// the DLLs that subclass carry it.
+inline void KeepLibraryOfFunctionLoaded(const void* function) noexcept {
+    // A pin cannot be undone, so once per DLL is enough.
+    static const void* pinned = nullptr;
+    if (pinned == function) {
+        return;
+    }
+    HMODULE library = nullptr;
+    if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                           static_cast<LPCWSTR>(function), &library)) {
+        pinned = function;
+    }
+}
 
 // The import table's entry for SetWindowSubclass, which holds the function in comctl32 itself
 // (the plain name is a jump stub inside this DLL).
@@ -328,7 +304,6 @@ class MessageFont {
 public:
     MessageFont() noexcept;
     HFONT get() const noexcept { return created_ ? created_.get() : fallback_; }
-    bool Created() const noexcept { return static_cast<bool>(created_); }
 
 private:
     unique_hfont created_;

@@ -52,6 +52,11 @@ struct Callbacks {
 HostText NewHostText(const std::wstring& text);
 std::wstring ReadHostText(const char* text);
 
+// A window handle as authors write it: signed decimal.
+inline std::wstring HandleText(HWND window) {
+    return std::to_wstring(static_cast<int32_t>(reinterpret_cast<intptr_t>(window)));
+}
+
 // True when `text` is a fixed, zero-initialised GlobalAlloc block that holds the string.
 bool IsHostTextBlock(const char* text);
 

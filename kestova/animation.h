@@ -7,21 +7,21 @@
 
 namespace kestova {
 
+inline constexpr double kDefaultSpeed = 0.08;
+
 struct AnimationState {
     bool running = false;
     Rgb start{};
     Rgb end{};
-    double speed = 0.08; // phase advance per step, in radians
+    double speed = kDefaultSpeed; // phase advance per step, in radians
     double phase = 0.0;
     WindowId target = 0; // 0: the host main window
 };
 
-inline constexpr double kDefaultSpeed = 0.08;
-
 // Lower-cases text the way the host compares words (the system's rules).
 using LowerCase = frame::Text (*)(frame::TextView text);
 
-// A speed keyword (trimmed, any case), else a decimal number; unusable speeds give 0.08.
+// A speed keyword (trimmed, any case), else a decimal number; unusable speeds give kDefaultSpeed.
 double SpeedFromText(frame::TextView text, LowerCase lower);
 
 // The colour of a step at `phase`: halfway at phase 0, the end colour at pi/2. Each channel

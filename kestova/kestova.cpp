@@ -1,5 +1,7 @@
 // kestova: colours the title bars of host windows through the Desktop Window Manager.
+#include "frame/host_calls.h"
 #include "frame/numbers.h"
+#include "frame/ole.h"
 #include "frame/params.h"
 #include "frame/plugin.h"
 #include "kestova/animation.h"
@@ -8,8 +10,6 @@
 #include "kestova/dwm_binding.h"
 #include "kestova/theme_chooser.h"
 #include "kestova/themes.h"
-
-#include <ole2.h>
 
 #include <algorithm>
 #include <array>
@@ -21,10 +21,6 @@ using frame::IntParam;
 using frame::ParamArray;
 using frame::Text;
 
-HWND WindowFromId(WindowId window) {
-    return reinterpret_cast<HWND>(static_cast<uintptr_t>(window));
-}
-
 WindowId IdFromWindow(HWND window) {
     return static_cast<WindowId>(reinterpret_cast<uintptr_t>(window));
 }
@@ -34,7 +30,7 @@ public:
     bool LoadDwmFunction() override { return kestova::LoadDwmFunction(); }
     WindowId HostWindow() override { return IdFromWindow(frame::HostWindow()); }
     int32_t SetWindowAttribute(WindowId window, uint32_t attribute, uint32_t value) override {
-        return CallDwmSetWindowAttribute(WindowFromId(window), attribute, value);
+        return CallDwmSetWindowAttribute(frame::WindowFromInt(window), attribute, value);
     }
     void SetHostVariable(frame::TextView name, frame::TextView value) override {
         frame::SetHostVariable(name, value);
@@ -45,10 +41,9 @@ public:
 HostCaptionEnvironment environment;
 ThemeTable themes;
 Animation animation;
-bool oleInitialized = false;
 
 WindowId WindowParam(ParamArray parameters, int index) {
-    return static_cast<WindowId>(IntParam(parameters, index));
+    return IdFromWindow(frame::WindowParam(parameters, index));
 }
 
 Rgb ColourParams(ParamArray parameters) {
@@ -74,7 +69,7 @@ int32_t GetActiveWindowInfo(ParamArray) {
         return 0;
     }
     std::array<wchar_t, 512> title{};
-    const int length = GetWindowTextW(window, title.data(), static_cast<int>(title.size()));
+    const int length = frame::GetWindowTextW(window, title.data(), static_cast<int>(title.size()));
     const size_t kept = length > 0 ? std::min<size_t>(size_t(length), title.size() - 1) : 0;
     frame::SetHostVariable(L"[ActiveWindowTitle]", Text(title.data(), kept));
     frame::SetHostVariable(L"[ActiveWindowHandle]",
@@ -127,10 +122,7 @@ int32_t EditTheme(ParamArray parameters) {
 
 void Startup() {
     themes.Fill();
-    // On the host's thread, never in DllMain; once, as there is no safe place to undo it.
-    if (!oleInitialized) {
-        oleInitialized = SUCCEEDED(OleInitialize(nullptr));
-    }
+    frame::StartOle();
 }
 
 constexpr std::array kActions{

@@ -1,6 +1,7 @@
 #include "kestova/theme_chooser.h"
 
 #include "frame/handles.h"
+#include "frame/host_calls.h"
 #include "frame/numbers.h"
 #include "frame/params.h"
 #include "frame/plugin.h"
@@ -137,9 +138,9 @@ int32_t ChooseTheme(frame::ParamArray parameters, const ThemeTable& themes) {
     if (!window) {
         return 0;
     }
-    ShowWindow(window.get(), SW_SHOW);
-    UpdateWindow(window.get());
-    SetFocus(GetDlgItem(window.get(), kListId));
+    frame::ShowWindow(window.get(), SW_SHOW);
+    frame::UpdateWindow(window.get());
+    frame::SetFocus(GetDlgItem(window.get(), kListId));
 
     // Until OK, Cancel or the close box; a WM_QUIT is handed on to the host's own loop.
     frame::RunModalLoop(window.get(), state.done);

@@ -1,6 +1,7 @@
 #include "orvisa/border_windows.h"
 
 #include "frame/handles.h"
+#include "frame/host_calls.h"
 #include "frame/plugin.h"
 #include "orvisa/rounded_drawing.h"
 
@@ -108,10 +109,9 @@ void ReleaseAllBorders() noexcept {
 
 void RestoreRectangularShape(HWND window) noexcept {
     // The repaint runs the host's procedure for the object before it returns.
-    SetWindowRgn(window, nullptr, TRUE);
+    frame::SetWindowRgn(window, nullptr, true);
     InvalidateRect(window, nullptr, TRUE);
-    frame::CallHost(&RedrawWindow, window, static_cast<const RECT*>(nullptr), HRGN{},
-                    UINT{RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW});
+    frame::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
 } // namespace orvisa

@@ -14,11 +14,7 @@ namespace {
 using frame::IntParam;
 using frame::ParamArray;
 using frame::ReportStatus;
-
-// Object handles arrive as signed decimal text.
-HWND WindowParam(ParamArray parameters, int index) {
-    return frame::WindowFromInt(IntParam(parameters, index));
-}
+using frame::WindowParam;
 
 struct RegionFailure {
     RegionOutcome outcome;

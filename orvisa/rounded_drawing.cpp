@@ -2,6 +2,8 @@
 
 #include "orvisa/gdiplus_api.h"
 
+#include "frame/host_calls.h"
+
 namespace orvisa {
 namespace {
 
@@ -74,7 +76,7 @@ RegionOutcome ApplyRoundedRegion(HWND window, int32_t radius, void (*whenInstall
     }
     // The window owns the region once it took it; one it refused is still ours to delete,
     // and the window keeps the region it had.
-    if (SetWindowRgn(window, region.get(), TRUE) == 0) {
+    if (frame::SetWindowRgn(window, region.get(), true) == 0) {
         return RegionOutcome::NoRegion;
     }
     region.release();

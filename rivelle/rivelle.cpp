@@ -1,4 +1,5 @@
 // rivelle: styled-text display windows that run a host subroutine when clicked.
+#include "frame/ole.h"
 #include "frame/plugin.h"
 #include "rivelle/display/actions.h"
 #include "rivelle/display/display.h"
@@ -11,7 +12,7 @@ namespace {
 
 void Startup() {
     RegisterDisplayClass();
-    EnsureOle(); // on the host's thread, never in DllMain
+    frame::StartOle(); // RichEdit needs it; on the host's thread, never in DllMain
 }
 
 void Detach(HINSTANCE) {

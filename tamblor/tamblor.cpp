@@ -1,5 +1,6 @@
 // tamblor: follows the host main window's size and scales or anchors objects.
 #include "frame/plugin.h"
+#include "frame/host_calls.h"
 #include "frame/numbers.h"
 #include "frame/params.h"
 #include "tamblor/anchoring.h"
@@ -133,13 +134,13 @@ int32_t MoveObject(Fit fit, ParamArray parameters) {
     const bool keepSize = fit == Fit::Reposition;
     const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (keepSize ? SWP_NOSIZE : 0);
     // Both run the host's window procedures before they return: in the host's state.
-    if (!frame::CallHost(&SetWindowPos, object, HWND{}, placed.x, placed.y,
-                         keepSize ? 0 : placed.width, keepSize ? 0 : placed.height, flags)) {
+    if (!frame::SetWindowPos(object, HWND{}, placed.x, placed.y, keepSize ? 0 : placed.width,
+                             keepSize ? 0 : placed.height, flags)) {
         return 0;
     }
     if (!state.batchMode && frame::HostWindow() != nullptr) {
-        frame::CallHost(&RedrawWindow, frame::HostWindow(), static_cast<const RECT*>(nullptr),
-                        HRGN{}, UINT{RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW});
+        frame::RedrawWindow(frame::HostWindow(), nullptr, nullptr,
+                            RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     }
     return 1;
 }

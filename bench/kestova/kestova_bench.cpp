@@ -3,6 +3,7 @@
 // each a fresh host-text block handed to the host's SetVariable callback. DWM is the
 // recording stand-in, which returns at once, so the figures are the plug-in's own overhead.
 #include "common/bench_timer.h"
+#include "tests/host/window_probe.h"
 #include "fake_dwm_library.h"
 #include "host/standin_host.h"
 
@@ -14,15 +15,12 @@
 
 namespace {
 
+using standin::HandleText;
 using standin::Host;
 using standin::ParamBlock;
 using SetWindowAttributeFn = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
 
 constexpr int kMirrors = 10;
-
-std::wstring HandleText(HWND window) {
-    return std::to_wstring(static_cast<int32_t>(reinterpret_cast<intptr_t>(window)));
-}
 
 // A fresh host-text block from text already in the code page: the cheapest block there is.
 char* Block(const char* text) {

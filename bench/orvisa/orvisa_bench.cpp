@@ -1,5 +1,6 @@
 // orvisa's costs against what the same work costs without it, on real child windows.
 #include "common/bench_timer.h"
+#include "tests/host/window_probe.h"
 #include "host/standin_host.h"
 
 #include <cstdio>
@@ -7,12 +8,9 @@
 
 namespace {
 
+using standin::HandleText;
 using standin::Host;
 using standin::ParamBlock;
-
-std::wstring Handle(HWND window) {
-    return std::to_wstring(static_cast<int32_t>(reinterpret_cast<intptr_t>(window)));
-}
 
 // One complete WM_PAINT, background erase included.
 void Repaint(HWND window) {
@@ -24,8 +22,8 @@ void MeasurePaint(Host& host) {
     HWND bordered = host.CreateChild(10, 10, 200, 100, L"BUTTON", L"Bordered");
     HWND rounded = host.CreateChild(220, 10, 200, 100, L"BUTTON", L"Rounded");
     HWND plain = host.CreateChild(430, 10, 200, 100, L"BUTTON", L"Plain");
-    ParamBlock border{Handle(bordered), L"20", L"4", L"0,120,215"};
-    ParamBlock smooth{Handle(rounded), L"20"};
+    ParamBlock border{HandleText(bordered), L"20", L"4", L"0,120,215"};
+    ParamBlock smooth{HandleText(rounded), L"20"};
     if (host.Exec(2, border) != 1 || host.Exec(1, smooth) != 1) {
         std::printf("the rounding actions failed\n");
         return;
@@ -48,7 +46,7 @@ void MeasurePaint(Host& host) {
 
 void MeasureSmoothRegion(Host& host) {
     HWND object = host.CreateChild(10, 130, 200, 100, L"BUTTON", L"Region");
-    ParamBlock smooth{Handle(object), L"20"};
+    ParamBlock smooth{HandleText(object), L"20"};
     const auto [direct, ours] = bench::CompareInterleaved(
         9, 300,
         [&](int) { SetWindowRgn(object, CreateRoundRectRgn(0, 0, 200, 100, 40, 40), TRUE); },

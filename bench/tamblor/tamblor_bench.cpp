@@ -1,5 +1,6 @@
 // tamblor's costs against what the same work costs done directly with Win32.
 #include "common/bench_timer.h"
+#include "tests/host/window_probe.h"
 #include "host/standin_host.h"
 
 #include <cstdio>
@@ -8,18 +9,15 @@
 
 namespace {
 
+using standin::HandleText;
 using standin::Host;
 using standin::ParamBlock;
-
-std::wstring Handle(HWND window) {
-    return std::to_wstring(static_cast<int32_t>(reinterpret_cast<intptr_t>(window)));
-}
 
 void MeasureScaleObject(Host& host) {
     HWND object = host.CreateChild(0, 0, 40, 20);
     // Two sets of bounds, so that every call really moves the window.
-    ParamBlock first{Handle(object), L"10", L"10", L"40", L"20", L"bottomright"};
-    ParamBlock second{Handle(object), L"30", L"30", L"60", L"30", L"bottomright"};
+    ParamBlock first{HandleText(object), L"10", L"10", L"40", L"20", L"bottomright"};
+    ParamBlock second{HandleText(object), L"30", L"30", L"60", L"30", L"bottomright"};
     ParamBlock* alternate[] = {&first, &second};
     const RECT targets[] = {{15, 15, 60, 30}, {45, 45, 90, 45}}; // x, y, width, height
 
@@ -51,8 +49,8 @@ void MeasureBatch(Host& host) {
     for (int i = 0; i < 100; ++i) {
         objects.push_back(host.CreateChild((i % 10) * 60, (i / 10) * 40, 50, 30));
         calls.emplace_back(std::vector<std::optional<std::wstring>>{
-            Handle(objects.back()), std::to_wstring((i % 10) * 60), std::to_wstring((i / 10) * 40),
-            L"50", L"30", i % 2 ? L"top" : L"bottomleft"});
+            HandleText(objects.back()), std::to_wstring((i % 10) * 60),
+            std::to_wstring((i / 10) * 40), L"50", L"30", i % 2 ? L"top" : L"bottomleft"});
     }
     ParamBlock on{L"on"};
     host.Exec(5, on);

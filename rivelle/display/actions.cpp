@@ -26,10 +26,6 @@ bool FlagParam(ParamArray parameters, int index) {
     return FlagIsOn(IntParam(parameters, index));
 }
 
-HWND HandleParam(ParamArray parameters, int index) {
-    return frame::WindowFromInt(IntParam(parameters, index));
-}
-
 // The double rounded to single precision. A value the float range cannot hold is infinity, as
 // the processor rounds it; the cast alone would be undefined for it in C++.
 float ToSingle(double value) {
@@ -114,12 +110,12 @@ int32_t GetHandleAction(ParamArray) {
 }
 
 int32_t DestroyHandleAction(ParamArray parameters) {
-    DestroyDisplayWindow(HandleParam(parameters, 0));
+    DestroyDisplayWindow(frame::WindowParam(parameters, 0));
     return 1;
 }
 
 int32_t SetOnClickAction(ParamArray parameters) {
-    SetDisplayOnClick(HandleParam(parameters, 0), frame::ReadParam(parameters, 1));
+    SetDisplayOnClick(frame::WindowParam(parameters, 0), frame::ReadParam(parameters, 1));
     return 1;
 }
 

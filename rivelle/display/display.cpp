@@ -1,6 +1,7 @@
 // Display windows, their registry, the click poll and the "NBRivelle" window class.
 #include "rivelle/display/display.h"
 
+#include "frame/host_calls.h"
 #include "frame/plugin.h"
 #include "frame/window.h"
 #include "rivelle/images/image_cache.h"
@@ -114,7 +115,7 @@ bool IsRunnableName(TextView name) {
     if (name.empty()) {
         return false;
     }
-    const frame::unique_hglobal block(frame::ToHostText(name));
+    const frame::unique_host_text block(frame::ToHostText(name));
     if (!block) {
         return false;
     }
@@ -296,7 +297,7 @@ LRESULT PaintClassWindow(HWND window) {
 
 void ClickClassWindow(HWND window) {
     // The window losing the focus may be the host's: its procedure runs in the host's state.
-    frame::CallHost(&SetFocus, window);
+    frame::SetFocus(window);
     // A record's key is its window, so the first record of this window is the one under its
     // key. The name is copied: the subroutine may destroy the record.
     const DisplayRecord* record = FindDisplayRecord(window);
@@ -317,7 +318,7 @@ LRESULT CALLBACK ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         case WM_DESTROY:
             return 0;
         default:
-            return DefWindowProcW(window, message, wParam, lParam);
+            return frame::CallHost(&DefWindowProcW, window, message, wParam, lParam);
         }
     });
 }
@@ -357,7 +358,7 @@ void UnregisterDisplayClass() {
             if (probe != nullptr) {
                 SetClassLongPtrW(probe, GCLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
                 SetWindowLongPtrW(probe, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
-                DestroyWindow(probe);
+                frame::DestroyWindow(probe);
             }
         }
     }
@@ -402,8 +403,8 @@ HWND CreateDisplayWindow(HWND parent, const DisplayPlace& place, TextView text,
     // window is hidden, where the control draws nothing of its own for it.
     const Text plain = markup::PlainText(markup::ParseMarkup(text));
     frame::CallHost(&SetWindowTextW, window, plain.c_str());
-    frame::CallHost(&ShowWindow, window, SW_SHOW);
-    UpdateWindow(window);
+    frame::ShowWindow(window, SW_SHOW);
+    frame::UpdateWindow(window);
     // The thread's pending paint work, done now; other messages stay queued.
     MSG message;
     for (int i = 0; i < kPendingPaintsDispatched &&
@@ -415,7 +416,7 @@ HWND CreateDisplayWindow(HWND parent, const DisplayPlace& place, TextView text,
     }
     if (IsDisplayWindow(window)) {
         InvalidateRect(window, nullptr, TRUE);
-        UpdateWindow(window);
+        frame::UpdateWindow(window);
     }
     return window;
 }
@@ -430,7 +431,7 @@ bool DestroyDisplayWindow(HWND window) {
     const HWND target = record->window;
     if (CarriesDisplayProc(target)) {
         // The parent (the host's window) hears of it.
-        frame::CallHost(&DestroyWindow, target);
+        frame::DestroyWindow(target);
     }
     if (state != nullptr) {
         const auto found = FindKey(key);

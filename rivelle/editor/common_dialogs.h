@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <optional>
-#include <vector>
 
 namespace rivelle {
 
@@ -17,22 +16,5 @@ std::optional<COLORREF> ChooseEditorColor(COLORREF initial);
 
 // The BMP file the author chose, starting in `initialFolder`; nothing on cancel.
 std::optional<frame::Text> ChooseBitmapFile(const frame::Text& initialFolder);
-
-// Disables every visible, enabled top-level window of the thread but the foreground one and
-// lifts always-on-top from every window of the thread; the destructor restores exactly what
-// it changed.
-class ThreadWindowsLowered {
-public:
-    ThreadWindowsLowered();
-    ~ThreadWindowsLowered();
-    ThreadWindowsLowered(const ThreadWindowsLowered&) = delete;
-    ThreadWindowsLowered& operator=(const ThreadWindowsLowered&) = delete;
-
-private:
-    static BOOL CALLBACK Visit(HWND window, LPARAM self);
-    HWND foreground_;
-    std::vector<HWND> disabled_;
-    std::vector<HWND> lowered_;
-};
 
 } // namespace rivelle

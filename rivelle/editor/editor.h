@@ -11,9 +11,6 @@ namespace rivelle {
 // one, a WM_QUIT, or when a parameter could not be written or the window not made.
 int32_t EditShowAction(frame::ParamArray parameters);
 
-// RichEdit needs OLE on the thread: initialises it once (never in DllMain).
-void EnsureOle() noexcept;
-
 // Forgets the editor's plug-in-wide state (context menu, remembered folder). Safe under the
 // loader lock: it only destroys a menu.
 void UnloadEditor() noexcept;

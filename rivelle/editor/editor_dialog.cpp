@@ -6,12 +6,14 @@
 #include "rivelle/editor/editor_ops.h"
 #include "rivelle/editor/tag_ops.h"
 
+#include "frame/host_calls.h"
 #include "frame/numbers.h"
+#include "frame/ole.h"
+#include "frame/system.h"
 #include "frame/window.h"
 #include "rivelle/display/actions.h"
 #include "rivelle/markup/markup.h"
 
-#include <ole2.h>
 #include <richedit.h>
 
 #include <array>
@@ -124,15 +126,7 @@ HWND Control(const EditorRequest& request, int id) {
     return GetDlgItem(request.window, id);
 }
 
-frame::Text WindowText(HWND window) {
-    const int length = GetWindowTextLengthW(window);
-    if (length <= 0) {
-        return frame::Text();
-    }
-    frame::Text text(static_cast<size_t>(length) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), length + 1)));
-    return text;
-}
+using frame::WindowText;
 
 bool IsChecked(const EditorRequest& request, int id) {
     return SendMessageW(Control(request, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
@@ -231,8 +225,8 @@ void FillRemoveTagBox(const EditorRequest& request) {
 }
 
 void SetBackgroundEditable(const EditorRequest& request, bool editable) {
-    EnableWindow(Control(request, kBackgroundField), editable);
-    EnableWindow(Control(request, kPickButton), editable);
+    frame::EnableWindow(Control(request, kBackgroundField), editable);
+    frame::EnableWindow(Control(request, kPickButton), editable);
 }
 
 void SetUpEditor(EditorRequest& request) {
@@ -302,7 +296,7 @@ bool WriteBack(const EditorRequest& request) {
     written[kBackgroundElement] = IsChecked(request, kTransparentBox)
                                       ? frame::Text(L"transparent")
                                       : WindowText(Control(request, kBackgroundField));
-    written[kTextElement] = EditorText(request.editor.window);
+    written[kTextElement] = WindowText(request.editor.window);
     written[kWordWrapElement] = frame::FormatInt(IsChecked(request, kWordWrapBox) ? 1 : 0);
     written[kCenterElement] = frame::FormatInt(IsChecked(request, kCenterTextBox) ? 1 : 0);
     written[kLineHeightElement] = LineHeightToStore(WindowText(Control(request, kLineHeightBox)));
@@ -526,7 +520,7 @@ HWND CreateDialogWindow(EditorRequest& request) {
 }
 
 int32_t RunEditor(frame::ParamArray parameters) {
-    EnsureOle();
+    frame::StartOle(); // when an edit request comes before the first nbInitPlugIn
     EditorRequest request;
     request.parameters = parameters;
     ReadParameters(request);
@@ -541,7 +535,7 @@ int32_t RunEditor(frame::ParamArray parameters) {
         openRequest = nullptr;
         earlier.done = true;
         if (!earlier.destroyed) {
-            DestroyWindow(earlier.window);
+            frame::DestroyWindow(earlier.window);
         }
     }
 
@@ -574,13 +568,13 @@ int32_t RunEditor(frame::ParamArray parameters) {
         }
     });
     openRequest = &request;
-    SetWindowPos(window.get(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    frame::SetWindowPos(window.get(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     if (!CreateControls(request)) {
         return 0;
     }
-    ShowWindow(window.get(), SW_SHOW);
-    UpdateWindow(window.get());
-    SetFocus(request.editor.window);
+    frame::ShowWindow(window.get(), SW_SHOW);
+    frame::UpdateWindow(window.get());
+    frame::SetFocus(request.editor.window);
 
     request.done = false;
     const frame::ModalEnd end = frame::RunModalLoop(nullptr, request.done);
@@ -592,17 +586,8 @@ int32_t RunEditor(frame::ParamArray parameters) {
 
 } // namespace
 
-// Once, on the host's thread: at the first nbInitPlugIn, or at an edit request that comes
-// first. Never undone: there is no safe place for that (not under the loader lock).
-void EnsureOle() noexcept {
-    static bool initialised = false;
-    if (!initialised) {
-        initialised = SUCCEEDED(OleInitialize(nullptr));
-    }
-}
-
 int32_t EditShowAction(frame::ParamArray parameters) {
-    return frame::Guarded(int32_t{0}, [parameters] { return RunEditor(parameters); });
+    return RunEditor(parameters); // already guarded by the entry point
 }
 
 void UnloadEditor() noexcept {

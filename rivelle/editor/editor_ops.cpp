@@ -2,6 +2,9 @@
 
 #include "rivelle/editor/common_dialogs.h"
 
+#include "frame/host_calls.h"
+#include "frame/system.h"
+
 #include <richedit.h>
 #include <shellapi.h>
 
@@ -19,7 +22,7 @@ int32_t LengthInControl(const EditorControl& editor, frame::TextView text) noexc
 }
 
 frame::Text SelectedEditorText(const EditorControl& editor, Selection selection) {
-    const frame::Text whole = EditorText(editor.window);
+    const frame::Text whole = frame::WindowText(editor.window);
     if (editor.lineBreakIsOnePosition) {
         return frame::Text(SelectedText(whole, selection));
     }
@@ -48,27 +51,11 @@ bool FolderExists(const frame::Text& folder) {
 }
 
 frame::Text CurrentFolder() {
-    const DWORD needed = GetCurrentDirectoryW(0, nullptr);
-    if (needed == 0) {
-        return frame::Text();
-    }
-    frame::Text folder(needed, L'\0');
-    folder.resize(GetCurrentDirectoryW(needed, folder.data()));
+    frame::Text folder = frame::CurrentDirectory();
     if (folder.empty() || folder.back() != L'\\') {
         folder.push_back(L'\\');
     }
     return folder;
-}
-
-// charmap.exe of the system directory: a search that includes the current directory or the
-// host's folder would run a program planted there.
-frame::Text CharacterMapPath() {
-    wchar_t directory[MAX_PATH];
-    const UINT length = GetSystemDirectoryW(directory, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) {
-        return frame::Text();
-    }
-    return frame::Text(directory, length) + L"\\charmap.exe";
 }
 
 enum MenuCommand : UINT {
@@ -108,7 +95,7 @@ void RunMenuCommand(HWND editor, UINT command) {
     case kMenuPaste:
         // At the selection's start, keeping the selected text after what is pasted.
         SelectInEditor(editor, {savedSelectionStart, savedSelectionStart});
-        SetFocus(editor);
+        frame::SetFocus(editor);
         SendMessageW(editor, WM_PASTE, 0, 0);
         break;
     case kMenuSelectAll:
@@ -128,25 +115,14 @@ LRESULT EditorWindowProc(const frame::SubclassMessage& message) {
     if (contextMenu) {
         POINT cursor{};
         GetCursorPos(&cursor);
-        const UINT command =
-            static_cast<UINT>(TrackPopupMenu(contextMenu.get(), TPM_RETURNCMD | TPM_NONOTIFY,
-                                             cursor.x, cursor.y, 0, message.window, nullptr));
+        const UINT command = static_cast<UINT>(frame::TrackPopupMenu(
+            contextMenu.get(), TPM_RETURNCMD | TPM_NONOTIFY, cursor.x, cursor.y, message.window));
         RunMenuCommand(message.window, command);
     }
     return 0;
 }
 
 } // namespace
-
-frame::Text EditorText(HWND window) {
-    const int length = GetWindowTextLengthW(window);
-    if (length <= 0) {
-        return frame::Text();
-    }
-    frame::Text text(static_cast<size_t>(length) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), length + 1)));
-    return text;
-}
 
 Selection EditorSelection(HWND window) noexcept {
     CHARRANGE range{};
@@ -209,7 +185,9 @@ void InsertImageTag(const EditorControl& editor) {
 
 void StartCharacterMap() noexcept {
     frame::Guarded(0, [] {
-        const frame::Text program = CharacterMapPath();
+        // Of the system directory: a search that includes the current directory or the host's
+        // folder would run a program planted there.
+        const frame::Text program = frame::SystemPath(L"charmap.exe");
         if (program.empty()) {
             return 0;
         }

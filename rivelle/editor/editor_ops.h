@@ -13,7 +13,6 @@ struct EditorControl {
 };
 
 // The whole text as the control returns it (line breaks as CR LF).
-frame::Text EditorText(HWND window);
 
 Selection EditorSelection(HWND window) noexcept;
 void SelectInEditor(HWND window, Selection selection) noexcept;

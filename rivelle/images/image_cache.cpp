@@ -42,11 +42,7 @@ Cache& Entries() {
     return cache;
 }
 
-void CloseFile(HANDLE file) noexcept {
-    CloseHandle(file);
-}
-// Null when closed: CreateFileW's INVALID_HANDLE_VALUE is turned into null at the open.
-using unique_file = frame::unique_any<HANDLE, CloseFile>;
+using frame::unique_file;
 
 unique_file OpenUnshared(const frame::Text& path) {
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
@@ -222,9 +218,8 @@ bool LoadImageFile(frame::TextView key, frame::Text expanded) {
     if (cache.bucket_count() < kBuckets) {
         cache.rehash(kBuckets);
     }
-    cache.emplace(frame::Text(key), CachedImage{decoded->bitmap.get(), decoded->width,
+    cache.emplace(frame::Text(key), CachedImage{std::move(decoded->bitmap), decoded->width,
                                                 decoded->height, std::move(*path)});
-    decoded->bitmap.release(); // the cache owns it now
     return true;
 }
 
@@ -250,9 +245,6 @@ const CachedImage* FindCachedImage(frame::TextView key) noexcept {
 }
 
 void ReleaseImageCache() noexcept {
-    for (auto& entry : Entries()) {
-        DeleteObject(entry.second.image);
-    }
     Entries().clear();
 }
 

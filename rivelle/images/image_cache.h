@@ -5,6 +5,7 @@
 // case-sensitively. A key is loaded from disk once; afterwards every paint reuses its bitmap,
 // even when the file or a host variable named in the key changes. Failures are never cached.
 // Only the host's user-interface thread calls these, so nothing is locked.
+#include "frame/handles.h"
 #include "frame/text.h"
 
 #include <windows.h>
@@ -14,7 +15,7 @@
 namespace rivelle {
 
 struct CachedImage {
-    HBITMAP image; // owned by the cache
+    frame::unique_hbitmap image;
     int32_t width; // natural size in pixels
     int32_t height;
     frame::Text path; // the file that was read, after expansion and directory resolution

@@ -311,7 +311,8 @@ public:
         if (image == nullptr) {
             return std::nullopt;
         }
-        return FoundImage{reinterpret_cast<uintptr_t>(image->image), image->width, image->height};
+        return FoundImage{reinterpret_cast<uintptr_t>(image->image.get()), image->width,
+                          image->height};
     }
 
     void DrawImage(const FoundImage& image, int32_t x, int32_t y, int32_t width,

@@ -1,6 +1,6 @@
 // The frame's entry points and services, driven through a probe plug-in in the stand-in host.
-#include "host/fpu_state.h"
-#include "host/plugin_checks.h"
+#include "tests/host/fpu_state.h"
+#include "tests/host/plugin_checks.h"
 #include "host/standin_host.h"
 
 #include <gtest/gtest.h>

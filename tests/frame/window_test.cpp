@@ -1,5 +1,6 @@
 // The frame's window helpers on real windows of the test program (the program stands in for
 // the plug-in's module).
+#include "frame/system.h"
 #include "frame/window.h"
 
 #include <gtest/gtest.h>
@@ -55,11 +56,9 @@ TEST(WindowClass, ANestedRegistrationUsesTheOuterClassAndLeavesItToItsOwner) {
     {
         const frame::WindowClass outer(kClass, kBound);
         ASSERT_TRUE(outer.Available());
-        EXPECT_TRUE(outer.Owned());
         {
             const frame::WindowClass inner(kClass, kBound);
             EXPECT_TRUE(inner.Available());
-            EXPECT_FALSE(inner.Owned());
         }
         HWND window = CreateOf(kClass, &state);
         EXPECT_NE(window, nullptr) << "the inner owner took the class away";
@@ -183,37 +182,6 @@ TEST(ModalLoop, EndsWhenDoneAndHandsAQuitOnToTheOuterLoop) {
     finishFlag = nullptr;
 }
 
-// ---- timers
-
-int ticks = 0;
-void CountTick(UINT_PTR) {
-    ++ticks;
-    throw std::runtime_error("tick failed"); // must not escape into the dispatcher
-}
-
-TEST(ThreadTimer, TicksUntilItsOwnerGoes) {
-    ticks = 0;
-    {
-        const frame::unique_thread_timer<&CountTick> timer(1);
-        ASSERT_TRUE(timer);
-        const DWORD start = GetTickCount();
-        MSG message;
-        while (ticks < 2 && GetTickCount() - start < 5000) {
-            if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                DispatchMessageW(&message);
-            }
-        }
-    }
-    EXPECT_GE(ticks, 2);
-    const int before = ticks;
-    Sleep(20);
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        DispatchMessageW(&message);
-    }
-    EXPECT_EQ(ticks, before);
-}
-
 // ---- paint, window timers, menus
 
 struct Painter {
@@ -318,18 +286,6 @@ TEST(MessageFont, IsAFontThatControlsAccept) {
     EXPECT_GT(GetObjectW(font.get(), sizeof(description), &description), 0);
 }
 
-TEST(MemoryCanvas, HoldsABitmapOfTheRequestedSize) {
-    const frame::unique_hdc_window screen(nullptr);
-    const frame::MemoryCanvas canvas(screen.get(), 30, 20);
-    ASSERT_TRUE(canvas);
-    BITMAP bitmap{};
-    ASSERT_GT(GetObjectW(GetCurrentObject(canvas.dc(), OBJ_BITMAP), sizeof(bitmap), &bitmap), 0);
-    EXPECT_EQ(bitmap.bmWidth, 30);
-    EXPECT_EQ(bitmap.bmHeight, 20);
-    SetPixel(canvas.dc(), 3, 4, RGB(1, 2, 3));
-    EXPECT_EQ(GetPixel(canvas.dc(), 3, 4), RGB(1, 2, 3));
-}
-
 TEST(LoadSystemLibrary, TakesTheCopyInTheSystemDirectory) {
     HMODULE module = frame::LoadSystemLibrary(L"gdiplus.dll");
     ASSERT_NE(module, nullptr);
@@ -344,3 +300,88 @@ TEST(LoadSystemLibrary, TakesTheCopyInTheSystemDirectory) {
 }
 
 } // namespace
+
+// ---- the system's answers
+
+namespace {
+
+HWND TopLevel(const wchar_t* title, DWORD exStyle = 0, DWORD style = WS_POPUP | WS_VISIBLE) {
+    return CreateWindowExW(exStyle, L"STATIC", title, style, 0, 0, 40, 40, nullptr, nullptr,
+                           nullptr, nullptr);
+}
+
+} // namespace
+
+TEST(SystemTexts, WindowTextCurrentDirectoryAndSystemPath) {
+    const frame::unique_hwnd window(TopLevel(L"a title"));
+    EXPECT_EQ(frame::WindowText(window.get()), L"a title");
+    SetWindowTextW(window.get(), L"");
+    EXPECT_EQ(frame::WindowText(window.get()), L"");
+    EXPECT_EQ(frame::WindowText(nullptr), L"");
+
+    wchar_t before[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, before);
+    ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\windows"));
+    EXPECT_EQ(_wcsicmp(frame::CurrentDirectory().c_str(), L"C:\\windows"), 0);
+    ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
+    EXPECT_EQ(frame::CurrentDirectory(), L"C:\\"); // a root keeps its backslash
+    SetCurrentDirectoryW(before);
+
+    wchar_t system[MAX_PATH] = {};
+    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+    const std::wstring kernel = frame::SystemPath(L"kernel32.dll");
+    EXPECT_EQ(kernel, std::wstring(system, length) + L"\\kernel32.dll");
+    EXPECT_NE(GetFileAttributesW(kernel.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(ForEachThreadWindow, VisitsEveryWindowAndStopsOnFalse) {
+    const frame::unique_hwnd first(TopLevel(L"first"));
+    const frame::unique_hwnd second(TopLevel(L"second", 0, WS_POPUP)); // hidden ones too
+    std::vector<HWND> seen;
+    frame::ForEachThreadWindow([&](HWND window) noexcept { seen.push_back(window); });
+    EXPECT_NE(std::find(seen.begin(), seen.end(), first.get()), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), second.get()), seen.end());
+
+    int visits = 0;
+    frame::ForEachThreadWindow([&](HWND) noexcept { return ++visits < 1; });
+    EXPECT_EQ(visits, 1);
+
+    std::vector<HWND> children;
+    const frame::unique_hwnd parent(TopLevel(L"parent"));
+    HWND child = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 5, 5, parent.get(), nullptr,
+                                 nullptr, nullptr);
+    frame::ForEachChildWindow(parent.get(),
+                              [&](HWND window) noexcept { children.push_back(window); });
+    EXPECT_EQ(children, std::vector<HWND>{child});
+}
+
+TEST(ThreadWindowsSetAside, DisablesAndLowersOnlyWhileItLivesAndOnlyWhatItChanged) {
+    struct Case {
+        frame::Topmost topmost;
+        bool pinnedTopmostMeanwhile;
+    };
+    for (const Case c : {Case{frame::Topmost::Lifted, false}, Case{frame::Topmost::Kept, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.topmost));
+        const frame::unique_hwnd owner(TopLevel(L"owner"));
+        const frame::unique_hwnd plain(TopLevel(L"plain"));
+        const frame::unique_hwnd pinned(TopLevel(L"pinned", WS_EX_TOPMOST));
+        const frame::unique_hwnd hidden(TopLevel(L"hidden", 0, WS_POPUP));
+        const frame::unique_hwnd off(TopLevel(L"off"));
+        EnableWindow(off.get(), FALSE);
+        auto topmost = [](HWND window) {
+            return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+        };
+        {
+            const frame::ThreadWindowsSetAside setAside(owner.get(), c.topmost);
+            EXPECT_TRUE(IsWindowEnabled(owner.get()));
+            EXPECT_FALSE(IsWindowEnabled(plain.get()));
+            EXPECT_FALSE(IsWindowEnabled(pinned.get()));
+            EXPECT_TRUE(IsWindowEnabled(hidden.get()));
+            EXPECT_EQ(topmost(pinned.get()), c.pinnedTopmostMeanwhile);
+        }
+        EXPECT_TRUE(IsWindowEnabled(plain.get()));
+        EXPECT_TRUE(IsWindowEnabled(pinned.get()));
+        EXPECT_TRUE(topmost(pinned.get()));
+        EXPECT_FALSE(IsWindowEnabled(off.get())); // not ours to enable
+    }
+}

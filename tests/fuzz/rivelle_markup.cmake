@@ -3,7 +3,7 @@
 # together with long texts of openers without closers, written here rather than kept in the
 # repository: with them, a parse that searches the same text again and again runs into the
 # target's timeout at once.
-add_fuzz_target(markup_fuzz SOURCES markup_fuzz.cpp LIBS rivelle_pure)
+add_fuzz_target(markup_fuzz SOURCES markup_fuzz.cpp LIBS rivelle_markup_pure)
 target_compile_definitions(markup_fuzz PRIVATE
                            MARKUP_FUZZ_DICTIONARY="${CMAKE_CURRENT_SOURCE_DIR}/markup.dict")
 

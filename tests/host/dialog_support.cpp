@@ -1,30 +1,29 @@
-#include "host/dialog_support.h"
+#include "tests/host/dialog_support.h"
+
+#include "frame/system.h"
 
 namespace standin {
 namespace {
 
-DialogAnswerer* activeAnswerer = nullptr; // timer callbacks carry no context
-
 constexpr DWORD kGiveUpMs = 10000;
 
-struct WindowSearch {
-    const std::wstring* className;
-    const std::wstring* title; // null: any title
-    HWND found;
-};
-
-BOOL CALLBACK MatchTopLevel(HWND window, LPARAM context) {
-    auto& search = *reinterpret_cast<WindowSearch*>(context);
-    wchar_t className[128] = {};
-    wchar_t title[256] = {};
-    GetClassNameW(window, className, 128);
-    GetWindowTextW(window, title, 256);
-    if (IsWindowVisible(window) && *search.className == className &&
-        (search.title == nullptr || *search.title == title)) {
-        search.found = window;
-        return FALSE;
-    }
-    return TRUE;
+// The first visible top-level window of the thread with this class and, unless `title` is
+// null, this title.
+HWND FindTopLevel(const std::wstring& className, const std::wstring* title) {
+    HWND found = nullptr;
+    frame::ForEachThreadWindow([&](HWND window) noexcept {
+        wchar_t windowClass[128] = {};
+        wchar_t windowTitle[256] = {};
+        GetClassNameW(window, windowClass, 128);
+        GetWindowTextW(window, windowTitle, 256);
+        if (IsWindowVisible(window) && className == windowClass &&
+            (title == nullptr || *title == windowTitle)) {
+            found = window;
+            return false;
+        }
+        return true;
+    });
+    return found;
 }
 
 } // namespace
@@ -32,36 +31,22 @@ BOOL CALLBACK MatchTopLevel(HWND window, LPARAM context) {
 DialogAnswerer::DialogAnswerer(std::wstring className, std::wstring title,
                                std::function<void(HWND)> answer)
     : className_(std::move(className)), title_(std::move(title)), answer_(std::move(answer)),
-      started_(GetTickCount()) {
-    activeAnswerer = this;
-    timer_ = SetTimer(nullptr, 0, 10, &DialogAnswerer::OnTimer);
-}
+      started_(GetTickCount()), ticker_(10, [this] { Poll(); }) {}
 
-DialogAnswerer::~DialogAnswerer() {
-    KillTimer(nullptr, timer_);
-    activeAnswerer = nullptr;
-}
-
-void CALLBACK DialogAnswerer::OnTimer(HWND, UINT, UINT_PTR, DWORD) {
-    if (activeAnswerer != nullptr) {
-        activeAnswerer->Poll();
-    }
-}
+DialogAnswerer::~DialogAnswerer() = default;
 
 void DialogAnswerer::Poll() {
-    WindowSearch search{&className_, answered_ ? nullptr : &title_, nullptr};
-    EnumThreadWindows(GetCurrentThreadId(), &MatchTopLevel, reinterpret_cast<LPARAM>(&search));
-    if (search.found != nullptr && !answered_) {
+    HWND found = FindTopLevel(className_, answered_ ? nullptr : &title_);
+    if (found != nullptr && !answered_) {
         answered_ = true;
-        answer_(search.found);
+        answer_(found);
         return;
     }
     // A dialog left open, or one whose title was not the expected one, ends the wait.
     if (GetTickCount() - started_ > kGiveUpMs) {
-        search = {&className_, nullptr, nullptr};
-        EnumThreadWindows(GetCurrentThreadId(), &MatchTopLevel, reinterpret_cast<LPARAM>(&search));
-        if (search.found != nullptr) {
-            PostMessageW(search.found, WM_CLOSE, 0, 0);
+        found = FindTopLevel(className_, nullptr);
+        if (found != nullptr) {
+            PostMessageW(found, WM_CLOSE, 0, 0);
         }
     }
 }
@@ -83,10 +68,6 @@ bool UsePrivateDesktop(const std::wstring& name) {
 
 void PrivateDesktopEnvironment::SetUp() {
     ASSERT_TRUE(UsePrivateDesktop(L"plugin-tests")) << "cannot switch to a desktop of our own";
-}
-
-std::wstring HandleText(HWND window) {
-    return std::to_wstring(static_cast<int32_t>(reinterpret_cast<intptr_t>(window)));
 }
 
 } // namespace standin

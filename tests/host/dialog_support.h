@@ -1,6 +1,9 @@
 #pragma once
 // What the tests of plug-ins with dialogs share: answering a dialog from the test's own
 // thread, finding and pressing its controls, and a desktop of the test's own.
+#include "host/thread_ticker.h"
+#include "tests/host/window_probe.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -24,15 +27,14 @@ public:
     bool Answered() const { return answered_; }
 
 private:
-    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD);
     void Poll();
 
     std::wstring className_;
     std::wstring title_;
     std::function<void(HWND)> answer_;
-    UINT_PTR timer_ = 0;
     DWORD started_ = 0;
     bool answered_ = false;
+    ThreadTicker ticker_; // last: it starts ticking once the rest is set
 };
 
 // The child window with the given class and text, or null.
@@ -51,8 +53,5 @@ class PrivateDesktopEnvironment : public ::testing::Environment {
 public:
     void SetUp() override;
 };
-
-// A window handle as authors write it: signed decimal.
-std::wstring HandleText(HWND window);
 
 } // namespace standin

@@ -1,4 +1,4 @@
-#include "host/gdi_count.h"
+#include "tests/host/gdi_count.h"
 
 #include <cstring>
 #include <set>

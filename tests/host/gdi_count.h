@@ -6,7 +6,7 @@
 // object left behind per paint long before the handle table runs out.
 //
 // One count at a time; start it after the DLL is loaded and end it before the DLL goes.
-#include "host/import_patch.h"
+#include "tests/host/import_patch.h"
 
 #include <windows.h>
 

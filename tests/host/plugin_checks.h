@@ -1,6 +1,6 @@
 #pragma once
 // Checks every plug-in's tests make of the built DLL itself.
-#include "host/pe_image.h"
+#include "tests/host/pe_image.h"
 #include "host/standin_host.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // kestova's animation in the floating-point state of a host that unmasks the x87 and SSE
 // invalid, zero-divide and overflow exceptions. The system's own dwmapi.dll answers every
 // caption call with success, so each step publishes its colour.
-#include "host/fpu_state.h"
+#include "tests/host/fpu_state.h"
 #include "host/standin_host.h"
 #include "kestova_support.h"
 
@@ -136,6 +136,76 @@ TEST_F(KestovaFpuTest, TheHostsCodeKeepsTheHostsStateWhileADialogIsUp) {
         EXPECT_EQ(inAnswer, std::vector<FpuControl>{hostState});
         EXPECT_EQ(after, hostState);
     }
+}
+
+// Opening a dialog deactivates the host's window and takes its focus, the colour dialog
+// disables the host's other windows, and closing gives all of that back: the system sends
+// those messages to the host's procedures at once, which must run in the host's state.
+TEST_F(KestovaFpuTest, TheHostsWindowsHearOfTheDialogsInTheHostsState) {
+    const std::vector<UINT> watched{WM_ACTIVATE, WM_NCACTIVATE,  WM_SETFOCUS,        WM_KILLFOCUS,
+                                    WM_ENABLE,   WM_ACTIVATEAPP, WM_WINDOWPOSCHANGED};
+    struct Case {
+        int32_t id;
+        const wchar_t* className;
+        const wchar_t* title;
+        void (*close)(HWND);
+    };
+    const Case cases[] = {
+        {1, L"#32770", L"Choose Title Bar Color",
+         [](HWND dialog) { kestova_test::Press(GetDlgItem(dialog, IDCANCEL)); }},
+        {3, L"KestovaThemeChooser", L"Choose Theme",
+         [](HWND chooser) {
+             kestova_test::Press(kestova_test::FindChild(chooser, L"Button", L"Cancel"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                     100, 100, nullptr, nullptr, nullptr, nullptr);
+        SetForegroundWindow(host.MainWindow());
+        SetFocus(host.MainWindow());
+        ParamBlock parameters(
+            standin::FitSlots({L"10", L"20", L"30", L""}, host.ParameterCount(c.id).value_or(4)));
+        standin::FpuRecordingProcedure mainWatch(host.MainWindow(), watched);
+        standin::FpuRecordingProcedure otherWatch(other, watched);
+        bool answered = false;
+        {
+            kestova_test::DialogAnswerer answerer(c.className, c.title, c.close);
+            standin::WithHostFpuState(standin::kTrappingControlWord, standin::kTrappingMxcsr, [&] {
+                hostState = standin::CurrentFpuControl();
+                host.Edit(c.id, parameters);
+            });
+            answered = answerer.Answered();
+        }
+        mainWatch.recording = otherWatch.recording = false;
+        EXPECT_TRUE(answered);
+        // The host's window lost the activation to the dialog and got it back.
+        EXPECT_GE(mainWatch.Count(WM_ACTIVATE), 2u) << mainWatch.Report();
+        EXPECT_TRUE(mainWatch.AllIn(hostState)) << mainWatch.Report();
+        EXPECT_TRUE(otherWatch.AllIn(hostState)) << otherWatch.Report();
+        if (c.id == 1) { // disabled and enabled again
+            EXPECT_EQ(otherWatch.Count(WM_ENABLE), 2u) << otherWatch.Report();
+        }
+        DestroyWindow(other);
+    }
+}
+
+// Reading the active window's title asks the window itself (WM_GETTEXT) when it is one of
+// the host's own: its procedure runs in the host's state.
+TEST_F(KestovaFpuTest, TheActiveWindowsTitleIsReadInTheHostsState) {
+    SetWindowTextW(host.MainWindow(), L"Host title");
+    SetForegroundWindow(host.MainWindow());
+    standin::FpuRecordingProcedure mainWatch(host.MainWindow(), {WM_GETTEXT, WM_GETTEXTLENGTH});
+    int32_t result = 0;
+    standin::WithHostFpuState(standin::kTrappingControlWord, standin::kTrappingMxcsr, [&] {
+        hostState = standin::CurrentFpuControl();
+        result = host.ExecNull(4);
+    });
+    mainWatch.recording = false;
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(host.Variable(L"[ActiveWindowTitle]"), L"Host title");
+    EXPECT_GE(mainWatch.Count(WM_GETTEXT), 1u) << mainWatch.Report();
+    EXPECT_TRUE(mainWatch.AllIn(hostState)) << mainWatch.Report();
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // What the kestova tests share: the recording stand-in dwmapi.dll as the plug-in sees it,
 // and the dialog support every plug-in's tests use.
 #include "fake_dwm_library.h"
-#include "host/dialog_support.h"
+#include "tests/host/dialog_support.h"
 
 namespace kestova_test {
 

@@ -1,6 +1,6 @@
 // kestova through its exports in the stand-in host, with the recording stand-in dwmapi.dll
 // in the system directory.
-#include "host/plugin_checks.h"
+#include "tests/host/plugin_checks.h"
 #include "host/standin_host.h"
 #include "kestova_support.h"
 

@@ -1,8 +1,8 @@
 // Runs orvisa in a program for which Wine's overrides disable GDI+, lets GDI+ appear half
 // way, and writes what each action did to the file named by its argument.
 #include "host/standin_host.h"
-#include "orvisa/gdiplus_override.h"
-#include "orvisa/window_probe.h"
+#include "tests/orvisa/gdiplus_override.h"
+#include "tests/orvisa/window_probe.h"
 
 #include <fstream>
 #include <string>

@@ -1,7 +1,7 @@
 // GDI+ missing when orvisa first needs it, and appearing later in the same process.
 #include "frame/handles.h"
 #include "host/standin_host.h"
-#include "orvisa/gdiplus_override.h"
+#include "tests/orvisa/gdiplus_override.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // orvisa in the floating-point state of a host that unmasks the x87 and SSE invalid,
 // zero-divide and overflow exceptions: rounding, bordering and the paints of a bordered
 // object all run in the default state and hand the host's state back.
-#include "host/fpu_state.h"
+#include "tests/host/fpu_state.h"
 #include "host/standin_host.h"
-#include "orvisa/window_probe.h"
+#include "tests/orvisa/window_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -24,19 +24,6 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 
 // Inside the straight edges of a 10-pixel border on a 200 by 100 client area.
 constexpr POINT kBorderPixels[] = {{100, 2}, {100, 97}, {2, 50}, {197, 50}};
-
-// The object's own procedure, as the host installed it before orvisa's border procedure:
-// notes the floating-point state of each paint while `recording` is on.
-WNDPROC objectProcedure = nullptr;
-bool recording = false;
-std::vector<FpuControl> paintStates;
-
-LRESULT CALLBACK RecordingObjectProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_PAINT && recording) {
-        paintStates.push_back(standin::CurrentFpuControl());
-    }
-    return CallWindowProcW(objectProcedure, window, message, wParam, lParam);
-}
 
 struct Case {
     const wchar_t* radius;
@@ -60,9 +47,10 @@ TEST(OrvisaFpuTest, RoundingBorderingAndPaintingLeaveTheHostsStateAsItWas) {
         host.Init();
         host.Register();
         HWND object = host.CreateChild(20, 20, 200, 100, L"BUTTON", L"Object");
-        objectProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-            object, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordingObjectProcedure)));
-        paintStates.clear();
+        // The object's own procedure, as the host installed it before orvisa's border
+        // procedure.
+        standin::FpuRecordingProcedure paints(object, {WM_PAINT});
+        paints.recording = false;
         std::vector<FpuControl> inCallbacks;
         host.onSetVariable = [&](const VariableWrite&) {
             inCallbacks.push_back(standin::CurrentFpuControl());
@@ -83,7 +71,7 @@ TEST(OrvisaFpuTest, RoundingBorderingAndPaintingLeaveTheHostsStateAsItWas) {
             // Paints reach the border procedure from the host's own message dispatch; the
             // object's own procedure, which it calls first, is the host's code, and so is
             // every repaint that restoring runs.
-            recording = true;
+            paints.recording = true;
             for (int paint = 0; paint < 3; ++paint) {
                 InvalidateRect(object, nullptr, TRUE);
                 UpdateWindow(object);
@@ -96,15 +84,15 @@ TEST(OrvisaFpuTest, RoundingBorderingAndPaintingLeaveTheHostsStateAsItWas) {
             after.push_back(standin::CurrentFpuControl());
             results.push_back(host.Exec(3, undo));
             after.push_back(standin::CurrentFpuControl());
-            recording = false;
+            paints.recording = false;
         });
         EXPECT_EQ(hostState.mxcsr, standin::kTrappingMxcsr);
         EXPECT_EQ(after, std::vector<FpuControl>(after.size(), hostState));
         EXPECT_EQ(inCallbacks, std::vector<FpuControl>(inCallbacks.size(), hostState));
         EXPECT_EQ(inCallbacks.size(), 3u); // one status per action
         // Three paints, and the repaints of host message 2 and of the undo.
-        EXPECT_GE(paintStates.size(), 5u);
-        EXPECT_EQ(paintStates, std::vector<FpuControl>(paintStates.size(), hostState));
+        EXPECT_GE(paints.states.size(), 5u);
+        EXPECT_TRUE(paints.AllIn(hostState)) << paints.Report();
         EXPECT_EQ(results, (std::vector<int32_t>{1, 1, 1}));
         EXPECT_EQ(host.Variable(L"[Orvisa.LastError]"), L"OK");
         if (c.drawsTheBorder) {

@@ -3,7 +3,7 @@
 // host message 2, unload), the other component keeps its hook, the object keeps behaving as
 // its class, and nothing calls into the unloaded DLL.
 #include "host/standin_host.h"
-#include "orvisa/window_probe.h"
+#include "tests/orvisa/window_probe.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>

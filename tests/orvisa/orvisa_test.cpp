@@ -1,8 +1,8 @@
 // orvisa through its exports, with the stand-in host's real main window and child objects.
-#include "host/import_patch.h"
-#include "host/plugin_checks.h"
+#include "tests/host/import_patch.h"
+#include "tests/host/plugin_checks.h"
 #include "host/standin_host.h"
-#include "orvisa/window_probe.h"
+#include "tests/orvisa/window_probe.h"
 
 #include <gtest/gtest.h>
 

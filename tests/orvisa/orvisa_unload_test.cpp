@@ -3,8 +3,8 @@
 // SetWindowLongPtr. The procedure under that component is then the system's subclass
 // procedure in comctl32, which must still be there for every later message to the object.
 #include "host/standin_host.h"
-#include "host/wine_version.h"
-#include "orvisa/window_probe.h"
+#include "tests/host/wine_version.h"
+#include "tests/orvisa/window_probe.h"
 
 #include <gtest/gtest.h>
 

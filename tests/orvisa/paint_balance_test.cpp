@@ -1,9 +1,9 @@
 // Many paints of a bordered object: every paint builds and releases its GDI+ graphics
 // object, pen and path and draws into the paint's DC, so after a thousand paints every object
 // orvisa made is gone again. Counted at orvisa's own imports, on every Wine.
-#include "host/gdi_count.h"
+#include "tests/host/gdi_count.h"
 #include "host/standin_host.h"
-#include "orvisa/window_probe.h"
+#include "tests/orvisa/window_probe.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,8 @@
 // zero-divide and overflow exceptions at 64-bit x87 precision: the placements keep double
 // arithmetic, and the host's windows, which moving and redrawing reach synchronously, run
 // their code in the host's own state.
-#include "host/fpu_state.h"
+#include "tests/host/fpu_state.h"
+#include "tests/host/window_probe.h"
 #include "host/standin_host.h"
 
 #include <gtest/gtest.h>
@@ -13,38 +14,10 @@
 namespace {
 
 using standin::FpuControl;
+using standin::HandleText;
 using standin::Host;
 using standin::ParamBlock;
 using standin::VariableWrite;
-
-// A procedure of the host's own, noting the state of each message `watched` while on.
-struct Watch {
-    UINT watched;
-    WNDPROC previous = nullptr;
-    std::vector<FpuControl> states{};
-};
-Watch mainPaints{WM_PAINT};
-Watch objectMoves{WM_WINDOWPOSCHANGED};
-bool recording = false;
-
-template <Watch& watch>
-LRESULT CALLBACK WatchingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == watch.watched && recording) {
-        watch.states.push_back(standin::CurrentFpuControl());
-    }
-    return CallWindowProcW(watch.previous, window, message, wParam, lParam);
-}
-
-template <Watch& watch>
-void StartWatching(HWND window) {
-    watch.states.clear();
-    watch.previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-        window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WatchingProcedure<watch>)));
-}
-
-std::wstring Handle(HWND window) {
-    return std::to_wstring(static_cast<int32_t>(reinterpret_cast<intptr_t>(window)));
-}
 
 TEST(TamblorFpuTest, ScalingInATrappingHostKeepsDoubleArithmeticAndTheHostsState) {
     Host host;
@@ -53,8 +26,10 @@ TEST(TamblorFpuTest, ScalingInATrappingHostKeepsDoubleArithmeticAndTheHostsState
     host.Init();
     host.Register();
     HWND object = host.CreateChild(125, 10, 100, 50);
-    StartWatching<mainPaints>(host.MainWindow());
-    StartWatching<objectMoves>(object);
+    // Procedures of the host's own on the page and the object.
+    standin::FpuRecordingProcedure mainPaints(host.MainWindow(), {WM_PAINT});
+    standin::FpuRecordingProcedure objectMoves(object, {WM_WINDOWPOSCHANGED});
+    mainPaints.recording = objectMoves.recording = false;
     std::vector<FpuControl> inCallbacks;
     host.onSetVariable = [&](const VariableWrite&) {
         inCallbacks.push_back(standin::CurrentFpuControl());
@@ -63,7 +38,7 @@ TEST(TamblorFpuTest, ScalingInATrappingHostKeepsDoubleArithmeticAndTheHostsState
     FpuControl hostState{};
     std::vector<FpuControl> after;
     std::vector<int32_t> results;
-    ParamBlock scale{Handle(object), L"125", L"10", L"100", L"50", L"TopRight"};
+    ParamBlock scale{HandleText(object), L"125", L"10", L"100", L"50", L"TopRight"};
     standin::WithHostFpuState(standin::kTrappingControlWord, standin::kTrappingMxcsr, [&] {
         hostState = standin::CurrentFpuControl();
         results.push_back(host.ExecNull(1)); // the original size, 1000 by 600
@@ -71,9 +46,9 @@ TEST(TamblorFpuTest, ScalingInATrappingHostKeepsDoubleArithmeticAndTheHostsState
         host.SetClientSize(1036, 600);
         host.Message(5);
         after.push_back(standin::CurrentFpuControl());
-        recording = true;
+        mainPaints.recording = objectMoves.recording = true;
         results.push_back(host.Exec(3, scale));
-        recording = false;
+        mainPaints.recording = objectMoves.recording = false;
         after.push_back(standin::CurrentFpuControl());
     });
     host.onSetVariable = nullptr;
@@ -95,9 +70,9 @@ TEST(TamblorFpuTest, ScalingInATrappingHostKeepsDoubleArithmeticAndTheHostsState
     EXPECT_EQ(inCallbacks, std::vector<FpuControl>(inCallbacks.size(), hostState));
     // Moving the object and redrawing the page ran the host's procedures synchronously.
     EXPECT_FALSE(objectMoves.states.empty());
-    EXPECT_EQ(objectMoves.states, std::vector<FpuControl>(objectMoves.states.size(), hostState));
+    EXPECT_TRUE(objectMoves.AllIn(hostState)) << objectMoves.Report();
     EXPECT_FALSE(mainPaints.states.empty());
-    EXPECT_EQ(mainPaints.states, std::vector<FpuControl>(mainPaints.states.size(), hostState));
+    EXPECT_TRUE(mainPaints.AllIn(hostState)) << mainPaints.Report();
     DestroyWindow(object);
 }
 

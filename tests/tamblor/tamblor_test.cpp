@@ -1,5 +1,6 @@
 // tamblor through its exports, with the stand-in host's real main window and child objects.
-#include "host/plugin_checks.h"
+#include "tests/host/plugin_checks.h"
+#include "tests/host/window_probe.h"
 #include "host/standin_host.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 namespace {
 
+using standin::HandleText;
 using standin::Host;
 using standin::ParamBlock;
 using standin::VariableWrite;
@@ -43,9 +45,6 @@ protected:
         GetWindowRect(object, &rect);
         MapWindowPoints(HWND_DESKTOP, host.MainWindow(), reinterpret_cast<POINT*>(&rect), 2);
         return rect;
-    }
-    std::wstring Handle(HWND window) {
-        return std::to_wstring(static_cast<int32_t>(reinterpret_cast<intptr_t>(window)));
     }
 };
 
@@ -199,14 +198,14 @@ TEST_F(TamblorTest, UnregisteredIdsReturnZeroAndWriteNothing) {
 TEST_F(TamblorTest, GetObjectBoundsPublishesClientPositionAndSize) {
     Start();
     HWND button = host.CreateChild(15, 10, 100, 50);
-    ParamBlock named{Handle(button), L"Btn"};
+    ParamBlock named{HandleText(button), L"Btn"};
     EXPECT_EQ(host.Exec(2, named), 1);
     EXPECT_EQ(host.VariableLog(), (Log{{L"[Btn_X]", L"15"},
                                        {L"[Btn_Y]", L"10"},
                                        {L"[Btn_Width]", L"100"},
                                        {L"[Btn_Height]", L"50"}}));
     host.ClearLog();
-    ParamBlock unnamed{Handle(button), std::nullopt};
+    ParamBlock unnamed{HandleText(button), std::nullopt};
     EXPECT_EQ(host.Exec(2, unnamed), 1);
     EXPECT_EQ(host.VariableLog()[0].name, L"[_X]");
     EXPECT_EQ(host.VariableLog()[3].name, L"[_Height]");
@@ -217,7 +216,7 @@ TEST_F(TamblorTest, GetObjectBoundsWithoutTheHostWindowReportsScreenPosition) {
     HWND button = host.CreateChild(15, 10, 100, 50);
     RECT screen{};
     GetWindowRect(button, &screen);
-    ParamBlock parameters{Handle(button), L"B"};
+    ParamBlock parameters{HandleText(button), L"B"};
     EXPECT_EQ(host.Exec(2, parameters), 1);
     EXPECT_EQ(host.Variable(L"[B_X]"), std::to_wstring(screen.left));
     EXPECT_EQ(host.Variable(L"[B_Y]"), std::to_wstring(screen.top));
@@ -232,7 +231,7 @@ TEST_F(TamblorTest, GetObjectBoundsWithoutTheHostWindowReportsScreenPosition) {
 TEST_F(TamblorTest, GetObjectBoundsFailures) {
     Start();
     HWND gone = host.CreateChild(0, 0, 10, 10);
-    const std::wstring goneHandle = Handle(gone);
+    const std::wstring goneHandle = HandleText(gone);
     DestroyWindow(gone);
     struct Case {
         std::optional<std::wstring> handle;
@@ -263,7 +262,7 @@ TEST_F(TamblorTest, ScaleAndRepositionFollowTheAnchorTable) {
     ResizeAndReport(1200, 900);
     ASSERT_EQ(host.Variable(L"[ScaleX]"), L"1.5000");
     HWND object = host.CreateChild(0, 0, 80, 30);
-    const std::wstring handle = Handle(object);
+    const std::wstring handle = HandleText(object);
 
     ParamBlock topLeft{handle, L"15", L"10", L"100", L"50", L""};
     EXPECT_EQ(host.Exec(3, topLeft), 1);
@@ -311,7 +310,7 @@ TEST_F(TamblorTest, AnchorsMeasureFromTheCurrentPageWhenItDiffersFromTheScaledOr
         {L" top", 252, 75, 252, 75}, // no trimming: top-left
     };
     for (const Case& c : cases) {
-        ParamBlock parameters{Handle(object), L"202", L"100", L"82", L"40", c.anchor};
+        ParamBlock parameters{HandleText(object), L"202", L"100", L"82", L"40", c.anchor};
         EXPECT_EQ(host.Exec(3, parameters), 1);
         {
             SCOPED_TRACE(c.anchor);
@@ -327,7 +326,7 @@ TEST_F(TamblorTest, AnchorsMeasureFromTheCurrentPageWhenItDiffersFromTheScaledOr
 TEST_F(TamblorTest, ObjectsStayPutUntilAnOriginalSizeIsRecorded) {
     Start();
     HWND object = host.CreateChild(5, 6, 70, 20);
-    ParamBlock parameters{Handle(object), L"15", L"10", L"100", L"50", L"top"};
+    ParamBlock parameters{HandleText(object), L"15", L"10", L"100", L"50", L"top"};
     EXPECT_EQ(host.Exec(3, parameters), 1);
     EXPECT_EQ(host.Exec(4, parameters), 1);
     ExpectPlacement(Placement(object), 5, 6, 70, 20);
@@ -342,7 +341,7 @@ TEST_F(TamblorTest, ObjectsStayPutUntilAnOriginalSizeIsRecorded) {
 TEST_F(TamblorTest, ScaleAndRepositionRejectHandlesThatAreNotWindows) {
     StartMonitoring();
     HWND gone = host.CreateChild(0, 0, 10, 10);
-    const std::wstring goneHandle = Handle(gone);
+    const std::wstring goneHandle = HandleText(gone);
     DestroyWindow(gone);
     for (int id : {3, 4}) {
         for (const std::optional<std::wstring>& handle :
@@ -361,7 +360,7 @@ TEST_F(TamblorTest, OutsideBatchModeEveryMoveRedrawsTheHostAtOnce) {
     StartMonitoring();
     HWND object = host.CreateChild(0, 0, 10, 10);
     host.PumpMessages();
-    ParamBlock parameters{Handle(object), L"10", L"10", L"40", L"40", L""};
+    ParamBlock parameters{HandleText(object), L"10", L"10", L"40", L"40", L""};
 
     int before = host.MainWindowPaints();
     EXPECT_EQ(host.Exec(3, parameters), 1);
@@ -371,7 +370,7 @@ TEST_F(TamblorTest, OutsideBatchModeEveryMoveRedrawsTheHostAtOnce) {
     host.Exec(5, on);
     host.PumpMessages();
     before = host.MainWindowPaints();
-    ParamBlock elsewhere{Handle(object), L"50", L"50", L"40", L"40", L""};
+    ParamBlock elsewhere{HandleText(object), L"50", L"50", L"40", L"40", L""};
     EXPECT_EQ(host.Exec(4, elsewhere), 1);
     EXPECT_EQ(host.MainWindowPaints(), before); // no redraw of its own in batch mode
     ExpectPlacement(Placement(object), 50, 50, 40, 40);

@@ -2,12 +2,12 @@
 
 #include "tools/plughost/capture.h"
 
+#include "frame/system.h"
+
 #include <cwctype>
 
 namespace plughost {
 namespace {
-
-DialogAnswerer* active = nullptr; // thread timers carry no context
 
 std::wstring WithoutMnemonics(const wchar_t* text) {
     std::wstring plain;
@@ -42,59 +42,6 @@ std::wstring WindowText(HWND window) {
     return text;
 }
 
-struct ButtonSearch {
-    const std::wstring* label;
-    HWND found;
-};
-
-BOOL CALLBACK MatchButton(HWND child, LPARAM context) {
-    auto& search = *reinterpret_cast<ButtonSearch*>(context);
-    if (HasClass(child, L"Button") && IsWindowVisible(child) &&
-        SameLabel(WithoutMnemonics(WindowText(child).c_str()), *search.label)) {
-        search.found = child;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-BOOL CALLBACK MatchEdit(HWND child, LPARAM context) {
-    if (HasClass(child, L"Edit") && IsWindowVisible(child) && IsWindowEnabled(child)) {
-        *reinterpret_cast<HWND*>(context) = child;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-BOOL CALLBACK CollectStatic(HWND child, LPARAM context) {
-    if (HasClass(child, L"Static") && IsWindowVisible(child)) {
-        if (std::wstring text = WindowText(child); !text.empty()) {
-            reinterpret_cast<std::vector<std::wstring>*>(context)->push_back(std::move(text));
-        }
-    }
-    return TRUE;
-}
-
-struct FrontSearch {
-    const std::set<HWND>* done;
-    HWND found;
-};
-
-// Thread windows come in z-order, the front one first; a modal dialog disables its owner,
-// so the first one that takes input is the newest dialog.
-BOOL CALLBACK MatchFront(HWND window, LPARAM context) {
-    auto& search = *reinterpret_cast<FrontSearch*>(context);
-    if (IsWindowVisible(window) && IsWindowEnabled(window) && !search.done->contains(window)) {
-        search.found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-BOOL CALLBACK CollectWindow(HWND window, LPARAM context) {
-    reinterpret_cast<std::set<HWND>*>(context)->insert(window);
-    return TRUE;
-}
-
 // The box a file name goes into in the system's file dialogs, else the first text box.
 HWND TextBox(HWND dialog) {
     for (int id : {0x47C, 0x480}) { // the file name's combo box, the older edit box
@@ -103,7 +50,13 @@ HWND TextBox(HWND dialog) {
         }
     }
     HWND found = nullptr;
-    EnumChildWindows(dialog, &MatchEdit, reinterpret_cast<LPARAM>(&found));
+    frame::ForEachChildWindow(dialog, [&found](HWND child) noexcept {
+        if (HasClass(child, L"Edit") && IsWindowVisible(child) && IsWindowEnabled(child)) {
+            found = child;
+            return false;
+        }
+        return true;
+    });
     return found;
 }
 
@@ -114,32 +67,25 @@ void Click(HWND button) {
 } // namespace
 
 HWND FindButton(HWND window, const std::wstring& label) {
-    ButtonSearch search{&label, nullptr};
-    EnumChildWindows(window, &MatchButton, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    HWND found = nullptr;
+    frame::ForEachChildWindow(window, [&](HWND child) noexcept {
+        if (HasClass(child, L"Button") && IsWindowVisible(child) &&
+            SameLabel(WithoutMnemonics(WindowText(child).c_str()), label)) {
+            found = child;
+            return false;
+        }
+        return true;
+    });
+    return found;
 }
 
 DialogAnswerer::DialogAnswerer(const Answer& answer, HWND mainWindow) : answer_(answer) {
-    EnumThreadWindows(GetCurrentThreadId(), &CollectWindow, reinterpret_cast<LPARAM>(&done_));
+    frame::ForEachThreadWindow([this](HWND window) noexcept { done_.insert(window); });
     done_.insert(mainWindow);
-    active = this;
-    timer_ = SetTimer(nullptr, 0, 50, &DialogAnswerer::OnTimer);
+    ticker_.emplace(50, [this] { Poll(); });
 }
 
-DialogAnswerer::~DialogAnswerer() {
-    if (timer_ != 0) {
-        KillTimer(nullptr, timer_);
-    }
-    if (active == this) {
-        active = nullptr;
-    }
-}
-
-void CALLBACK DialogAnswerer::OnTimer(HWND, UINT, UINT_PTR, DWORD) {
-    if (active != nullptr) {
-        active->Poll();
-    }
-}
+DialogAnswerer::~DialogAnswerer() = default;
 
 // One step per tick, so that each is handled before the next one comes. A press may open a
 // dialog whose own loop ticks this again before the press returns: the step is taken from the
@@ -148,14 +94,22 @@ void DialogAnswerer::Poll() {
     if (stopped_) {
         return;
     }
-    FrontSearch search{&done_, nullptr};
-    EnumThreadWindows(GetCurrentThreadId(), &MatchFront, reinterpret_cast<LPARAM>(&search));
-    if (search.found == nullptr) {
+    // Thread windows come in z-order, the front one first; a modal dialog disables its owner,
+    // so the first one that takes input is the newest dialog.
+    HWND front = nullptr;
+    frame::ForEachThreadWindow([&](HWND window) noexcept {
+        if (IsWindowVisible(window) && IsWindowEnabled(window) && !done_.contains(window)) {
+            front = window;
+            return false;
+        }
+        return true;
+    });
+    if (front == nullptr) {
         return;
     }
     const AnswerStep step = next_ < answer_.steps.size() ? answer_.steps[next_++]
                                                          : AnswerStep{answer_.Afterwards(), {}};
-    Step(search.found, step);
+    Step(front, step);
 }
 
 void DialogAnswerer::Step(HWND dialog, const AnswerStep& step) {
@@ -194,7 +148,13 @@ void DialogAnswerer::Step(HWND dialog, const AnswerStep& step) {
 void DialogAnswerer::Close(HWND dialog, AnswerStep::Kind kind) {
     done_.insert(dialog); // answered once: a dialog that stays open is left alone
     std::vector<std::wstring> texts{WindowText(dialog)};
-    EnumChildWindows(dialog, &CollectStatic, reinterpret_cast<LPARAM>(&texts));
+    frame::ForEachChildWindow(dialog, [&texts](HWND child) noexcept {
+        if (HasClass(child, L"Static") && IsWindowVisible(child)) {
+            if (std::wstring text = WindowText(child); !text.empty()) {
+                texts.push_back(std::move(text));
+            }
+        }
+    });
     texts_.push_back(std::move(texts));
     const bool cancel = kind == AnswerStep::Kind::Cancel;
     HWND button = GetDlgItem(dialog, cancel ? IDCANCEL : IDOK);

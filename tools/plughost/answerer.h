@@ -2,10 +2,12 @@
 // Answers the dialogs a plug-in opens while the command-line host waits in one of its calls:
 // a timer on the calling thread, dispatched by the dialogs' own message loops, takes one step
 // of the answer each tick and gives it to the dialog in front (see Answer in script.h).
+#include "host/thread_ticker.h"
 #include "tools/plughost/script.h"
 
 #include <windows.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,7 +29,6 @@ public:
     const std::vector<std::vector<std::wstring>>& DialogTexts() const { return texts_; }
 
 private:
-    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD);
     void Poll();
     void Step(HWND dialog, const AnswerStep& step);
     void Close(HWND dialog, AnswerStep::Kind kind);
@@ -39,7 +40,7 @@ private:
     std::vector<std::vector<std::wstring>> texts_;
     size_t next_ = 0;
     bool stopped_ = false;
-    UINT_PTR timer_ = 0;
+    std::optional<standin::ThreadTicker> ticker_; // last: it ticks once the rest is set
 };
 
 // The button among the window's descendants whose text, without "&" marks, is `label`.

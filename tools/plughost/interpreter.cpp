@@ -78,10 +78,6 @@ Text Quoted(const std::optional<Text>& value) {
     return quoted + L"\"";
 }
 
-Text HandleText(HWND window) {
-    return std::to_wstring(static_cast<int32_t>(reinterpret_cast<intptr_t>(window)));
-}
-
 void PumpFor(DWORD milliseconds) {
     const DWORD start = GetTickCount();
     for (;;) {
@@ -733,7 +729,7 @@ void Interpreter::Create(const ScriptLine& line, const std::vector<Text>& argume
         Fail(line, L"cannot create a window of class \"" + arguments[0] + L"\"");
         return;
     }
-    host_->SetVariable(line.arguments[1], HandleText(child));
+    host_->SetVariable(line.arguments[1], standin::HandleText(child));
 }
 
 void Interpreter::Click(const ScriptLine& line, const std::vector<Text>& arguments) {

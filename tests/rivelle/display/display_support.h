@@ -3,6 +3,7 @@
 // their parameters as texts, and a look at the display windows and their pixels.
 #include "frame/handles.h"
 #include "host/standin_host.h"
+#include "tests/host/window_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,9 @@
 
 namespace rivelle_test {
 
-inline std::wstring HandleText(HWND window) {
-    return std::to_wstring(static_cast<int32_t>(reinterpret_cast<intptr_t>(window)));
-}
+using standin::HandleText;
+using standin::PaintedPixel;
+using standin::PixelNow;
 
 // The nine parameters of "Rivelle_Show", as texts; the defaults make a plain window.
 struct Show {
@@ -34,19 +35,6 @@ struct Show {
 
 inline bool SameColour(COLORREF a, COLORREF b) {
     return (a & 0xFFFFFF) == (b & 0xFFFFFF);
-}
-
-// The pixel as the window shows it now, in client coordinates.
-inline COLORREF PixelNow(HWND window, int x, int y) {
-    const frame::unique_hdc_window dc(window);
-    return GetPixel(dc.get(), x, y);
-}
-
-// The pixel after a complete repaint of the window.
-inline COLORREF PaintedPixel(HWND window, int x, int y) {
-    InvalidateRect(window, nullptr, TRUE);
-    UpdateWindow(window);
-    return PixelNow(window, x, y);
 }
 
 // A copy of the window's client area as it shows now, pixel by pixel.

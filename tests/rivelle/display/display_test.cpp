@@ -2,8 +2,8 @@
 // main window.
 #include "display_support.h"
 
-#include "host/dialog_support.h"
-#include "host/plugin_checks.h"
+#include "tests/host/dialog_support.h"
+#include "tests/host/plugin_checks.h"
 
 #include <oleacc.h>
 

@@ -3,7 +3,7 @@
 // must neither fault nor change that state, while the host's own code (its subroutines, its
 // window procedures) runs in it.
 #include "display_support.h"
-#include "host/fpu_state.h"
+#include "tests/host/fpu_state.h"
 
 namespace {
 
@@ -20,17 +20,6 @@ using standin::WithHostFpuState;
 // The trapping state as the processor reports it once set (reserved bits included).
 FpuControl hostState{};
 
-// What the host's main window procedure sees when a display window is made or destroyed.
-WNDPROC mainPrevious = nullptr;
-std::vector<FpuControl> parentNotifications;
-
-LRESULT CALLBACK RecordingMainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_PARENTNOTIFY) {
-        parentNotifications.push_back(CurrentFpuControl());
-    }
-    return CallWindowProcW(mainPrevious, window, message, wParam, lParam);
-}
-
 class FpuTest : public DisplayTest {
 protected:
     template <typename Body>
@@ -46,9 +35,8 @@ protected:
 };
 
 TEST_F(FpuTest, ShowPaintAndDestroyKeepTheHostsState) {
-    parentNotifications.clear();
-    mainPrevious = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-        host.MainWindow(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordingMainProc)));
+    // What the host's main window procedure sees when a display window is made or destroyed.
+    standin::FpuRecordingProcedure parentNotifications(host.MainWindow(), {WM_PARENTNOTIFY});
     // Line heights that overflow a float, or are not numbers at all, fall back to 1.2.
     for (const wchar_t* lineHeight : {L"1.5", L"1e39", L"-1e39", L"NaN", L"+Infinity", L"1e-50"}) {
         HWND window = nullptr;
@@ -66,12 +54,9 @@ TEST_F(FpuTest, ShowPaintAndDestroyKeepTheHostsState) {
         EXPECT_EQ(shown.InkLineTops(RGB(0, 255, 0)).size(), 2u);
         EXPECT_EQ(InTrappingHost([&] { DestroyHandle(HandleText(window)); }), hostState);
     }
-    SetWindowLongPtrW(host.MainWindow(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(mainPrevious));
     // Creation and destruction, twelve times: the host's procedure ran in its own state.
-    ASSERT_FALSE(parentNotifications.empty());
-    for (const FpuControl& seen : parentNotifications) {
-        EXPECT_EQ(seen, hostState);
-    }
+    EXPECT_FALSE(parentNotifications.states.empty());
+    EXPECT_TRUE(parentNotifications.AllIn(hostState)) << parentNotifications.Report();
 }
 
 TEST_F(FpuTest, AClickRunsTheSubroutineInTheHostsState) {

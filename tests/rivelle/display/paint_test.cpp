@@ -1,7 +1,7 @@
 // What display windows and "NBRivelle" windows paint, by their pixels; unloading with
 // windows still open; another component subclassing a display window.
 #include "display_support.h"
-#include "rivelle/images/bmp_writer.h"
+#include "tests/rivelle/images/bmp_writer.h"
 
 #include <fstream>
 #include <thread>

@@ -3,9 +3,9 @@
 // paints counted at rivelle's own imports, on every Wine; and seventy thousand, more than
 // Wine's GDI handle table holds (65,536 entries), end to end on one Wine.
 #include "display_support.h"
-#include "host/gdi_count.h"
-#include "host/process_memory.h"
-#include "rivelle/images/bmp_writer.h"
+#include "tests/host/gdi_count.h"
+#include "tests/host/process_memory.h"
+#include "tests/rivelle/images/bmp_writer.h"
 
 #include <chrono>
 #include <cstdio>
@@ -102,14 +102,8 @@ TEST_F(DisplayTest, SeventyThousandPaintsLeaveNoHandleBehind) {
             bytesAfterFirstCheck = CommittedBytes();
         }
     }
-    // A GDI object can still be made once the soak is over.
-    const frame::unique_hbrush brush(CreateSolidBrush(RGB(1, 2, 3)));
-    EXPECT_TRUE(brush);
     // A font or DC left per paint would also show as memory over 60,000 paints.
-    const SIZE_T now = CommittedBytes();
-    ASSERT_GT(now, 0u);
-    const SIZE_T growth = now > bytesAfterFirstCheck ? now - bytesAfterFirstCheck : 0;
-    EXPECT_LT(growth, SIZE_T{4} << 20) << growth << " bytes more after the soak";
+    const SIZE_T growth = standin::ExpectSoakLeftNoTrace(bytesAfterFirstCheck);
     const auto seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%d display paints in %.1f s; committed memory grew by %lu bytes\n", kPaints,

@@ -1,6 +1,7 @@
 // The editor dialog through nbEditAction: what it shows, what "OK" writes, what "Cancel",
 // the close box, a second request and a WM_QUIT leave, and the background colour picker.
 #include "editor_support.h"
+#include "tests/host/fpu_state.h"
 
 #include <commdlg.h>
 #include <objbase.h>
@@ -512,6 +513,45 @@ TEST_F(EditorTest, ManyOpeningsStayInsideTheHandleLimits) {
                        dialog.Press(layout::kOkButton);
                    }),
               1);
+}
+
+// Opening the editor, its colour dialog and closing both reach the host's windows at once
+// (activation, focus, enabling, always-on-top lifted and put back): their procedures run in
+// the host's floating-point state, here one that traps.
+TEST_F(EditorTest, TheHostsWindowsHearOfTheEditorAndItsColourDialogInTheHostsState) {
+    HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                 100, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND pinned = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"pinned", WS_POPUP | WS_VISIBLE, 0, 0,
+                                  50, 50, nullptr, nullptr, nullptr, nullptr);
+    SetForegroundWindow(host.MainWindow());
+    SetFocus(host.MainWindow());
+    const std::vector<UINT> watched{WM_ACTIVATE, WM_NCACTIVATE,  WM_SETFOCUS,        WM_KILLFOCUS,
+                                    WM_ENABLE,   WM_ACTIVATEAPP, WM_WINDOWPOSCHANGED};
+    standin::FpuRecordingProcedure mainWatch(host.MainWindow(), watched);
+    standin::FpuRecordingProcedure otherWatch(other, watched);
+    standin::FpuRecordingProcedure pinnedWatch(pinned, watched);
+    ParamBlock parameters = NineSlots({L"", L"", L"", L"", L"#FFFFFF"});
+    standin::FpuControl hostState{};
+    bool colourAnswered = false;
+    standin::WithHostFpuState(standin::kTrappingControlWord, standin::kTrappingMxcsr, [&] {
+        hostState = standin::CurrentFpuControl();
+        Edit(parameters, [&](Dialog dialog) {
+            colourAnswered = AnswerCommonDialog(
+                L"Color", [](HWND colour) { standin::Press(GetDlgItem(colour, IDCANCEL)); },
+                [&] { dialog.Press(layout::kPickButton); });
+            dialog.Press(layout::kCancelButton);
+        });
+    });
+    mainWatch.recording = otherWatch.recording = pinnedWatch.recording = false;
+    EXPECT_TRUE(colourAnswered);
+    EXPECT_GE(mainWatch.Count(WM_ACTIVATE), 1u) << mainWatch.Report(); // gave it to the editor
+    EXPECT_EQ(otherWatch.Count(WM_ENABLE), 2u) << otherWatch.Report();
+    EXPECT_GE(pinnedWatch.Count(WM_WINDOWPOSCHANGED), 2u) << pinnedWatch.Report();
+    EXPECT_TRUE(mainWatch.AllIn(hostState)) << mainWatch.Report();
+    EXPECT_TRUE(otherWatch.AllIn(hostState)) << otherWatch.Report();
+    EXPECT_TRUE(pinnedWatch.AllIn(hostState)) << pinnedWatch.Report();
+    DestroyWindow(pinned);
+    DestroyWindow(other);
 }
 
 } // namespace

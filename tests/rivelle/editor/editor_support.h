@@ -1,7 +1,7 @@
 #pragma once
 // What the editor tests share: rivelle in the stand-in host, the editor opened through
 // nbEditAction and driven from a timer inside its own loop, and its controls.
-#include "host/dialog_support.h"
+#include "tests/host/dialog_support.h"
 #include "host/standin_host.h"
 #include "rivelle/editor/editor_layout.h"
 

@@ -19,7 +19,7 @@ int32_t __stdcall ProbeFindImage(const wchar_t* key, ProbeImage* out) {
         if (found == nullptr) {
             return 0;
         }
-        out->image = found->image;
+        out->image = found->image.get();
         out->width = found->width;
         out->height = found->height;
         std::wcsncpy(out->path, found->path.c_str(), kProbePathChars - 1);

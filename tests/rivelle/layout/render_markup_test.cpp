@@ -2,7 +2,7 @@
 // a picture drawn directly with GDI at the positions the layout rules give, from the fonts'
 // own measurements, so a wrong font, colour, position or image rectangle shows as a
 // difference.
-#include "host/import_patch.h"
+#include "tests/host/import_patch.h"
 #include "host/standin_host.h"
 
 #include "render_probe.h"
