@@ -87,8 +87,7 @@ WNDPROC ProcedureOfClass(const wchar_t* className) {
 
 TEST(WindowClass, TheParkingPolicyHandsWindowsLeftOpenToTheDefaultProcedure) {
     constexpr wchar_t kParked[] = L"FrameParkedWindowTestClass";
-    constexpr frame::WindowClassOptions kOptions{.windowBytes = 0,
-                                                 .policy = &frame::kParkOpenWindows};
+    const frame::WindowClassOptions kOptions{.windowBytes = 0, .policy = &frame::kParkOpenWindows};
     HWND top = nullptr;
     HWND child = nullptr;
     {
