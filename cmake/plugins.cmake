@@ -33,7 +33,9 @@ option(PLUGINS_LTO "Link-time optimisation of the DLLs (the deliverables' tree)"
 if(PLUGINS_LTO)
   set(PLUGINS_STACK_OPTIONS -mno-stack-arg-probe -Werror=frame-larger-than=3072 -Werror=vla
       -Werror=alloca)
-  add_compile_options(-flto -mpreferred-stack-boundary=2 ${PLUGINS_STACK_OPTIONS})
+  # Switches compare their way to a case instead of through a table of addresses, each of
+  # which would also need a relocation.
+  add_compile_options(-flto -mpreferred-stack-boundary=2 -fno-jump-tables ${PLUGINS_STACK_OPTIONS})
   add_link_options(-flto -flto-partition=none ${PLUGINS_STACK_OPTIONS})
   set(CMAKE_AR ${CMAKE_CXX_COMPILER_AR})
   set(CMAKE_RANLIB ${CMAKE_CXX_COMPILER_RANLIB})
