@@ -40,7 +40,9 @@ std::optional<frame::Text> ChooseBitmapFile(const frame::Text& initialFolder) {
     OPENFILENAMEW request{};
     request.lStructSize = sizeof(request);
     request.hwndOwner = frame::ForegroundWindowOfThisProcess();
-    request.lpstrFilter = L"BMP Images\0*.bmp\0";
+    // BMP first, as always; then every format the image cache reads.
+    request.lpstrFilter = L"BMP Images\0*.bmp\0"
+                          L"Pictures (BMP, PNG, JPEG, GIF)\0*.bmp;*.png;*.jpg;*.jpeg;*.gif\0";
     request.nFilterIndex = 1;
     request.lpstrFile = path.data();
     request.nMaxFile = static_cast<DWORD>(path.size());

@@ -3,13 +3,15 @@
 #include "frame/handles.h"
 #include "frame/plugin.h"
 #include "rivelle/images/bmp.h"
+#include "rivelle/images/decoded_picture.h"
 #include "rivelle/images/expand.h"
+#include "rivelle/images/picture_format.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <unordered_map>
+#include <vector>
 
 namespace rivelle {
 namespace {
@@ -18,28 +20,27 @@ namespace {
 // RLE stream); refusing larger files before reading keeps a stray multi-gigabyte name from
 // exhausting the host's address space.
 constexpr uint64_t kMaxFileBytes = bmp::kMaxPixelBytes + (uint64_t{1} << 20);
-constexpr size_t kBuckets = 512;
 // Read first: every header with its masks and colour table fits, and so do the rows of
 // small files.
 constexpr size_t kHeadBytes = 64 * 1024;
 
-// Looks keys up by view, so that a cache hit builds no string.
-struct KeyHash {
-    using is_transparent = void;
-    size_t operator()(frame::TextView key) const noexcept {
-        return std::hash<frame::TextView>{}(key);
-    }
-};
-struct KeyEqual {
-    using is_transparent = void;
-    bool operator()(frame::TextView a, frame::TextView b) const noexcept { return a == b; }
+struct Entry {
+    frame::Text key;
+    CachedImage image;
 };
 
-using Cache = std::unordered_map<frame::Text, CachedImage, KeyHash, KeyEqual>;
+// Sorted by key: a hit is a binary search by view, which builds no string.
+std::vector<Entry>& Entries() {
+    static std::vector<Entry> entries;
+    return entries;
+}
 
-Cache& Entries() {
-    static Cache cache;
-    return cache;
+std::vector<Entry>::iterator Position(frame::TextView key) {
+    auto& entries = Entries();
+    return std::lower_bound(entries.begin(), entries.end(), key,
+                            [](const Entry& entry, frame::TextView wanted) {
+                                return frame::TextView(entry.key) < wanted;
+                            });
 }
 
 using frame::unique_file;
@@ -146,15 +147,24 @@ frame::unique_hbitmap ReadRows(HANDLE file, const bmp::DibPlan& plan,
     return bitmap;
 }
 
-// Run-length files are read whole and expanded straight into the section's 8-bit rows.
-frame::unique_hbitmap ExpandRows(HANDLE file, const bmp::DibPlan& plan,
-                                 std::span<const uint8_t> head, size_t fileSize) {
-    const auto whole = Allocate(fileSize);
+// The whole file: the head already read, then the rest.
+std::unique_ptr<uint8_t[]> ReadWhole(HANDLE file, std::span<const uint8_t> head, size_t fileSize) {
+    auto whole = Allocate(fileSize);
     if (!whole) {
         return {};
     }
     std::memcpy(whole.get(), head.data(), head.size());
     if (!ReadExactly(file, whole.get() + head.size(), fileSize - head.size())) {
+        return {};
+    }
+    return whole;
+}
+
+// Run-length files are read whole and expanded straight into the section's 8-bit rows.
+frame::unique_hbitmap ExpandRows(HANDLE file, const bmp::DibPlan& plan,
+                                 std::span<const uint8_t> head, size_t fileSize) {
+    const auto whole = ReadWhole(file, head, fileSize);
+    if (!whole) {
         return {};
     }
     void* bits = nullptr;
@@ -167,15 +177,37 @@ frame::unique_hbitmap ExpandRows(HANDLE file, const bmp::DibPlan& plan,
     return bitmap;
 }
 
-struct Decoded {
-    frame::unique_hbitmap bitmap;
-    int32_t width = 0;
-    int32_t height = 0;
-};
+std::optional<DecodedPicture> DecodeBmp(HANDLE file, std::span<const uint8_t> head,
+                                        size_t fileSize) {
+    auto plan = bmp::PlanDibHead(head, fileSize);
+    if (!plan) {
+        return std::nullopt;
+    }
+    frame::unique_hbitmap bitmap =
+        plan->runLength ? ExpandRows(file, *plan, head, fileSize) : ReadRows(file, *plan, head);
+    if (!bitmap) {
+        return std::nullopt;
+    }
+    return DecodedPicture{std::move(bitmap), plan->width, plan->height, false};
+}
+
+// PNG, JPEG and GIF files are read whole and checked before the system's decoder sees them.
+std::optional<DecodedPicture> DecodeOther(HANDLE file, picture::Format format,
+                                          std::span<const uint8_t> head, size_t fileSize) {
+    const auto whole = ReadWhole(file, head, fileSize);
+    if (!whole) {
+        return std::nullopt;
+    }
+    const std::span<const uint8_t> bytes(whole.get(), fileSize);
+    if (!picture::CheckStructure(format, bytes)) {
+        return std::nullopt;
+    }
+    return DecodeWithImaging(format, bytes);
+}
 
 // Opens the file without sharing and decodes it. Only disk files qualify: a pipe or a device
 // could block the host's user-interface thread inside ReadFile.
-std::optional<Decoded> DecodeFile(const frame::Text& path) {
+std::optional<DecodedPicture> DecodeFile(const frame::Text& path) {
     const unique_file file = OpenUnshared(path);
     if (!file || GetFileType(file.get()) != FILE_TYPE_DISK) {
         return std::nullopt;
@@ -192,17 +224,10 @@ std::optional<Decoded> DecodeFile(const frame::Text& path) {
         return std::nullopt;
     }
     const std::span<const uint8_t> headBytes(head.get(), headSize);
-    auto plan = bmp::PlanDibHead(headBytes, fileSize);
-    if (!plan) {
-        return std::nullopt;
-    }
-    frame::unique_hbitmap bitmap = plan->runLength
-                                       ? ExpandRows(file.get(), *plan, headBytes, fileSize)
-                                       : ReadRows(file.get(), *plan, headBytes);
-    if (!bitmap) {
-        return std::nullopt;
-    }
-    return Decoded{std::move(bitmap), plan->width, plan->height};
+    const picture::Format format = picture::SniffFormat(headBytes);
+    return format == picture::Format::Unknown
+               ? DecodeBmp(file.get(), headBytes, fileSize)
+               : DecodeOther(file.get(), format, headBytes, fileSize);
 }
 
 bool LoadImageFile(frame::TextView key, frame::Text expanded) {
@@ -214,12 +239,10 @@ bool LoadImageFile(frame::TextView key, frame::Text expanded) {
     if (!decoded) {
         return false;
     }
-    Cache& cache = Entries();
-    if (cache.bucket_count() < kBuckets) {
-        cache.rehash(kBuckets);
-    }
-    cache.emplace(frame::Text(key), CachedImage{std::move(decoded->bitmap), decoded->width,
-                                                decoded->height, std::move(*path)});
+    Entries().insert(Position(key),
+                     Entry{frame::Text(key),
+                           CachedImage{std::move(decoded->bitmap), decoded->width, decoded->height,
+                                       std::move(*path), decoded->translucent}});
     return true;
 }
 
@@ -230,18 +253,15 @@ bool LoadCachedImage(frame::TextView key) noexcept {
         // Host variables are read on every call, hit or miss, as the author's script expects.
         frame::Text expanded = ExpandHostVariables(
             key, [](frame::TextView name) { return frame::LookupVariable(name); });
-        if (Entries().find(key) != Entries().end()) {
-            return true;
-        }
-        return LoadImageFile(key, std::move(expanded));
+        return FindCachedImage(key) != nullptr || LoadImageFile(key, std::move(expanded));
     } catch (...) {
         return false;
     }
 }
 
 const CachedImage* FindCachedImage(frame::TextView key) noexcept {
-    const auto found = Entries().find(key);
-    return found != Entries().end() ? &found->second : nullptr;
+    const auto found = Position(key);
+    return found != Entries().end() && found->key == key ? &found->image : nullptr;
 }
 
 void ReleaseImageCache() noexcept {

@@ -1,5 +1,6 @@
 #pragma once
-// The process-wide cache of decoded BMP images named by the markup's image elements.
+// The process-wide cache of the decoded pictures (BMP, PNG, JPEG, GIF) named by the markup's
+// image elements.
 //
 // A key is the image element's file text before host variables are expanded, compared
 // case-sensitively. A key is loaded from disk once; afterwards every paint reuses its bitmap,
@@ -19,6 +20,9 @@ struct CachedImage {
     int32_t width; // natural size in pixels
     int32_t height;
     frame::Text path; // the file that was read, after expansion and directory resolution
+    // Some pixel is not fully opaque: the bitmap is premultiplied 32-bit BGRA, to be blended
+    // over what lies below it. BMP files are always drawn as they are.
+    bool translucent;
 };
 
 // Expands host variables in `key` (on every call, through GetVariable), then returns true when
@@ -26,7 +30,7 @@ struct CachedImage {
 bool LoadCachedImage(frame::TextView key) noexcept;
 
 // The entry of `key`, or null when it was never loaded successfully. The pointer stays valid
-// until ReleaseImageCache.
+// until the next image is loaded or ReleaseImageCache.
 const CachedImage* FindCachedImage(frame::TextView key) noexcept;
 
 // Deletes every cached bitmap and empties the cache.

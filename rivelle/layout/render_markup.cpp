@@ -1,6 +1,7 @@
 #include "rivelle/layout/render_markup.h"
 
 #include "frame/handles.h"
+#include "frame/window.h"
 #include "rivelle/images/image_cache.h"
 #include "rivelle/layout/layout.h"
 #include "rivelle/markup/markup.h"
@@ -9,6 +10,7 @@
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -40,6 +42,30 @@ FontMetrics SelectedMetrics(HDC dc) {
 }
 
 FontMaker fontMaker = nullptr;
+
+using AlphaBlendFn = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, int, BLENDFUNCTION);
+
+// Loaded by full path at the first translucent picture, and kept for the life of the process.
+AlphaBlendFn AlphaBlender() {
+    static const AlphaBlendFn blend = [] {
+        const HMODULE library = frame::LoadSystemLibrary(L"msimg32.dll");
+        return library != nullptr ? frame::FindFunction<AlphaBlendFn>(library, "AlphaBlend")
+                                  : nullptr;
+    }();
+    return blend;
+}
+
+// Blends premultiplied pixels over what the target shows, onto the rectangle the layout gave.
+// Blending cannot mirror: a negative size covers the same rectangle unmirrored.
+void BlendOnto(AlphaBlendFn blend, HDC target, int32_t x, int32_t y, int32_t width, int32_t height,
+               HDC source, const CachedImage& picture) {
+    const auto start = [](int32_t at, int32_t size) {
+        return static_cast<int>(std::max<int64_t>(INT_MIN, int64_t{at} + std::min(size, 0)));
+    };
+    const BLENDFUNCTION function{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    blend(target, start(x, width), start(y, height), std::abs(Mirrorable(width)),
+          std::abs(Mirrorable(height)), source, 0, 0, picture.width, picture.height, function);
+}
 
 // CreateFontW's arguments: a positive height asks for that cell height in pixels; width,
 // escapement and orientation 0; every other argument the system's default (ANSI character
@@ -311,8 +337,8 @@ public:
         if (image == nullptr) {
             return std::nullopt;
         }
-        return FoundImage{reinterpret_cast<uintptr_t>(image->image.get()), image->width,
-                          image->height};
+        // Drawn right after this, before any other image is loaded.
+        return FoundImage{reinterpret_cast<uintptr_t>(image), image->width, image->height};
     }
 
     void DrawImage(const FoundImage& image, int32_t x, int32_t y, int32_t width,
@@ -325,8 +351,15 @@ public:
         if (!memory) {
             return;
         }
-        const frame::unique_select_object selection(memory.get(),
-                                                    reinterpret_cast<HBITMAP>(image.token));
+        const auto& picture = *reinterpret_cast<const CachedImage*>(image.token);
+        const frame::unique_select_object selection(memory.get(), picture.image.get());
+        // Without AlphaBlend a translucent picture is at least shown; a blend that fails draws
+        // nothing rather than its premultiplied pixels.
+        const AlphaBlendFn blend = picture.translucent ? AlphaBlender() : nullptr;
+        if (blend != nullptr) {
+            BlendOnto(blend, dc_, x, y, width, height, memory.get(), picture);
+            return;
+        }
         StretchBlt(dc_, x, y, Mirrorable(width), Mirrorable(height), memory.get(), 0, 0,
                    image.width, image.height, SRCCOPY);
     }

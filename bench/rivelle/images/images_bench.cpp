@@ -2,6 +2,7 @@
 // file, measured in one run, and what a cache hit costs when the key names a host variable.
 #include "bmp_writer.h"
 #include "common/bench_timer.h"
+#include "common/probe.h"
 #include "host/standin_host.h"
 #include "images_probe.h"
 
@@ -9,11 +10,6 @@
 #include <string>
 
 namespace {
-
-template <typename Fn>
-Fn Export(HMODULE module, const char* name) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
 
 bool WriteFileBytes(const std::wstring& path, const std::vector<uint8_t>& bytes) {
     const HANDLE file =
@@ -31,14 +27,11 @@ bool WriteFileBytes(const std::wstring& path, const std::vector<uint8_t>& bytes)
 
 int main() {
     standin::Host host;
-    if (!host.Load(L"rivelleimagesprobe.dll")) {
-        std::printf("cannot load the images probe\n");
+    if (!bench::StartProbe(host, L"rivelleimagesprobe.dll")) {
         return 1;
     }
-    host.Init();
-    host.Register();
-    const auto load = Export<ProbeLoadImageFn>(host.Module(), "ProbeLoadImage");
-    const auto release = Export<ProbeReleaseImagesFn>(host.Module(), "ProbeReleaseImages");
+    const auto load = bench::Export<ProbeLoadImageFn>(host, "ProbeLoadImage");
+    const auto release = bench::Export<ProbeReleaseImagesFn>(host, "ProbeReleaseImages");
 
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);

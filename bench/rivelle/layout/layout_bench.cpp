@@ -5,6 +5,7 @@
 #include "host/standin_host.h"
 
 #include "render_probe.h"
+#include "surface.h"
 
 #include <cstdio>
 #include <string>
@@ -47,30 +48,7 @@ Sample MakeSample(size_t size) {
     return sample;
 }
 
-// A 32-bit bitmap in a memory context, like a window's back buffer.
-class Surface {
-public:
-    Surface(int width, int height) {
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        void* bits = nullptr;
-        dc_ = CreateCompatibleDC(nullptr);
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        previous_ = SelectObject(dc_, bitmap_);
-        SetBkMode(dc_, TRANSPARENT);
-    }
-    ~Surface() {
-        SelectObject(dc_, previous_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-    HDC dc() const { return dc_; }
-
-private:
-    HDC dc_;
-    HBITMAP bitmap_;
-    HGDIOBJ previous_;
-};
+using rivelle_test::Surface;
 
 void Compare(const char* title, HDC dc, RECT rect, const Sample& sample, ProbeRenderFn render,
              int iterations) {

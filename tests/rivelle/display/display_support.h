@@ -37,6 +37,24 @@ inline bool SameColour(COLORREF a, COLORREF b) {
     return (a & 0xFFFFFF) == (b & 0xFFFFFF);
 }
 
+// Paints the window `times` times, then once more over a sentinel colour, so that what is read
+// afterwards is what the last paint drew.
+inline void PaintThenRepaintOverSentinel(HWND window, int times) {
+    for (int i = 0; i < times; ++i) {
+        InvalidateRect(window, nullptr, TRUE);
+        UpdateWindow(window);
+    }
+    {
+        const frame::unique_hdc_window dc(window);
+        const frame::unique_hbrush sentinel(CreateSolidBrush(RGB(255, 0, 255)));
+        RECT client{};
+        GetClientRect(window, &client);
+        FillRect(dc.get(), &client, sentinel.get());
+    }
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+}
+
 // A copy of the window's client area as it shows now, pixel by pixel.
 class Snapshot {
 public:

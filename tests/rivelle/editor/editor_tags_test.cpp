@@ -368,6 +368,19 @@ std::wstring CurrentFolder() {
     return WithoutFinalSeparator(folder);
 }
 
+// The entries of the dialog's file type list, in order.
+std::vector<std::wstring> FileTypes(HWND fileDialog) {
+    const HWND types = GetDlgItem(fileDialog, 0x470); // cmb1
+    std::vector<std::wstring> entries;
+    const LRESULT count = SendMessageW(types, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        std::wstring entry(static_cast<size_t>(SendMessageW(types, CB_GETLBTEXTLEN, i, 0)), L'\0');
+        SendMessageW(types, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(entry.data()));
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
 void ChooseFile(HWND fileDialog, const std::wstring& path) {
     HWND name = GetDlgItem(fileDialog, 0x47C); // cmb13
     if (name == nullptr) {
@@ -387,12 +400,14 @@ TEST_F(EditorTagsTest, InsertImageInsertsTheChosenPathAndRemembersItsFolder) {
     const std::wstring startFolder = CurrentFolder();
 
     std::wstring shown;
+    std::vector<std::wstring> types;
     WithEditor(L"ab cd", [&](Dialog dialog) {
         dialog.Select(3, 5);
         EXPECT_TRUE(AnswerCommonDialog(
             L"Select BMP Image",
             [&](HWND files) {
                 shown = FolderShown(files);
+                types = FileTypes(files);
                 ChooseFile(files, path);
             },
             [&] { dialog.Press(layout::kInsertImageButton); }));
@@ -402,6 +417,8 @@ TEST_F(EditorTagsTest, InsertImageInsertsTheChosenPathAndRemembersItsFolder) {
     });
     EXPECT_EQ(shown, startFolder);
     EXPECT_EQ(CurrentFolder(), startFolder); // the dialog did not change it
+    // BMP files first, then every picture format the display shows.
+    EXPECT_EQ(types, (std::vector<std::wstring>{L"BMP Images", L"Pictures (BMP, PNG, JPEG, GIF)"}));
 
     // The next dialog opens in the chosen folder; a cancel changes nothing.
     WithEditor(L"x", [&](Dialog dialog) {

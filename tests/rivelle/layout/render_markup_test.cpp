@@ -6,6 +6,7 @@
 #include "host/standin_host.h"
 
 #include "render_probe.h"
+#include "surface.h"
 
 #include <gtest/gtest.h>
 
@@ -20,67 +21,11 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 
-// A white 32-bit top-down bitmap selected into a memory context.
-class Surface {
-public:
-    Surface(int width, int height) : width_(width), height_(height) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        dc_ = CreateCompatibleDC(nullptr);
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_),
-                                   nullptr, 0);
-        if (bits_ == nullptr) {
-            ADD_FAILURE() << "no bitmap of " << width << " by " << height;
-        }
-        previous_ = SelectObject(dc_, bitmap_);
-        Fill({0, 0, width, height}, kWhite);
-        SetBkMode(dc_, TRANSPARENT);
-    }
-    Surface(const Surface&) = delete;
-    Surface& operator=(const Surface&) = delete;
-    ~Surface() {
-        SelectObject(dc_, previous_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-
-    HDC dc() const { return dc_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
-
-    COLORREF At(int x, int y) const {
-        GdiFlush();
-        if (bits_ == nullptr) {
-            return CLR_INVALID;
-        }
-        const uint32_t pixel = bits_[static_cast<size_t>(y) * width_ + x];
-        return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
-    }
-
-    void Fill(RECT rect, COLORREF color) {
-        HBRUSH brush = CreateSolidBrush(color);
-        FillRect(dc_, &rect, brush);
-        DeleteObject(brush);
-    }
-
-private:
-    int width_;
-    int height_;
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ previous_ = nullptr;
-    uint32_t* bits_ = nullptr;
-};
+using rivelle_test::Surface;
 
 // Arial as a run of the markup asks for it.
 struct Font {
