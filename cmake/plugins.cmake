@@ -113,43 +113,66 @@ endfunction()
 
 # add_wine_test(<name> SOURCES <files...> [LIBS <libs...>] [PLUGINS <dll targets...>]
 #               [ENVIRONMENT <VAR=value...>] [RESOURCE_LOCK <locks...>] [TIMEOUT <s>]
-#               [ARGS <arguments...>])
+#               [ARGS <arguments...>] [ALONE])
 # A GoogleTest executable that CTest runs under Wine on the bed's Xvfb display. The plug-in
-# DLLs it loads sit next to it in the build tree.
+# DLLs it loads sit next to it in the build tree. The test program itself is compiled
+# without optimisation (it is built far more often than it runs long); the DLLs it loads are
+# the deliverables.
 function(add_wine_test name)
-  cmake_parse_arguments(WT "" "TIMEOUT" "SOURCES;LIBS;PLUGINS;ENVIRONMENT;RESOURCE_LOCK;ARGS"
+  cmake_parse_arguments(WT "ALONE" "TIMEOUT" "SOURCES;LIBS;PLUGINS;ENVIRONMENT;RESOURCE_LOCK;ARGS"
                         ${ARGN})
   add_executable(${name} ${WT_SOURCES})
   plugins_windows_target(${name})
+  target_compile_options(${name} PRIVATE -O0)
   target_link_libraries(${name} PRIVATE standin_host standin_checks gtest gtest_main ${WT_LIBS})
   if(WT_PLUGINS)
     add_dependencies(${name} ${WT_PLUGINS})
   endif()
+  set(alone)
+  if(WT_ALONE)
+    set(alone ALONE)
+  endif()
   add_wine_test_run(${name} TARGET ${name} TIMEOUT "${WT_TIMEOUT}" ARGS ${WT_ARGS}
-                    ENVIRONMENT ${WT_ENVIRONMENT} RESOURCE_LOCK ${WT_RESOURCE_LOCK})
+                    ENVIRONMENT ${WT_ENVIRONMENT} RESOURCE_LOCK ${WT_RESOURCE_LOCK} ${alone})
 endfunction()
 
-# add_wine_test_run(<name> TARGET <test executable> [ARGS ...] [RUN_SERIAL] [TIMEOUT <s>]
+# add_wine_test_run(<name> TARGET <test executable> [ARGS ...] [ALONE] [TIMEOUT <s>]
 #                   [ENVIRONMENT ...] [RESOURCE_LOCK ...])
-# One more CTest run of a Windows test executable, for instance of the cases that must not
-# share the machine with any other test (RUN_SERIAL).
+# One more CTest run of a Windows test executable. ALONE runs it on the bed of its own (see
+# below), for the cases that must not share a display or a Wine server with any other test.
 function(add_wine_test_run name)
-  cmake_parse_arguments(WR "RUN_SERIAL" "TARGET;TIMEOUT" "ARGS;ENVIRONMENT;RESOURCE_LOCK"
-                        ${ARGN})
+  cmake_parse_arguments(WR "ALONE" "TARGET;TIMEOUT" "ARGS;ENVIRONMENT;RESOURCE_LOCK" ${ARGN})
   if(NOT WR_TIMEOUT)
     set(WR_TIMEOUT 120)
   endif()
-  add_test(NAME ${name} COMMAND ${WR_TARGET} ${WR_ARGS})
-  set_tests_properties(${name} PROPERTIES
-    FIXTURES_REQUIRED wine_bed
-    TIMEOUT ${WR_TIMEOUT}
-    ENVIRONMENT "${WR_ENVIRONMENT}")
+  if(WR_ALONE)
+    add_test(NAME ${name} COMMAND ${WINE_BED} run ${WINE_BED_ALONE_DIR}
+                                  $<TARGET_FILE:${WR_TARGET}> ${WR_ARGS})
+    wine_test_alone(${name})
+  else()
+    add_test(NAME ${name} COMMAND ${WR_TARGET} ${WR_ARGS})
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_bed)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${WR_TIMEOUT} ENVIRONMENT "${WR_ENVIRONMENT}")
   if(WR_RESOURCE_LOCK)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${WR_RESOURCE_LOCK}")
+    set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK ${WR_RESOURCE_LOCK})
   endif()
-  if(WR_RUN_SERIAL)
-    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
-  endif()
+endfunction()
+
+# The bed for tests that need a display and a Wine server to themselves: real input (the
+# pointer and the button belong to the whole display) and handles brought round again (the
+# server's handle table is shared by every process of the prefix). They take turns there,
+# while every other test runs beside them on the shared bed.
+set(WINE_BED_ALONE_DIR ${CMAKE_BINARY_DIR}/wine-bed-alone)
+add_test(NAME wine_bed_alone_start COMMAND ${WINE_BED} start ${WINE_BED_ALONE_DIR})
+set_tests_properties(wine_bed_alone_start PROPERTIES FIXTURES_SETUP wine_bed_alone TIMEOUT 300)
+add_test(NAME wine_bed_alone_stop COMMAND ${WINE_BED} stop ${WINE_BED_ALONE_DIR})
+set_tests_properties(wine_bed_alone_stop PROPERTIES FIXTURES_CLEANUP wine_bed_alone TIMEOUT 60)
+
+# wine_test_alone(<test>): a test whose command runs on ${WINE_BED_ALONE_DIR}.
+function(wine_test_alone name)
+  set_property(TEST ${name} APPEND PROPERTY FIXTURES_REQUIRED wine_bed_alone)
+  set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK wine_bed_alone)
 endfunction()
 
 # All plug-in DLLs land in one folder of the build tree, where the tests load them from.

@@ -179,6 +179,25 @@ struct SubclassMessage {
 using SubclassHandler = LRESULT (*)(const SubclassMessage& message);
 
 namespace detail {
+// Keeps the library that holds `function` loaded for the life of the process. Inline: only
+// the DLLs that subclass carry it.
+inline void KeepLibraryOfFunctionLoaded(const void* function) noexcept {
+    // A pin cannot be undone, so once per DLL is enough.
+    static const void* pinned = nullptr;
+    if (pinned == function) {
+        return;
+    }
+    HMODULE library = nullptr;
+    if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                           static_cast<LPCWSTR>(function), &library)) {
+        pinned = function;
+    }
+}
+
+// The import table's entry for SetWindowSubclass, which holds the function in comctl32 itself
+// (the plain name is a jump stub inside this DLL).
+extern "C" void* const kSetWindowSubclassImport __asm__("__imp__SetWindowSubclass@16");
+
 template <SubclassHandler Handle>
 LRESULT CALLBACK GuardedSubclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                  UINT_PTR id, DWORD_PTR data) noexcept {
@@ -221,6 +240,10 @@ public:
     static unique_subclass Install(HWND window, UINT_PTR id, DWORD_PTR data = 0) noexcept {
         unique_subclass owner;
         if (SetWindowSubclass(window, &detail::GuardedSubclass<Handle>, id, data)) {
+            // A component that subclasses the window after us with SetWindowLongPtr leaves
+            // the system's subclass procedure under its own, so the window still calls into
+            // comctl32 after this DLL (which may be all that loaded it) is unloaded.
+            detail::KeepLibraryOfFunctionLoaded(detail::kSetWindowSubclassImport);
             owner.window_ = window;
             owner.procedure_ = &detail::GuardedSubclass<Handle>;
             owner.id_ = id;

@@ -38,6 +38,20 @@ frame::unique_hrgn RegionFromPath(GpPath* path, GpGraphics* graphics) noexcept {
     return frame::unique_hrgn(handle);
 }
 
+// The region of the client area: the plain rectangle when there is nothing to round (GDI+
+// implementations disagree on arcs of size zero or below: one gives the rectangle, another
+// leaves the corner points out), else the rounded outline from GDI+.
+frame::unique_hrgn ClientRegion(const RECT& client, int32_t radius, GpGraphics* graphics) noexcept {
+    if (radius <= 0) {
+        return frame::unique_hrgn(CreateRectRgn(0, 0, client.right, client.bottom));
+    }
+    const unique_path path = RoundedRectPath(RegionOutline(client.right, client.bottom, radius));
+    if (!path) {
+        return {};
+    }
+    return RegionFromPath(path.get(), graphics);
+}
+
 } // namespace
 
 RegionOutcome ApplyRoundedRegion(HWND window, int32_t radius, void (*whenInstalled)()) noexcept {
@@ -56,11 +70,7 @@ RegionOutcome ApplyRoundedRegion(HWND window, int32_t radius, void (*whenInstall
     if (!graphics) {
         return RegionOutcome::NoGraphics;
     }
-    const unique_path path = RoundedRectPath(RegionOutline(client.right, client.bottom, radius));
-    if (!path) {
-        return RegionOutcome::NoRegion;
-    }
-    frame::unique_hrgn region = RegionFromPath(path.get(), graphics.get());
+    frame::unique_hrgn region = ClientRegion(client, radius, graphics.get());
     if (!region) {
         return RegionOutcome::NoRegion;
     }

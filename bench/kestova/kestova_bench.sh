@@ -7,7 +7,7 @@ bed_dir=${1:?usage: kestova_bench.sh <bed dir> <kestova_bench.exe>}
 bench=${2:?usage: kestova_bench.sh <bed dir> <kestova_bench.exe>}
 here=$(cd "$(dirname "$0")" && pwd)
 wine_bed=@WINE_BED@
-system_copy=$bed_dir/prefix/drive_c/windows/syswow64/dwmapi.dll
+system_copy=$("$wine_bed" prefix "$bed_dir")/drive_c/windows/syswow64/dwmapi.dll
 saved=$system_copy.kestova-bench-original
 
 cp "$system_copy" "$saved"

@@ -15,8 +15,9 @@ as_root() {
 # Packages the build needs; the i386 ones come from the i386 architecture.
 build_packages=(cmake ninja-build googletest g++ g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32
   mingw-w64-i686-dev zip)
-test_packages=(wine wine32:i386 wine64 xvfb xauth fonts-liberation clang libclang-rt-14-dev unzip
-  clang-format)
+# fonts-wine gives Wine its own Marlett (the glyphs of caption buttons and check marks).
+test_packages=(wine wine32:i386 wine64 xvfb xauth fonts-liberation fonts-wine clang
+  libclang-rt-14-dev unzip clang-format)
 
 missing_packages() {
   local package
@@ -28,6 +29,8 @@ missing_packages() {
 }
 
 ensure_packages() {
+  # Inside the Wine 10 root, which brings what its runs need.
+  [ "${PLUGINS_PACKAGES_CHECKED:-}" = 1 ] && return 0
   local missing
   mapfile -t missing < <(missing_packages "$@")
   [ ${#missing[@]} -eq 0 ] && return 0

@@ -168,18 +168,35 @@ TEST_F(OrvisaTest, SmoothCornersCutTheRegionToARoundedRectangle) {
     EXPECT_EQ(Procedure(button), Procedure(Button()));
 }
 
-TEST_F(OrvisaTest, RadiusZeroGivesTheWholeRectangle) {
+// Counts orvisa's rectangular regions, passing each call on to the system.
+int rectangleRegions = 0;
+HRGN WINAPI CountRectangleRegion(int left, int top, int right, int bottom) {
+    ++rectangleRegions;
+    return CreateRectRgn(left, top, right, bottom);
+}
+
+// Nothing to round: the plain client rectangle, taken as a rectangle rather than built from
+// arcs of size zero or below (GDI+ implementations disagree on those).
+TEST_F(OrvisaTest, RadiusZeroOrBelowGivesTheWholeRectangle) {
     HWND button = Button();
-    EXPECT_EQ(Smooth(button, L"0"), 1);
-    frame::unique_hrgn region(CreateRectRgn(0, 0, 0, 0));
-    EXPECT_EQ(GetWindowRgn(button, region.get()), SIMPLEREGION);
-    ExpectSpansTheObject(region);
-    EXPECT_TRUE(InRegion(region, 0, 0));
-    EXPECT_TRUE(InRegion(region, 199, 99));
+    const standin::ImportPatch count(host.Module(), "gdi32.dll", "CreateRectRgn",
+                                     reinterpret_cast<void*>(&CountRectangleRegion));
+    ASSERT_TRUE(count.Active());
+    for (const wchar_t* radius : {L"0", L"-1", L"-20", L"-2147483648"}) {
+        SCOPED_TRACE(testing::Message() << "radius " << radius);
+        ASSERT_EQ(Smooth(button, L"20"), 1); // a rounded region first, to be replaced
+        rectangleRegions = 0;
+        EXPECT_EQ(Smooth(button, radius), 1);
+        EXPECT_EQ(rectangleRegions, 1);
+        frame::unique_hrgn region(CreateRectRgn(0, 0, 0, 0));
+        EXPECT_EQ(GetWindowRgn(button, region.get()), SIMPLEREGION);
+        ExpectSpansTheObject(region);
+    }
 
     // The radius of the smooth action may be absent as well.
     ParamBlock noRadius{HandleText(button), std::nullopt};
     EXPECT_EQ(host.Exec(1, noRadius), 1);
+    frame::unique_hrgn region(CreateRectRgn(0, 0, 0, 0));
     EXPECT_EQ(GetWindowRgn(button, region.get()), SIMPLEREGION);
 }
 

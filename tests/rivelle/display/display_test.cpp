@@ -7,6 +7,8 @@
 
 #include <oleacc.h>
 
+#include <algorithm>
+#include <set>
 #include <thread>
 
 namespace {
@@ -287,10 +289,12 @@ TEST_F(DisplayTest, TheWindowTextLeavesNoMarkOfItsOwn) {
 }
 
 int paintsCounted = 0;
+std::set<HWND> windowsPainted;
 
 LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_PAINT) {
         ++paintsCounted;
+        windowsPainted.insert(window);
         PAINTSTRUCT paint{};
         BeginPaint(window, &paint);
         EndPaint(window, &paint);
@@ -299,8 +303,21 @@ LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// Every paint message taken off the thread's queue, whichever window it is for.
+std::vector<HWND> paintsTaken;
+
+LRESULT CALLBACK CountTakenPaints(int code, WPARAM removal, LPARAM lParam) {
+    const MSG* message = reinterpret_cast<const MSG*>(lParam);
+    if (code == HC_ACTION && removal == PM_REMOVE && message->message == WM_PAINT) {
+        paintsTaken.push_back(message->hwnd);
+    }
+    return CallNextHookEx(nullptr, code, removal, lParam);
+}
+
 // Showing a window does the thread's pending paint work, twenty windows at most, and leaves
-// every other message queued.
+// every other message queued. Which windows have paint work besides the test's own differs
+// between systems (showing a child may leave its parent some), so the paints are counted as
+// the queue hands them out.
 TEST_F(DisplayTest, ShowDispatchesAtMostTwentyPendingPaints) {
     WNDCLASSEXW counting{};
     counting.cbSize = sizeof(counting);
@@ -316,17 +333,28 @@ TEST_F(DisplayTest, ShowDispatchesAtMostTwentyPendingPaints) {
     }
     host.PumpMessages();
     paintsCounted = 0;
+    windowsPainted.clear();
     for (HWND window : pending) {
         InvalidateRect(window, nullptr, TRUE);
     }
     constexpr UINT kQueued = WM_APP + 7;
     PostMessageW(host.MainWindow(), kQueued, 0, 0);
-    ASSERT_NE(Shown({}), nullptr);
-    EXPECT_EQ(paintsCounted, 20);
+    paintsTaken.clear();
+    HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, &CountTakenPaints, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    const HWND shown = Shown({});
+    UnhookWindowsHookEx(hook);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(paintsTaken.size(), 20u);
+    const auto ours = std::count_if(paintsTaken.begin(), paintsTaken.end(), [&](HWND window) {
+        return std::find(pending.begin(), pending.end(), window) != pending.end();
+    });
+    EXPECT_EQ(paintsCounted, ours) << "each paint taken is dispatched to its window";
     MSG message;
     EXPECT_TRUE(PeekMessageW(&message, host.MainWindow(), kQueued, kQueued, PM_REMOVE));
     host.PumpMessages();
-    EXPECT_EQ(paintsCounted, 30);
+    // Every pending paint was done by then (a system may add paints of its own meanwhile).
+    EXPECT_EQ(windowsPainted, std::set<HWND>(pending.begin(), pending.end()));
     for (HWND window : pending) {
         DestroyWindow(window);
     }

@@ -1,13 +1,16 @@
-// Many paints of one display window with several styled runs and an image: every paint makes
-// and deletes the fonts of its runs and a memory DC for the image, so none may be left
-// behind. Wine's GDI handle table holds 65,536 entries.
+// Many paints of one display window with several styled runs and an image: every object a
+// paint makes (fonts of its runs, a memory DC for the image) is deleted again. A thousand
+// paints counted at rivelle's own imports, on every Wine; and seventy thousand, more than
+// Wine's GDI handle table holds (65,536 entries), end to end on one Wine.
 #include "display_support.h"
+#include "tests/host/gdi_count.h"
 #include "tests/host/process_memory.h"
 #include "tests/rivelle/images/bmp_writer.h"
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 
 namespace {
 
@@ -39,21 +42,48 @@ std::wstring WriteImage() {
     return path;
 }
 
+// The image first, at the pen's start (4, 4) in its natural 16 by 8 pixels.
+std::wstring StyledText(const std::wstring& image) {
+    return L"{img}" + image +
+           L"{/img}<b>Bold</b><color=#FF0000><i> red</i></color><size=20><u> big</u></size>";
+}
+
+void Repaint(HWND window, int times) {
+    for (int i = 0; i < times; ++i) {
+        InvalidateRect(window, nullptr, TRUE);
+        UpdateWindow(window);
+    }
+}
+
+TEST_F(DisplayTest, AThousandPaintsDeleteEveryObjectTheyMake) {
+    const std::wstring image = WriteImage();
+    std::optional<standin::GdiObjectCount> count(std::in_place, host.Module());
+    ASSERT_TRUE(count->Active());
+    const HWND window =
+        Shown({.width = L"240", .height = L"60", .text = StyledText(image), .wordWrap = L"1"});
+    ASSERT_NE(window, nullptr);
+    // What the window keeps between paints (a picture read once, say) is made by now.
+    Repaint(window, 10);
+    EXPECT_GT(count->Created(), 0u) << "the count sees none of rivelle's objects";
+    const size_t liveBefore = count->Live();
+    Repaint(window, 1'000);
+    EXPECT_EQ(count->Live(), liveBefore);
+    const Snapshot shown(window);
+    EXPECT_EQ(shown.at(10, 8), kImageColour) << "the last paint drew";
+    EXPECT_TRUE(shown.AnyOf(RGB(255, 0, 0)));
+    count.reset();
+    DeleteFileW(image.c_str());
+}
+
 TEST_F(DisplayTest, SeventyThousandPaintsLeaveNoHandleBehind) {
     const std::wstring image = WriteImage();
-    // The image first, at the pen's start (4, 4) in its natural 16 by 8 pixels.
-    const std::wstring text = L"{img}" + image +
-                              L"{/img}<b>Bold</b><color=#FF0000><i> red</i></color>"
-                              L"<size=20><u> big</u></size>";
-    const HWND window = Shown({.width = L"240", .height = L"60", .text = text, .wordWrap = L"1"});
+    const HWND window =
+        Shown({.width = L"240", .height = L"60", .text = StyledText(image), .wordWrap = L"1"});
     ASSERT_NE(window, nullptr);
     const auto start = std::chrono::steady_clock::now();
     SIZE_T bytesAfterFirstCheck = 0;
     for (int painted = 0; painted < kPaints; painted += kCheckEvery) {
-        for (int i = 0; i < kCheckEvery; ++i) {
-            InvalidateRect(window, nullptr, TRUE);
-            UpdateWindow(window);
-        }
+        Repaint(window, kCheckEvery);
         // Paint over a sentinel, so that what is checked is what the last paint drew.
         {
             const frame::unique_hdc_window dc(window);

@@ -15,6 +15,11 @@ using standin::ParamBlock;
 const auto* const desktop =
     ::testing::AddGlobalTestEnvironment(new standin::PrivateDesktopEnvironment);
 
+// A host that declares itself DPI aware, before anything reads the DPI: the system gives a
+// host that does not the 96 DPI it was written for and scales its windows itself (Windows
+// since 8.1 and Wine 10 do; Wine 8 gives every program the screen's DPI).
+const bool dpiAware = SetProcessDPIAware() != FALSE;
+
 struct ScreenDpi {
     int x;
     int y;

@@ -284,7 +284,8 @@ TEST_F(EditorTagsTest, ASecondRequestWhileTheMenuIsOpenEndsTheFirstCleanly) {
 }
 
 // What the editor looked like when WM_PASTE reached it, seen by a subclass of the test's own
-// (Wine's plain-text paste replaces the whole text, so the outcome itself is not checked).
+// (what a plain-text paste does to the rest differs between RichEdit versions: Wine 8's
+// replaces the whole text), so the outcome itself is not checked.
 struct PasteSeen {
     int count = 0;
     std::pair<int32_t, int32_t> selection;
