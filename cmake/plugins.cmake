@@ -34,8 +34,11 @@ if(PLUGINS_LTO)
   set(PLUGINS_STACK_OPTIONS -mno-stack-arg-probe -Werror=frame-larger-than=3072 -Werror=vla
       -Werror=alloca)
   # Switches compare their way to a case instead of through a table of addresses, each of
-  # which would also need a relocation.
-  add_compile_options(-flto -mpreferred-stack-boundary=2 -fno-jump-tables ${PLUGINS_STACK_OPTIONS})
+  # which would also need a relocation. Neither the late scheduling pass nor shrink-wrapping
+  # pays here: both move register saves and stack adjustments around, and every move is one
+  # more unwinding rule in .eh_frame.
+  add_compile_options(-flto -mpreferred-stack-boundary=2 -fno-jump-tables -fno-schedule-insns2
+                      -fno-shrink-wrap ${PLUGINS_STACK_OPTIONS})
   add_link_options(-flto -flto-partition=none ${PLUGINS_STACK_OPTIONS})
   set(CMAKE_AR ${CMAKE_CXX_COMPILER_AR})
   set(CMAKE_RANLIB ${CMAKE_CXX_COMPILER_RANLIB})
