@@ -24,10 +24,22 @@ include(${CMAKE_CURRENT_LIST_DIR}/version.cmake)
 # these programs. The static libraries hold LTO objects, so they are archived with gcc-ar.
 # The stack is kept at the 4-byte alignment the 32-bit Windows ABI guarantees to the callbacks
 # the host and the system make, instead of realigning it to 16 bytes for calls of our own.
+# Calls push their arguments: with stack probes on, GCC reserves every call's arguments in the
+# caller's frame and stores them there instead, about 5 KB more code in rivelle. So no probes
+# (-mno-stack-arg-probe). A probe only matters to a frame that reaches past the one guard page
+# below the committed stack: no frame may grow past 3 KB (the largest is under 1 KB; the
+# compiler fails the build otherwise), and alloca and variable-length arrays stay out.
 option(PLUGINS_LTO "Link-time optimisation of the DLLs (the deliverables' tree)" OFF)
 if(PLUGINS_LTO)
-  add_compile_options(-flto -mpreferred-stack-boundary=2)
-  add_link_options(-flto -flto-partition=none)
+  set(PLUGINS_STACK_OPTIONS -mno-stack-arg-probe -Werror=frame-larger-than=3072 -Werror=vla
+      -Werror=alloca)
+  # Switches compare their way to a case instead of through a table of addresses, each of
+  # which would also need a relocation. Neither the late scheduling pass nor shrink-wrapping
+  # pays here: both move register saves and stack adjustments around, and every move is one
+  # more unwinding rule in .eh_frame.
+  add_compile_options(-flto -mpreferred-stack-boundary=2 -fno-jump-tables -fno-schedule-insns2
+                      -fno-shrink-wrap ${PLUGINS_STACK_OPTIONS})
+  add_link_options(-flto -flto-partition=none ${PLUGINS_STACK_OPTIONS})
   set(CMAKE_AR ${CMAKE_CXX_COMPILER_AR})
   set(CMAKE_RANLIB ${CMAKE_CXX_COMPILER_RANLIB})
 endif()

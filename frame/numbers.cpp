@@ -3,7 +3,7 @@
 // parser or the big-number arithmetic.
 #include "numbers.h"
 
-#include <string>
+#include <iterator>
 
 namespace frame {
 namespace {
@@ -54,9 +54,20 @@ int64_t ParseInt(TextView text) noexcept {
     return static_cast<int64_t>(value);
 }
 
+// Written digit by digit instead of through std::to_string, which would bring the narrow
+// string's code into every DLL. The magnitude is unsigned, so that the most negative value fits.
 Text FormatInt(int64_t value) {
-    const std::string narrow = std::to_string(value);
-    return Text(narrow.begin(), narrow.end());
+    uint64_t magnitude =
+        value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    wchar_t digits[20];
+    size_t first = std::size(digits);
+    do {
+        digits[--first] = static_cast<wchar_t>(L'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    Text text(value < 0 ? 1 : 0, L'-');
+    text.append(digits + first, std::size(digits) - first);
+    return text;
 }
 
 } // namespace frame

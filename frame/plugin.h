@@ -58,7 +58,8 @@ struct PluginDescriptor {
     std::span<const MessageRow> messages;
     const wchar_t* errorVariable; // null when the deliverable has none
     Hooks hooks;
-    const wchar_t* aboutText = nullptr; // shown by nbAbout (script_exports.cpp only)
+    // Shown by nbAbout (script_exports.cpp only). UTF-8, at half the size of a wide literal.
+    const char8_t* aboutText = nullptr;
 };
 
 extern const PluginDescriptor kPlugin;

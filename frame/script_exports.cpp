@@ -2,6 +2,8 @@
 // box and the registration of ScriptProcessor and InterfaceAccess.
 #include "plugin.h"
 
+#include <string_view>
+
 using namespace frame;
 
 extern "C" {
@@ -10,8 +12,14 @@ int32_t __stdcall nbAbout() noexcept {
     return Guarded(0, [] {
         // The box's message loop dispatches to the host's windows too: their code runs in the
         // host's floating-point state.
-        CallHost(&MessageBoxW, HostWindow(), kPlugin.aboutText != nullptr ? kPlugin.aboutText : L"",
-                 L"About", UINT{MB_OK | MB_ICONINFORMATION});
+        const std::u8string_view about = kPlugin.aboutText != nullptr ? kPlugin.aboutText : u8"";
+        // UTF-8 never takes more UTF-16 units than bytes.
+        Text text(about.size(), L'\0');
+        text.resize(static_cast<size_t>(MultiByteToWideChar(
+            CP_UTF8, 0, reinterpret_cast<const char*>(about.data()), static_cast<int>(about.size()),
+            text.data(), static_cast<int>(text.size()))));
+        CallHost(&MessageBoxW, HostWindow(), text.c_str(), L"About",
+                 UINT{MB_OK | MB_ICONINFORMATION});
         return 0;
     });
 }

@@ -43,20 +43,20 @@ constexpr std::array kEdits{
     frame::EditRow{5, nullptr, 1},
 };
 
-constexpr wchar_t kAboutText[] =
-    L"Rivelle Full Plugin WITH IMAGE SUPPORT\r\n"
-    L"Comprehensive BBCode editor with formatting toolbar\r\n"
-    L"\r\n"
-    L"Image Support (BMP files only):\r\n"
-    L"{img}filename.bmp{/img} - Original size, left aligned\r\n"
-    L"{img width=100}file.bmp{/img} - Scale to width\r\n"
-    L"{img width=100 height=100}file.bmp{/img} - Exact size\r\n"
-    L"{img align=center}file.bmp{/img} - Center aligned\r\n"
-    L"{img align=right}file.bmp{/img} - Right aligned\r\n"
-    L"{img width=100 align=center}file.bmp{/img} - Combined\r\n"
-    L"\r\n"
-    L"Click 'Insert Image' button to browse for BMP images!\r\n"
-    L"Note: Use {curly braces} for images, <angle brackets> for text formatting";
+constexpr char8_t kAboutText[] =
+    u8"Rivelle Full Plugin WITH IMAGE SUPPORT\r\n"
+    u8"Comprehensive BBCode editor with formatting toolbar\r\n"
+    u8"\r\n"
+    u8"Image Support (BMP files only):\r\n"
+    u8"{img}filename.bmp{/img} - Original size, left aligned\r\n"
+    u8"{img width=100}file.bmp{/img} - Scale to width\r\n"
+    u8"{img width=100 height=100}file.bmp{/img} - Exact size\r\n"
+    u8"{img align=center}file.bmp{/img} - Center aligned\r\n"
+    u8"{img align=right}file.bmp{/img} - Right aligned\r\n"
+    u8"{img width=100 align=center}file.bmp{/img} - Combined\r\n"
+    u8"\r\n"
+    u8"Click 'Insert Image' button to browse for BMP images!\r\n"
+    u8"Note: Use {curly braces} for images, <angle brackets> for text formatting";
 
 } // namespace
 } // namespace rivelle

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <array>
+#include <cstdint>
 
 namespace rivelle::editor_layout {
 
@@ -15,15 +16,25 @@ inline constexpr int kClientHeight = 580;
 // is the system's.
 inline constexpr int kDropListHeight = 200;
 
-enum class Kind { Label, Field, PushButton, CheckBox, GroupBox, EditableCombo, ListCombo, Editor };
+enum class Kind : uint8_t {
+    Label,
+    Field,
+    PushButton,
+    CheckBox,
+    GroupBox,
+    EditableCombo,
+    ListCombo,
+    Editor
+};
 
-enum class FontKind { Message, Bold, Italic, Underline, Editor };
+enum class FontKind : uint8_t { Message, Bold, Italic, Underline, Editor };
 
+// Narrow fields keep the table at 20 bytes a row instead of 32.
 struct ControlRow {
-    int id;
+    int16_t id;
     Kind kind;
     const wchar_t* text;
-    int x, y, width, height; // 1/96 inch
+    int16_t x, y, width, height; // 1/96 inch
     FontKind font;
 };
 

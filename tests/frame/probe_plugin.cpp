@@ -188,5 +188,5 @@ const frame::PluginDescriptor frame::kPlugin{
     .hooks = {.attach = [](HINSTANCE) { ++probe::attachCount; },
               .detach = nullptr,
               .startup = [] { ++probe::startupCount; }},
-    .aboutText = L"Probe about text",
+    .aboutText = u8"Probe about text",
 };

@@ -304,6 +304,9 @@ TEST(FormatInt, WritesPlainSignedDecimal) {
     EXPECT_EQ(FormatInt(-2147483648LL), L"-2147483648");
     EXPECT_EQ(FormatInt(std::numeric_limits<int64_t>::min()), L"-9223372036854775808");
     EXPECT_EQ(FormatInt(800), L"800");
+    EXPECT_EQ(FormatInt(10), L"10");
+    EXPECT_EQ(FormatInt(-7), L"-7");
+    EXPECT_EQ(FormatInt(std::numeric_limits<int64_t>::max()), L"9223372036854775807");
 }
 
 } // namespace
