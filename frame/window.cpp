@@ -1,24 +1,26 @@
 #include "window.h"
 
-#include "system.h"
-
 namespace frame {
 
 LRESULT WindowMessage::Default() const noexcept {
     return CallHost(&DefWindowProcW, window, message, wParam, lParam);
 }
 
-WindowClass::WindowClass(const wchar_t* name, WNDPROC procedure, HBRUSH background) noexcept
-    : name_(name) {
+WindowClass::WindowClass(const wchar_t* name, WNDPROC procedure,
+                         const WindowClassOptions& options) noexcept
+    : name_(name), procedure_(procedure),
+      instance_(options.instance != nullptr ? options.instance : ModuleHandle()),
+      policy_(options.policy) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
+    windowClass.style = options.style;
     windowClass.lpfnWndProc = procedure;
-    windowClass.cbWndExtra = sizeof(LONG_PTR); // detail::kStateSlot
-    windowClass.hInstance = ModuleHandle();
+    windowClass.cbWndExtra = options.windowBytes;
+    windowClass.hInstance = instance_;
     windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
-    windowClass.hbrBackground = background;
+    windowClass.hbrBackground = options.background;
     windowClass.lpszClassName = name;
-    registered_ = RegisterClassExW(&windowClass) != 0;
+    registered_ = Register(windowClass);
     if (registered_) {
         available_ = true;
         return;
@@ -27,14 +29,30 @@ WindowClass::WindowClass(const wchar_t* name, WNDPROC procedure, HBRUSH backgrou
     // that name with another procedure would send our windows to foreign code.
     WNDCLASSEXW existing{};
     existing.cbSize = sizeof(existing);
-    available_ = GetClassInfoExW(ModuleHandle(), name, &existing) &&
-                 existing.lpfnWndProc == procedure && existing.cbWndExtra >= windowClass.cbWndExtra;
+    available_ = GetClassInfoExW(instance_, name, &existing) && existing.lpfnWndProc == procedure &&
+                 existing.cbWndExtra >= windowClass.cbWndExtra;
+}
+
+bool WindowClass::Register(const WNDCLASSEXW& windowClass) noexcept {
+    if (RegisterClassExW(&windowClass) != 0) {
+        return true;
+    }
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof(existing);
+    return policy_ != nullptr && GetClassInfoExW(instance_, name_, &existing) &&
+           existing.lpfnWndProc != procedure_ && policy_->reclaim(*this, existing) &&
+           RegisterClassExW(&windowClass) != 0;
 }
 
 WindowClass::~WindowClass() {
     // A class left behind by an unloaded plug-in would point at code that is gone.
-    if (registered_) {
-        UnregisterClassW(name_, ModuleHandle());
+    if (!registered_) {
+        return;
+    }
+    if (policy_ != nullptr) {
+        policy_->unregister(*this);
+    } else {
+        UnregisterClassW(name_, instance_);
     }
 }
 

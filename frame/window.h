@@ -28,7 +28,9 @@
 // The subclass is removed when the owner goes, or by the frame on WM_NCDESTROY (then the
 // handler sees WM_NCDESTROY last and the owner must be released, not reset).
 #include "handles.h"
+#include "host_calls.h"
 #include "plugin.h"
+#include "system.h"
 
 #include <commctrl.h>
 
@@ -68,7 +70,6 @@ private:
 };
 
 // A timer of a window (WM_TIMER goes to the window's procedure), killed with its owner.
-// For a display window's click latch once the display has parts of its own.
 class unique_window_timer {
 public:
     unique_window_timer() noexcept = default;
@@ -83,6 +84,8 @@ public:
             id_ = 0;
         }
     }
+    // Forgets the timer without killing it: for one the system killed with its window.
+    void release() noexcept { id_ = 0; }
     explicit operator bool() const noexcept { return id_ != 0; }
 
 private:
@@ -139,25 +142,109 @@ LRESULT CALLBACK BoundProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
     return result;
 }
 
-// Registers a window class under the DLL's instance for as long as it lives, with room for
-// the state pointer of BoundProcedure. A class of the same name that is already registered
-// with the same procedure (a window of the class opened from inside another one) is used
-// and left to its owner; one with another procedure is not used.
+class WindowClass;
+
+// What an owner does where the defaults do not fit: for a class that outlives the DLL (one
+// registered under the host's instance, whose windows the host makes by name), windows still
+// open when the owner goes must not keep a procedure that is about to be unloaded.
+struct WindowClassPolicy {
+    // Unregisters the class, doing with the windows of it still open what the policy says.
+    void (*unregister)(const WindowClass& owner) noexcept;
+    // At registration, for a class of the name with another procedure: true when the policy
+    // unregistered it (one an earlier owner left behind), so that registering is tried again.
+    bool (*reclaim)(const WindowClass& owner, const WNDCLASSEXW& existing) noexcept;
+};
+
+struct WindowClassOptions {
+    HBRUSH background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    UINT style = 0;
+    HINSTANCE instance = nullptr;       // null: the DLL's
+    int windowBytes = sizeof(LONG_PTR); // BoundProcedure's state pointer; 0 for another procedure
+    const WindowClassPolicy* policy = nullptr; // null: unregistered, whatever is still open
+};
+
+// Registers a window class (under the DLL's instance unless the options say otherwise) for as
+// long as it lives, with room for the state pointer of BoundProcedure. A class of the same
+// name that is already registered with the same procedure (a window of the class opened from
+// inside another one) is used and left to its owner; one with another procedure is not used.
 class WindowClass {
 public:
+    WindowClass(const wchar_t* name, WNDPROC procedure, const WindowClassOptions& options) noexcept;
     WindowClass(const wchar_t* name, WNDPROC procedure,
-                HBRUSH background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)) noexcept;
+                HBRUSH background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)) noexcept
+        : WindowClass(name, procedure, WindowClassOptions{.background = background}) {}
     WindowClass(const WindowClass&) = delete;
     WindowClass& operator=(const WindowClass&) = delete;
     ~WindowClass();
     bool Available() const noexcept { return available_; }
     const wchar_t* Name() const noexcept { return name_; }
+    WNDPROC Procedure() const noexcept { return procedure_; }
+    HINSTANCE Instance() const noexcept { return instance_; }
 
 private:
+    bool Register(const WNDCLASSEXW& windowClass) noexcept;
+
     const wchar_t* name_;
+    WNDPROC procedure_;
+    HINSTANCE instance_;
+    const WindowClassPolicy* policy_;
     bool registered_ = false;
     bool available_ = false;
 };
+
+namespace detail {
+inline bool IsOwnProcessWindow(HWND window) noexcept {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    return process == GetCurrentProcessId();
+}
+
+inline void ParkWindow(HWND window, WNDPROC procedure) noexcept {
+    if (IsOwnProcessWindow(window) &&
+        GetWindowLongPtrW(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(procedure)) {
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
+    }
+}
+
+inline void UnregisterParkingOpenWindows(const WindowClass& owner) noexcept {
+    const WNDPROC procedure = owner.Procedure();
+    ForEachWindow([procedure](HWND window) noexcept {
+        ParkWindow(window, procedure);
+        ForEachChildWindow(window,
+                           [procedure](HWND child) noexcept { ParkWindow(child, procedure); });
+    });
+    if (UnregisterClassW(owner.Name(), owner.Instance())) {
+        return;
+    }
+    // A window of it is still open (another component keeps one): at least the windows made
+    // later are default windows. Only a window of the class can change it.
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof(existing);
+    if (!GetClassInfoExW(owner.Instance(), owner.Name(), &existing) ||
+        existing.lpfnWndProc != procedure) {
+        return;
+    }
+    const HWND probe = CreateWindowExW(0, owner.Name(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                       owner.Instance(), nullptr);
+    if (probe != nullptr) {
+        SetClassLongPtrW(probe, GCLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
+        SetWindowLongPtrW(probe, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
+        frame::DestroyWindow(probe);
+    }
+}
+
+// A class an earlier owner parked could not be unregistered then: it may be once its windows
+// are gone.
+inline bool ReclaimParkedClass(const WindowClass& owner, const WNDCLASSEXW& existing) noexcept {
+    return existing.lpfnWndProc == &DefWindowProcW &&
+           UnregisterClassW(owner.Name(), owner.Instance());
+}
+} // namespace detail
+
+// Windows of the class still open when the owner goes are handed to DefWindowProcW, and a
+// class so parked by an earlier owner is replaced by the next registration.
+inline constexpr WindowClassPolicy kParkOpenWindows{&detail::UnregisterParkingOpenWindows,
+                                                    &detail::ReclaimParkedClass};
 
 // ---- subclassing ------------------------------------------------------------------------
 

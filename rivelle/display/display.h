@@ -1,38 +1,20 @@
 #pragma once
 // Display windows: child windows that show one markup text and run a host subroutine when
-// they are clicked. Each has a record in the process-wide registry, keyed by its handle
-// written as signed decimal text, through which the actions find, change and destroy it.
+// they are clicked. Each has a record in the process-wide registry (registry.h), through
+// which the actions find, change and destroy it; display.cpp subclasses the windows,
+// display_class.cpp is the "NBRivelle" class.
 //
 // Everything here runs on the host's user-interface thread. Host callbacks (a subroutine, a
 // variable lookup during a paint) may re-enter and destroy any display window, so nothing
 // keeps a record across a call out: records are looked up again by their key afterwards.
 #include "frame/text.h"
+#include "rivelle/display/registry.h"
 
 #include <windows.h>
 
 #include <cstdint>
 
 namespace rivelle {
-
-// The rectangle a display window was created with, in its parent's client coordinates.
-// Recorded once; moving or resizing the window later does not change it.
-struct DisplayPlace {
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-    friend bool operator==(const DisplayPlace&, const DisplayPlace&) = default;
-};
-
-struct DisplayLook {
-    COLORREF background = RGB(255, 255, 255);
-    bool transparent = false; // no background fill: the text is drawn over what is there
-    bool wordWrap = false;
-    bool center = false;
-    float lineHeight = 1.2f; // greater than 0
-};
-
-inline constexpr COLORREF kDefaultBackground = RGB(255, 255, 255);
 
 // Creates, records, subclasses, shows and paints a display window; null when the window
 // cannot be created (nothing else changes then).
@@ -53,9 +35,6 @@ bool IsDisplayWindow(HWND window);
 // off. False when `window` has no record.
 bool SetDisplayOnClick(HWND window, frame::TextView subroutine);
 
-// Runs GoSub "name" through the host's script processor, when there is one.
-void RunClickSubroutine(frame::TextView name);
-
 // The most recently created display window (0 before the first; not cleared when it goes).
 HWND LastWindow() noexcept;
 // The markup of the most recent show request, kept even when it created no window.
@@ -64,6 +43,19 @@ void SetLastText(frame::TextView text);
 
 // Registers the "NBRivelle" class under the host's instance, once until UnloadDisplay.
 void RegisterDisplayClass() noexcept;
+// Hands the class's open windows to DefWindowProcW and unregisters it (part of UnloadDisplay).
+void UnregisterDisplayClass() noexcept;
+
+// Runs the subroutine of the record that is exactly `window`'s (a click on a class window).
+void RunClickOf(HWND window);
+
+// The system's default stretching (BLACKONWHITE) ANDs the rows and columns that a picture
+// shown smaller merges, which shifts its colours (rows of red 94 and 96 become 64).
+// COLORONCOLOR keeps one of them instead, at the default's cost; HALFTONE, which averages,
+// costs from 30 to over 200 times as much per picture and makes every paint that slow.
+inline void KeepPictureColours(HDC dc) {
+    SetStretchBltMode(dc, COLORONCOLOR);
+}
 
 // Destroys every display window still recorded, unregisters "NBRivelle" and releases the
 // image cache. After it no message reaches this module's procedures.

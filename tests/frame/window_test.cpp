@@ -71,6 +71,59 @@ TEST(WindowClass, ANestedRegistrationUsesTheOuterClassAndLeavesItToItsOwner) {
     EXPECT_EQ(CreateOf(kClass, &state), nullptr) << "the class outlived its owner";
 }
 
+int parkedProcedureCalls = 0;
+
+LRESULT CALLBACK ParkedProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    ++parkedProcedureCalls;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+WNDPROC ProcedureOfClass(const wchar_t* className) {
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof(info);
+    return GetClassInfoExW(GetModuleHandleW(nullptr), className, &info) ? info.lpfnWndProc
+                                                                        : nullptr;
+}
+
+TEST(WindowClass, TheParkingPolicyHandsWindowsLeftOpenToTheDefaultProcedure) {
+    constexpr wchar_t kParked[] = L"FrameParkedWindowTestClass";
+    const frame::WindowClassOptions kOptions{.windowBytes = 0, .policy = &frame::kParkOpenWindows};
+    HWND top = nullptr;
+    HWND child = nullptr;
+    {
+        const frame::WindowClass owner(kParked, &ParkedProcedure, kOptions);
+        ASSERT_TRUE(owner.Available());
+        top = CreateWindowExW(0, kParked, L"", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+        child = CreateWindowExW(0, kParked, L"", WS_CHILD, 0, 0, 10, 10, top, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(child, nullptr);
+    }
+    // The class could not go while its windows are open; they and the windows made of it later
+    // no longer reach the procedure.
+    const auto defaultProcedure = reinterpret_cast<LONG_PTR>(&DefWindowProcW);
+    EXPECT_EQ(GetWindowLongPtrW(top, GWLP_WNDPROC), defaultProcedure);
+    EXPECT_EQ(GetWindowLongPtrW(child, GWLP_WNDPROC), defaultProcedure);
+    EXPECT_EQ(ProcedureOfClass(kParked), &DefWindowProcW);
+    parkedProcedureCalls = 0;
+    SendMessageW(child, WM_APP, 0, 0);
+    DestroyWindow(CreateWindowExW(0, kParked, L"", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr));
+    EXPECT_EQ(parkedProcedureCalls, 0);
+    {
+        // Taken again only once the parked windows are gone.
+        const frame::WindowClass early(kParked, &ParkedProcedure, kOptions);
+        EXPECT_FALSE(early.Available());
+    }
+    DestroyWindow(top);
+    {
+        const frame::WindowClass later(kParked, &ParkedProcedure, kOptions);
+        EXPECT_TRUE(later.Available());
+        EXPECT_EQ(ProcedureOfClass(kParked), &ParkedProcedure);
+    }
+    EXPECT_EQ(ProcedureOfClass(kParked), nullptr);
+}
+
 TEST(BoundProcedure, HandsEveryMessageToTheStateOfItsWindow) {
     const frame::WindowClass windowClass(kClass, kBound);
     Recorder first;
