@@ -1,7 +1,5 @@
 #include "rivelle/display/registry.h"
 
-#include <algorithm>
-
 namespace rivelle {
 namespace {
 
@@ -13,10 +11,13 @@ uint32_t KeyOf(WindowId window) {
 
 } // namespace
 
+// Plain loops rather than std::find_if, which the library unrolls fourfold.
 std::vector<DisplayRecord>::iterator DisplayRegistry::FindKey(WindowId window) {
-    return std::find_if(records_.begin(), records_.end(), [window](const DisplayRecord& record) {
-        return KeyOf(record.window) == KeyOf(window);
-    });
+    auto record = records_.begin();
+    while (record != records_.end() && KeyOf(record->window) != KeyOf(window)) {
+        ++record;
+    }
+    return record;
 }
 
 DisplayRecord& DisplayRegistry::Add(WindowId window, const DisplayPlace& place,
@@ -87,10 +88,12 @@ void DisplayRegistry::DestroyAll(DisplayEnvironment& env) {
 }
 
 WindowId DisplayRegistry::FindAt(const DisplayPlace& place) const {
-    const auto first =
-        std::find_if(records_.begin(), records_.end(),
-                     [&place](const DisplayRecord& record) { return record.place == place; });
-    return first != records_.end() ? first->window : 0;
+    for (const DisplayRecord& record : records_) {
+        if (record.place == place) {
+            return record.window;
+        }
+    }
+    return 0;
 }
 
 bool DisplayRegistry::SetOnClick(WindowId window, frame::TextView subroutine,
