@@ -9,6 +9,11 @@ uint32_t KeyOf(WindowId window) {
     return static_cast<uint32_t>(window);
 }
 
+// Takes a copy: the subroutine may destroy the record that holds the name.
+void RunCopyOf(frame::Text name, DisplayEnvironment& env) {
+    RunClickSubroutine(name, env);
+}
+
 } // namespace
 
 // Plain loops rather than std::find_if, which the library unrolls fourfold.
@@ -114,9 +119,7 @@ void DisplayRegistry::Press(WindowId window, bool reaches, DisplayEnvironment& e
     }
     record->pressed = true;
     if (reaches && !record->onClick.empty()) {
-        // A copy: the subroutine may destroy the record.
-        const frame::Text name = record->onClick;
-        RunClickSubroutine(name, env);
+        RunCopyOf(record->onClick, env);
     }
 }
 
@@ -129,8 +132,7 @@ void DisplayRegistry::Release(WindowId window) {
 void DisplayRegistry::Click(WindowId window, DisplayEnvironment& env) {
     const DisplayRecord* record = Find(window);
     if (record != nullptr && record->window == window && !record->onClick.empty()) {
-        const frame::Text name = record->onClick;
-        RunClickSubroutine(name, env);
+        RunCopyOf(record->onClick, env);
     }
 }
 
