@@ -32,12 +32,7 @@ DisplayRecord& DisplayRegistry::Add(WindowId window, const DisplayPlace& place,
     if (stale != records_.end()) {
         records_.erase(stale);
     }
-    DisplayRecord& record = records_.emplace_back();
-    record.window = window;
-    record.place = place;
-    record.text = frame::Text(text);
-    record.look = look;
-    return record;
+    return records_.emplace_back(DisplayRecord{window, place, frame::Text(text), look});
 }
 
 DisplayRecord* DisplayRegistry::Find(WindowId window) {
