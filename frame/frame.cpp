@@ -23,14 +23,17 @@ constinit FrameState state;
 
 template <typename Row>
 const Row* FindRow(std::span<const Row> rows, int32_t id) noexcept {
-    const auto found = std::find_if(rows.begin(), rows.end(), [id](const Row& row) {
+    // A plain loop: std::find_if comes unrolled fourfold.
+    for (const Row& row : rows) {
         if constexpr (requires { row.code; }) {
-            return row.code == id;
-        } else {
-            return row.id == id;
+            if (row.code == id) {
+                return &row;
+            }
+        } else if (row.id == id) {
+            return &row;
         }
-    });
-    return found == rows.end() ? nullptr : &*found;
+    }
+    return nullptr;
 }
 
 void HandOver(HostText* slot, const wchar_t* text) noexcept {

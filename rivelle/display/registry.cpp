@@ -1,7 +1,5 @@
 #include "rivelle/display/registry.h"
 
-#include <algorithm>
-
 namespace rivelle {
 namespace {
 
@@ -11,12 +9,20 @@ uint32_t KeyOf(WindowId window) {
     return static_cast<uint32_t>(window);
 }
 
+// Takes a copy: the subroutine may destroy the record that holds the name.
+void RunCopyOf(frame::Text name, DisplayEnvironment& env) {
+    RunClickSubroutine(name, env);
+}
+
 } // namespace
 
+// Plain loops rather than std::find_if, which the library unrolls fourfold.
 std::vector<DisplayRecord>::iterator DisplayRegistry::FindKey(WindowId window) {
-    return std::find_if(records_.begin(), records_.end(), [window](const DisplayRecord& record) {
-        return KeyOf(record.window) == KeyOf(window);
-    });
+    auto record = records_.begin();
+    while (record != records_.end() && KeyOf(record->window) != KeyOf(window)) {
+        ++record;
+    }
+    return record;
 }
 
 DisplayRecord& DisplayRegistry::Add(WindowId window, const DisplayPlace& place,
@@ -26,12 +32,7 @@ DisplayRecord& DisplayRegistry::Add(WindowId window, const DisplayPlace& place,
     if (stale != records_.end()) {
         records_.erase(stale);
     }
-    DisplayRecord& record = records_.emplace_back();
-    record.window = window;
-    record.place = place;
-    record.text = frame::Text(text);
-    record.look = look;
-    return record;
+    return records_.emplace_back(DisplayRecord{window, place, frame::Text(text), look});
 }
 
 DisplayRecord* DisplayRegistry::Find(WindowId window) {
@@ -87,10 +88,12 @@ void DisplayRegistry::DestroyAll(DisplayEnvironment& env) {
 }
 
 WindowId DisplayRegistry::FindAt(const DisplayPlace& place) const {
-    const auto first =
-        std::find_if(records_.begin(), records_.end(),
-                     [&place](const DisplayRecord& record) { return record.place == place; });
-    return first != records_.end() ? first->window : 0;
+    for (const DisplayRecord& record : records_) {
+        if (record.place == place) {
+            return record.window;
+        }
+    }
+    return 0;
 }
 
 bool DisplayRegistry::SetOnClick(WindowId window, frame::TextView subroutine,
@@ -111,9 +114,7 @@ void DisplayRegistry::Press(WindowId window, bool reaches, DisplayEnvironment& e
     }
     record->pressed = true;
     if (reaches && !record->onClick.empty()) {
-        // A copy: the subroutine may destroy the record.
-        const frame::Text name = record->onClick;
-        RunClickSubroutine(name, env);
+        RunCopyOf(record->onClick, env);
     }
 }
 
@@ -126,8 +127,7 @@ void DisplayRegistry::Release(WindowId window) {
 void DisplayRegistry::Click(WindowId window, DisplayEnvironment& env) {
     const DisplayRecord* record = Find(window);
     if (record != nullptr && record->window == window && !record->onClick.empty()) {
-        const frame::Text name = record->onClick;
-        RunClickSubroutine(name, env);
+        RunCopyOf(record->onClick, env);
     }
 }
 

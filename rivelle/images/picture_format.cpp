@@ -55,8 +55,10 @@ std::optional<PictureSize> CheckPng(std::span<const uint8_t> file) {
             return std::nullopt;
         }
         const auto type = file.subspan(at + 4, 4);
-        if (!std::all_of(type.begin(), type.end(), IsChunkLetter)) {
-            return std::nullopt;
+        for (const uint8_t letter : type) {
+            if (!IsChunkLetter(letter)) {
+                return std::nullopt;
+            }
         }
         const std::string_view name(reinterpret_cast<const char*>(type.data()), 4);
         if (!header) {

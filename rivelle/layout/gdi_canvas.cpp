@@ -129,7 +129,7 @@ public:
     }
     GdiCanvas(const GdiCanvas&) = delete;
     GdiCanvas& operator=(const GdiCanvas&) = delete;
-    ~GdiCanvas() override { Flush(); }
+    ~GdiCanvas() { Flush(); }
 
     FontMetrics ReferenceMetrics(int32_t size) override {
         const frame::unique_hfont font(MakeFont(size, false, false, false, false, L"Arial"));

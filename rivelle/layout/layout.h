@@ -46,7 +46,6 @@ struct DrawOptions {
 // What the layout needs of a device context.
 class Canvas {
 public:
-    virtual ~Canvas() = default;
     // Metrics of "Arial" at `size` pixels, weight 400; asked once per pass.
     virtual FontMetrics ReferenceMetrics(int32_t size) = 0;
     // Selects the font of the run's style (or the context's own when it cannot be made) and
@@ -65,6 +64,9 @@ public:
     // Stretches all of `image` onto the rectangle at (x, y) of the given size.
     virtual void DrawImage(const FoundImage& image, int32_t x, int32_t y, int32_t width,
                            int32_t height) = 0;
+
+protected:
+    ~Canvas() = default; // never deleted through this type
 };
 
 // The state of one drawing pass.

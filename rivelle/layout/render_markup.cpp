@@ -156,10 +156,12 @@ bool KeptMarkup::Draw(HDC dc, const RECT& rect, frame::TextView text, bool wordW
         made->dpiX = dpiX;
         made->dpiY = dpiY;
         const markup::ParsedMarkup parsed = markup::ParseMarkup(text);
-        made->kept = std::none_of(parsed.items.begin(), parsed.items.end(),
-                                  [](const markup::LayoutItem& item) {
-                                      return std::holds_alternative<markup::ImageItem>(item);
-                                  });
+        made->kept = true;
+        for (const markup::LayoutItem& item : parsed.items) {
+            if (std::holds_alternative<markup::ImageItem>(item)) {
+                made->kept = false;
+            }
+        }
         if (made->kept) {
             PaintOnCanvas(dc, parsed, rect, {wordWrap, center, lineHeight}, made.get());
         }

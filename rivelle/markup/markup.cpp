@@ -118,10 +118,13 @@ const std::array<TagRow, 15> kTagTable{{
 }};
 
 const TagRow* FindTag(TextView body) {
-    const auto row = std::find_if(kTagTable.begin(), kTagTable.end(), [&](const TagRow& tag) {
-        return tag.match == TagMatch::Exact ? body == tag.name : StartsWith(body, tag.name);
-    });
-    return row == kTagTable.end() ? nullptr : &*row;
+    // A plain loop: std::find_if comes unrolled fourfold.
+    for (const TagRow& tag : kTagTable) {
+        if (tag.match == TagMatch::Exact ? body == tag.name : StartsWith(body, tag.name)) {
+            return &tag;
+        }
+    }
+    return nullptr;
 }
 
 // ---- The two passes
@@ -292,9 +295,12 @@ ColorRef ParseHexColor(TextView text) {
 
 ColorRef ColorFromName(TextView text) {
     const Text name = frame::ToLower(frame::TrimBlanks(text));
-    const auto row = std::find_if(kColorNames.begin(), kColorNames.end(),
-                                  [&](const NamedColor& entry) { return entry.name == name; });
-    return row == kColorNames.end() ? 0 : row->color;
+    for (const NamedColor& entry : kColorNames) {
+        if (entry.name == name) {
+            return entry.color;
+        }
+    }
+    return 0;
 }
 
 } // namespace rivelle::markup
