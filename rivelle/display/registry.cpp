@@ -32,7 +32,8 @@ DisplayRecord& DisplayRegistry::Add(WindowId window, const DisplayPlace& place,
     if (stale != records_.end()) {
         records_.erase(stale);
     }
-    return records_.emplace_back(DisplayRecord{window, place, frame::Text(text), look});
+    return records_.emplace_back(
+        DisplayRecord{window, place, frame::Text(text), look, frame::Text(), false, nullptr});
 }
 
 DisplayRecord* DisplayRegistry::Find(WindowId window) {
