@@ -28,6 +28,8 @@ public:
     // True when DwmSetWindowAttribute can be called; looked up again after a failure.
     virtual bool LoadDwmFunction() = 0;
     virtual WindowId HostWindow() = 0;
+    // Whether the handle names a window now (a window gone may have left its handle behind).
+    virtual bool IsWindow(WindowId window) = 0;
     // DwmSetWindowAttribute with the address of a 32-bit value; its HRESULT.
     virtual int32_t SetWindowAttribute(WindowId window, uint32_t attribute, uint32_t value) = 0;
     // Host variables; both may call back into the plug-in before they return.

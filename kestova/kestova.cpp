@@ -29,6 +29,9 @@ class HostCaptionEnvironment final : public CaptionEnvironment {
 public:
     bool LoadDwmFunction() override { return kestova::LoadDwmFunction(); }
     WindowId HostWindow() override { return IdFromWindow(frame::HostWindow()); }
+    bool IsWindow(WindowId window) override {
+        return ::IsWindow(frame::WindowFromInt(window)) != FALSE;
+    }
     int32_t SetWindowAttribute(WindowId window, uint32_t attribute, uint32_t value) override {
         return CallDwmSetWindowAttribute(frame::WindowFromInt(window), attribute, value);
     }

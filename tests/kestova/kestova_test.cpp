@@ -399,16 +399,47 @@ TEST_F(KestovaTest, MirroredWindowsReceiveEveryStepInTheOrderTheyWereAdded) {
     EXPECT_EQ(TakeSent().size(), 3u);
 }
 
+TEST_F(KestovaTest, AWindowThatIsGoneIsNeitherMirroredNorColouredAgain) {
+    Start();
+    HWND kept = NewWindow(L"kept");
+    HWND closed = NewWindow(L"closed");
+    HWND never = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr,
+                                 nullptr, nullptr, nullptr);
+    DestroyWindow(never);
+    ParamBlock gone{HandleText(never), std::nullopt, std::nullopt, std::nullopt};
+    host.ClearLog();
+    EXPECT_EQ(host.Exec(10, gone), 1);
+    EXPECT_EQ(host.VariableLog(),
+              (Log{{L"[Kestova.LastError]", L"No valid window handle for AnimApplyStyle"}}));
+    for (HWND window : {kept, closed}) {
+        ParamBlock parameters{HandleText(window), std::nullopt, std::nullopt, std::nullopt};
+        host.Exec(10, parameters);
+    }
+    ParamBlock config{L"0,0,0", L"0,0,200", L"slow", L""};
+    host.Exec(7, config);
+    DestroyWindow(closed);
+    host.ExecNull(8);
+    host.ExecNull(8);
+    EXPECT_EQ(TakeSent(), (std::vector<Sent>{{Main(), 35, 0x640000},
+                                             {kept, 35, 0x640000},
+                                             {Main(), 35, 0x660000},
+                                             {kept, 35, 0x660000}}));
+    EXPECT_EQ(Status(), L"OK"); // the last window of the step is the live one
+}
+
 TEST_F(KestovaTest, TheHostMayCallBackInDuringAStep) {
     Start();
     ParamBlock config{L"0,0,0", L"255,0,0", L"fast", L""};
     host.Exec(7, config);
+    std::vector<HWND> windows;
+    for (int i = 0; i < 40; ++i) {
+        windows.push_back(NewWindow());
+    }
     int nested = 0;
     host.onSetVariable = [&](const VariableWrite& write) {
         if (write.name == L"[SelectedTitlebarColor]" && nested++ == 0) {
-            for (int i = 0; i < 40; ++i) {
-                ParamBlock handle{std::to_wstring(5000 + i), std::nullopt, std::nullopt,
-                                  std::nullopt};
+            for (HWND window : windows) {
+                ParamBlock handle{HandleText(window), std::nullopt, std::nullopt, std::nullopt};
                 host.Exec(10, handle);
             }
             host.ExecNull(8);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,12 +30,15 @@ public:
     Writes writes; // variables and status, in order; the status as "status"
     std::map<std::pair<WindowId, uint32_t>, int32_t> results; // window 0: any window
     std::function<void(const std::wstring& name)> duringWrite;
+    std::set<WindowId> closed; // every other handle names a window
+
 
     bool LoadDwmFunction() override {
         ++loadAttempts;
         return dwmAvailable;
     }
     WindowId HostWindow() override { return hostWindow; }
+    bool IsWindow(WindowId window) override { return !closed.contains(window); }
     int32_t SetWindowAttribute(WindowId window, uint32_t attribute, uint32_t value) override {
         calls.push_back({window, attribute, value});
         for (const WindowId key : {window, WindowId{0}}) {
