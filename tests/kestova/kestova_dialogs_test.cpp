@@ -79,6 +79,24 @@ TEST_F(KestovaDialogTest, PickingAColourWritesItsChannelsIntoTheFirstThreeSlots)
     DestroyWindow(other);
 }
 
+TEST_F(KestovaDialogTest, TheBorderColourHasAPickerOfItsOwn) {
+    ParamBlock parameters{L"300", L"140", L"0", L"0"};
+    std::wstring shown;
+    DialogAnswerer answerer(kDialogClass, L"Choose Window Border Color", [&](HWND dialog) {
+        shown = ItemText(dialog, kRedEdit) + L"," + ItemText(dialog, kRedEdit + 1) + L"," +
+                ItemText(dialog, kRedEdit + 2);
+        SetDlgItemTextW(dialog, kRedEdit + 2, L"64");
+        Press(GetDlgItem(dialog, IDOK));
+    });
+    EXPECT_EQ(host.Edit(11, parameters), 1);
+    EXPECT_TRUE(answerer.Answered());
+    EXPECT_EQ(shown, L"255,140,0");
+    EXPECT_EQ(parameters.Slot(0), L"255");
+    EXPECT_EQ(parameters.Slot(1), L"140");
+    EXPECT_EQ(parameters.Slot(2), L"64");
+    EXPECT_FALSE(parameters.SlotReplaced(3));
+}
+
 TEST_F(KestovaDialogTest, CancellingThePickerLeavesTheParametersAsTheyWere) {
     ParamBlock parameters{L"1", L"2", L"3", L""};
     DialogAnswerer answerer(kDialogClass, L"Choose Title Bar Text Color",

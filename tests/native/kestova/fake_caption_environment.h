@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -31,6 +32,8 @@ public:
     std::map<std::pair<WindowId, uint32_t>, int32_t> results; // window 0: any window
     std::function<void(const std::wstring& name)> duringWrite;
     std::set<WindowId> closed; // every other handle names a window
+    std::optional<int32_t> colorizationResult = 0; // nothing: no such function
+    uint32_t colorization = 0xC40078D7;
 
 
     bool LoadDwmFunction() override {
@@ -48,6 +51,10 @@ public:
             }
         }
         return 0;
+    }
+    std::optional<int32_t> GetColorizationColour(uint32_t& colour) override {
+        colour = colorization;
+        return colorizationResult;
     }
     void SetHostVariable(frame::TextView name, frame::TextView value) override {
         Record(std::wstring(name), std::wstring(value));
