@@ -987,7 +987,8 @@ void Interpreter::TitleBar(const ScriptLine& line, const std::vector<Text>& argu
         return;
     }
     Text problem;
-    if (!SaveTitleBarPreview(window, arguments[0], problem)) {
+    const auto variable = [this](const Text& name) { return host_->Variable(name); };
+    if (!SaveTitleBarPreview(window, variable, arguments[0], problem)) {
         Fail(line, L"no title-bar preview: " + problem);
         return;
     }

@@ -88,10 +88,11 @@ constexpr std::array kCommandTable = {
                L"left of the main window, saves a picture of it and destroys it again; the "
                L"host's variables and the main window's size stay as they were."},
     CommandRow{L"titlebar", 1, 2, L"titlebar FILE.png [HANDLE]",
-               L"Draws the title bar of the main window (or of another window) from the caption "
-               L"and text colours that a recording dwmapi.dll received for it, labelled as a "
-               L"preview from recorded values, and saves it; the system's own dwmapi.dll "
-               L"records nothing, so this needs the recording stand-in."},
+               L"Draws the title bar of the main window (or of another window) from what "
+               L"kestova published, its caption, text and border colour variables (the "
+               L"system's caption where they are empty), labelled as a preview, and saves it; "
+               L"dark mode and corners are drawn too where dwmapi.dll is the recording "
+               L"stand-in of the tests."},
     CommandRow{L"expect", 2, 5,
                L"expect result N | expect var NAME VALUE | expect pixel X Y \"#RRGGBB\" [HANDLE]",
                L"Checks the result of the last call, edit, message or about, a host variable, "
