@@ -155,9 +155,12 @@ std::wstring ColourName(COLORREF colour) {
 }
 
 std::wstring ColourNote(const wchar_t* part, const std::optional<COLORREF>& published,
-                        COLORREF drawn) {
-    return std::wstring(part) + L" " +
-           (published ? ColourName(drawn) : L"the system's (" + ColourName(drawn) + L")");
+                        COLORREF drawn, bool dark) {
+    if (published) {
+        return std::wstring(part) + L" " + ColourName(drawn);
+    }
+    return std::wstring(part) + (dark ? L" the dark default (" : L" the system's (") +
+           ColourName(drawn) + L")";
 }
 
 std::wstring KindNote(const wchar_t* part, std::span<const kestova::DwmKind> kinds,
@@ -171,9 +174,9 @@ std::wstring KindNote(const wchar_t* part, std::span<const kestova::DwmKind> kin
 
 std::wstring Label(const Look& look) {
     std::wstring label = L"A preview from what kestova published, not a screenshot: " +
-                         ColourNote(L"caption", look.caption, look.Caption()) + L", " +
-                         ColourNote(L"text", look.text, look.Text()) + L", " +
-                         ColourNote(L"border", look.border, look.Border()) +
+                         ColourNote(L"caption", look.caption, look.Caption(), look.Dark()) +
+                         L", " + ColourNote(L"text", look.text, look.Text(), look.Dark()) + L", " +
+                         ColourNote(L"border", look.border, look.Border(), look.Dark()) +
                          L" (its colour variables); ";
     if (!look.recorded) {
         return label + L"dark mode, corners and backdrop as the system's (kestova publishes no "
