@@ -48,10 +48,10 @@ inline std::optional<std::wstring_view> DwmAttributeName(uint32_t attribute) {
 inline constexpr uint32_t kDefaultColour = 0xFFFFFFFF; // DWMWA_COLOR_DEFAULT
 
 // DWM_SYSTEMBACKDROP_TYPE.
-inline constexpr uint32_t kBackdropAuto = 0;  // DWMSBT_AUTO
-inline constexpr uint32_t kBackdropNone = 1;  // DWMSBT_NONE
-inline constexpr uint32_t kBackdropMica = 2;  // DWMSBT_MAINWINDOW
-inline constexpr uint32_t kBackdropBlur = 3;  // DWMSBT_TRANSIENTWINDOW (acrylic)
+inline constexpr uint32_t kBackdropAuto = 0;   // DWMSBT_AUTO
+inline constexpr uint32_t kBackdropNone = 1;   // DWMSBT_NONE
+inline constexpr uint32_t kBackdropMica = 2;   // DWMSBT_MAINWINDOW
+inline constexpr uint32_t kBackdropBlur = 3;   // DWMSBT_TRANSIENTWINDOW (acrylic)
 inline constexpr uint32_t kBackdropTabbed = 4; // DWMSBT_TABBEDWINDOW (Mica Alt)
 
 // DWM_WINDOW_CORNER_PREFERENCE.
@@ -67,7 +67,7 @@ struct DwmKind {
 };
 
 inline constexpr DwmKind kBackdropKinds[] = {
-    {L"none", kBackdropNone},   {L"auto", kBackdropAuto},     {L"mica", kBackdropMica},
+    {L"none", kBackdropNone},    {L"auto", kBackdropAuto},     {L"mica", kBackdropMica},
     {L"acrylic", kBackdropBlur}, {L"tabbed", kBackdropTabbed},
 };
 

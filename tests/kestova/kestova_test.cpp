@@ -140,9 +140,8 @@ TEST_F(KestovaTest, ColourActionsClampTheChannelsAndPublishTheColourText) {
         DWORD attribute;
         const wchar_t* variable;
     };
-    for (const Case c :
-         {Case{1, kCaption, L"[SelectedTitlebarColor]"},
-          Case{2, kText, L"[SelectedTitlebarTextColor]"}}) {
+    for (const Case c : {Case{1, kCaption, L"[SelectedTitlebarColor]"},
+                         Case{2, kText, L"[SelectedTitlebarTextColor]"}}) {
         ParamBlock clamped{L"300", L"-5", L"128", L""};
         EXPECT_EQ(host.Exec(c.id, clamped), 1);
         EXPECT_EQ(host.Variable(c.variable), L"255,0,128");
@@ -256,9 +255,12 @@ TEST_F(KestovaTest, ResetGivesEveryLookBackAndFailsOnlyOnAColourFailure) {
     host.ClearLog();
     EXPECT_EQ(host.Exec(5, reset), 1);
     const auto resetCalls = [](HWND window) {
-        return std::vector<Sent>{{window, kCaption, kDefaultColour}, {window, kText, kDefaultColour},
-                                 {window, kBackdrop, 1},             {window, kBorder, kDefaultColour},
-                                 {window, kDark, 0},                 {window, kCorners, 0}};
+        return std::vector<Sent>{{window, kCaption, kDefaultColour},
+                                 {window, kText, kDefaultColour},
+                                 {window, kBackdrop, 1},
+                                 {window, kBorder, kDefaultColour},
+                                 {window, kDark, 0},
+                                 {window, kCorners, 0}};
     };
     EXPECT_EQ(TakeSent(), resetCalls(Main()));
     EXPECT_EQ(host.VariableLog(),
@@ -306,9 +308,9 @@ TEST_F(KestovaTest, TheBorderColourIsClampedPublishedAndNeedsWindows11) {
     EXPECT_EQ(host.Exec(11, orange), 1);
     EXPECT_EQ(host.ExecNull(11), 1);
     EXPECT_EQ(host.Variable(L"[SelectedTitlebarBorderColor]"), L"0,0,0");
-    EXPECT_EQ(TakeSent(), (std::vector<Sent>{{Main(), kBorder, 0x8000FF},
-                                             {other, kBorder, 0x008CFF},
-                                             {Main(), kBorder, 0}}));
+    EXPECT_EQ(TakeSent(),
+              (std::vector<Sent>{
+                  {Main(), kBorder, 0x8000FF}, {other, kBorder, 0x008CFF}, {Main(), kBorder, 0}}));
 
     dwm.Answer(nullptr, kBorder, E_INVALIDARG); // Windows 10
     host.ClearLog();
@@ -329,8 +331,8 @@ TEST_F(KestovaTest, DarkModeSwitchesAsTheBlurDoesAndFallsBackOnWindows10) {
         const wchar_t* status;
     };
     const Case cases[] = {
-        {L"1", 1, L"OK - Dark mode enabled"},   {L"-3", 1, L"OK - Dark mode enabled"},
-        {L"0", 0, L"OK - Dark mode disabled"},  {L"", 0, L"OK - Dark mode disabled"},
+        {L"1", 1, L"OK - Dark mode enabled"},          {L"-3", 1, L"OK - Dark mode enabled"},
+        {L"0", 0, L"OK - Dark mode disabled"},         {L"", 0, L"OK - Dark mode disabled"},
         {std::nullopt, 0, L"OK - Dark mode disabled"},
     };
     for (const Case& c : cases) {
@@ -343,8 +345,8 @@ TEST_F(KestovaTest, DarkModeSwitchesAsTheBlurDoesAndFallsBackOnWindows10) {
     dwm.Answer(nullptr, kDark, E_INVALIDARG);
     ParamBlock on{L"1", L"0"};
     EXPECT_EQ(host.Exec(12, on), 1);
-    EXPECT_EQ(TakeSent(), (std::vector<Sent>{{Main(), kDark, 1},
-                                             {Main(), kestova::kDarkModeBefore20H1, 1}}));
+    EXPECT_EQ(TakeSent(),
+              (std::vector<Sent>{{Main(), kDark, 1}, {Main(), kestova::kDarkModeBefore20H1, 1}}));
     dwm.Answer(nullptr, kDark, E_INVALIDARG);
     dwm.Answer(nullptr, kestova::kDarkModeBefore20H1, E_INVALIDARG);
     host.ClearLog();
@@ -403,8 +405,7 @@ TEST_F(KestovaTest, BackdropAndCornersTakeTheirWordsAndNameTheKindsOtherwise) {
     dwm.Answer(nullptr, kCorners, kFailed);
     ParamBlock mica{L"mica", L""};
     EXPECT_EQ(host.Exec(13, mica), 0);
-    EXPECT_EQ(Status(),
-              L"DwmSetWindowAttribute failed: -2147024809 (Windows 11 22H2+ required)");
+    EXPECT_EQ(Status(), L"DwmSetWindowAttribute failed: -2147024809 (Windows 11 22H2+ required)");
     ParamBlock round{L"round", L""};
     EXPECT_EQ(host.Exec(14, round), 0);
     EXPECT_EQ(Status(), L"DwmSetWindowAttribute failed: -2147467259 (Windows 11 required)");
@@ -460,10 +461,12 @@ TEST_F(KestovaTest, ThemesColourCaptionAndTextAndNameTheTheme) {
 
     ParamBlock absentTheme{std::nullopt, HandleText(other)}; // an absent number is theme 1
     EXPECT_EQ(host.Exec(3, absentTheme), 1);
-    EXPECT_EQ(TakeSent(), (std::vector<Sent>{{other, kCaption, 0x4F4536}, {other, kText, 0xFFFFFF}}));
+    EXPECT_EQ(TakeSent(),
+              (std::vector<Sent>{{other, kCaption, 0x4F4536}, {other, kText, 0xFFFFFF}}));
 
     EXPECT_EQ(host.ExecNull(3), 1); // no parameters at all: theme 1 on the host window
-    EXPECT_EQ(TakeSent(), (std::vector<Sent>{{Main(), kCaption, 0x4F4536}, {Main(), kText, 0xFFFFFF}}));
+    EXPECT_EQ(TakeSent(),
+              (std::vector<Sent>{{Main(), kCaption, 0x4F4536}, {Main(), kText, 0xFFFFFF}}));
     EXPECT_EQ(Status(), L"Theme 'Charcoal' applied successfully");
 
     for (const wchar_t* invalid : {L"", L"0", L"21", L"-1"}) {
@@ -502,9 +505,10 @@ TEST_F(KestovaTest, TheAnimationStepsFromTheMidpointTowardTheEnd) {
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(host.ExecNull(8), 1);
     }
-    EXPECT_EQ(TakeSent(),
-              (std::vector<Sent>{
-                  {Main(), kCaption, 127}, {Main(), kCaption, 142}, {Main(), kCaption, 157}, {Main(), kCaption, 172}}));
+    EXPECT_EQ(TakeSent(), (std::vector<Sent>{{Main(), kCaption, 127},
+                                             {Main(), kCaption, 142},
+                                             {Main(), kCaption, 157},
+                                             {Main(), kCaption, 172}}));
     EXPECT_EQ(host.Variable(L"[SelectedTitlebarColor]"), L"172,0,0");
     EXPECT_EQ(Status(), L"OK");
 
@@ -578,9 +582,9 @@ TEST_F(KestovaTest, MirroredWindowsReceiveEveryStepInTheOrderTheyWereAdded) {
     host.Exec(7, config);
     dwm.Answer(first, kCaption, kFailed); // one failing window does not stop the others
     host.ExecNull(8);
-    EXPECT_EQ(
-        TakeSent(),
-        (std::vector<Sent>{{target, kCaption, 0x640000}, {first, kCaption, 0x640000}, {second, kCaption, 0x640000}}));
+    EXPECT_EQ(TakeSent(), (std::vector<Sent>{{target, kCaption, 0x640000},
+                                             {first, kCaption, 0x640000},
+                                             {second, kCaption, 0x640000}}));
     EXPECT_EQ(Status(), L"OK"); // the outcome for the last window of the step
 
     dwm.Answer(second, kCaption, kFailed);

@@ -174,8 +174,8 @@ std::wstring KindNote(const wchar_t* part, std::span<const kestova::DwmKind> kin
 
 std::wstring Label(const Look& look) {
     std::wstring label = L"A preview from what kestova published, not a screenshot: " +
-                         ColourNote(L"caption", look.caption, look.Caption(), look.Dark()) +
-                         L", " + ColourNote(L"text", look.text, look.Text(), look.Dark()) + L", " +
+                         ColourNote(L"caption", look.caption, look.Caption(), look.Dark()) + L", " +
+                         ColourNote(L"text", look.text, look.Text(), look.Dark()) + L", " +
                          ColourNote(L"border", look.border, look.Border(), look.Dark()) +
                          L" (its colour variables); ";
     if (!look.recorded) {
@@ -228,14 +228,14 @@ void DrawFrame(HDC dc, const RECT& outline, const Look& look, const std::wstring
                HFONT captionFont) {
     const int diameter = 2 * look.Radius();
     const frame::unique_hrgn shape(
-        diameter > 0
-            ? CreateRoundRectRgn(outline.left, outline.top, outline.right + 1, outline.bottom + 1,
-                                 diameter + 1, diameter + 1)
-            : CreateRectRgn(outline.left, outline.top, outline.right, outline.bottom));
+        diameter > 0 ? CreateRoundRectRgn(outline.left, outline.top, outline.right + 1,
+                                          outline.bottom + 1, diameter + 1, diameter + 1)
+                     : CreateRectRgn(outline.left, outline.top, outline.right, outline.bottom));
     SelectClipRgn(dc, shape.get());
     const RECT caption{outline.left, outline.top, outline.right, outline.top + kCaptionHeight};
     Fill(dc, caption, look.Caption());
-    Fill(dc, {outline.left, caption.bottom, outline.right, outline.bottom}, GetSysColor(COLOR_WINDOW));
+    Fill(dc, {outline.left, caption.bottom, outline.right, outline.bottom},
+         GetSysColor(COLOR_WINDOW));
     {
         const frame::unique_select_object font(dc, captionFont);
         SetTextColor(dc, look.Text());
@@ -276,8 +276,8 @@ bool SaveTitleBarPreview(HWND window, const VariableLookup& variable, const std:
 
     RECT windowRect{};
     GetWindowRect(window, &windowRect);
-    const int width = std::clamp<int>(windowRect.right - windowRect.left, kMinimumWidth,
-                                      kMaximumWidth);
+    const int width =
+        std::clamp<int>(windowRect.right - windowRect.left, kMinimumWidth, kMaximumWidth);
     const RECT outline{kMargin, kMargin, width - kMargin, kMargin + kCaptionHeight + kClientHeight};
     const std::wstring label = Label(look);
 
@@ -307,8 +307,7 @@ bool SaveTitleBarPreview(HWND window, const VariableLookup& variable, const std:
         const frame::unique_select_object font(memory.get(), labelFont.get());
         SetTextColor(memory.get(), RGB(0, 0, 0));
         labelBox.right = width - kMargin;
-        DrawTextW(memory.get(), label.c_str(), -1, &labelBox,
-                  DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+        DrawTextW(memory.get(), label.c_str(), -1, &labelBox, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
     }
     return SaveBitmapPicture(bitmap.get(), file, problem);
 }

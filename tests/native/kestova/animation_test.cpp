@@ -35,9 +35,9 @@ TEST(Speed, KeywordsNumbersAndFallbacks) {
         double speed;
     };
     const Case cases[] = {
-        {L"slow", 0.03},    {L"medium", 0.06},    {L"fast", 0.12},   {L"pulse", 0.2},
-        {L"  PuLsE ", 0.2}, {L"FAST", 0.12},      {L"0.5", 0.5},     {L" 0.25", 0.25},
-        {L"-1", 0.08},      {L"0", 0.08},         {L"abc", 0.08},    {L"", 0.08},
+        {L"slow", 0.03},    {L"medium", 0.06},    {L"fast", 0.12},     {L"pulse", 0.2},
+        {L"  PuLsE ", 0.2}, {L"FAST", 0.12},      {L"0.5", 0.5},       {L" 0.25", 0.25},
+        {L"-1", 0.08},      {L"0", 0.08},         {L"abc", 0.08},      {L"", 0.08},
         {L"NaN", 0.08},     {L"-Infinity", 0.08}, {L"\tfast", 0.08}, // only blanks are trimmed
         {L"1e-3x", 0.001},  {L"+Infinity", 0.08}, {L"Infinity", 0.08}, {L"1e999", 0.08},
         {L"1e308", 1e308},

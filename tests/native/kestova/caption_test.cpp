@@ -123,10 +123,12 @@ TEST_F(CaptionTest, DarkModeFallsBackToTheEarlierNumberOfWindows10) {
 }
 
 TEST_F(CaptionTest, ResetWritesEveryAttributeWhateverFails) {
-    const std::vector<AttributeCall> resetCalls{
-        {0x1000, kCaptionColour, kDefaultColour}, {0x1000, kTextColour, kDefaultColour},
-        {0x1000, kSystemBackdrop, kBackdropNone}, {0x1000, kBorderColour, kDefaultColour},
-        {0x1000, kDarkMode, 0},                   {0x1000, kCornerPreference, kCornersDefault}};
+    const std::vector<AttributeCall> resetCalls{{0x1000, kCaptionColour, kDefaultColour},
+                                                {0x1000, kTextColour, kDefaultColour},
+                                                {0x1000, kSystemBackdrop, kBackdropNone},
+                                                {0x1000, kBorderColour, kDefaultColour},
+                                                {0x1000, kDarkMode, 0},
+                                                {0x1000, kCornerPreference, kCornersDefault}};
 
     // A system without the backdrop and the Windows 11 attributes still resets.
     for (uint32_t attribute : {kSystemBackdrop, kBorderColour, kCornerPreference}) {

@@ -31,10 +31,9 @@ public:
     Writes writes; // variables and status, in order; the status as "status"
     std::map<std::pair<WindowId, uint32_t>, int32_t> results; // window 0: any window
     std::function<void(const std::wstring& name)> duringWrite;
-    std::set<WindowId> closed; // every other handle names a window
+    std::set<WindowId> closed;                     // every other handle names a window
     std::optional<int32_t> colorizationResult = 0; // nothing: no such function
     uint32_t colorization = 0xC40078D7;
-
 
     bool LoadDwmFunction() override {
         ++loadAttempts;

@@ -39,7 +39,8 @@ TEST_F(WindowLooksTest, BackdropAndCornerWordsInAnyCaseWithBlankAround) {
 }
 
 TEST_F(WindowLooksTest, AnUnknownWordFailsBeforeDwmIsAsked) {
-    const wchar_t* const backdrop = L"Invalid backdrop kind: use none, auto, mica, acrylic or tabbed";
+    const wchar_t* const backdrop =
+        L"Invalid backdrop kind: use none, auto, mica, acrylic or tabbed";
     const wchar_t* const corners = L"Invalid corner kind: use default, square, round or small";
     for (const wchar_t* word : {L"", L"blur", L"2", L"mica alt", L"\tmica", L"roundsmall"}) {
         env.Forget();
