@@ -15,8 +15,8 @@ struct KindAction {
 
 int32_t SetKind(CaptionEnvironment& env, std::span<const DwmKind> kinds, const KindAction& action,
                 uint32_t attribute, frame::TextView word, WindowId window) {
-    const std::optional<uint32_t> value = KindValue(kinds, word);
-    if (!value) {
+    const DwmKind* kind = FindKind(kinds, word);
+    if (kind == nullptr) {
         env.ReportStatus(action.unknownWord);
         return 0;
     }
@@ -24,12 +24,12 @@ int32_t SetKind(CaptionEnvironment& env, std::span<const DwmKind> kinds, const K
     if (!target) {
         return 0;
     }
-    const int32_t result = env.SetWindowAttribute(*target, attribute, *value);
+    const int32_t result = env.SetWindowAttribute(*target, attribute, kind->value);
     if (result != 0) {
         ReportRefusal(env, result, action.needs);
         return 0;
     }
-    env.ReportStatus(action.success + frame::Text(*KindWord(kinds, *value)));
+    env.ReportStatus(action.success + frame::Text(kind->word));
     return 1;
 }
 
@@ -41,14 +41,14 @@ constexpr KindAction kCornersAction{L"Invalid corner kind: use default, square, 
 
 } // namespace
 
-std::optional<uint32_t> KindValue(std::span<const DwmKind> kinds, frame::TextView word) {
+const DwmKind* FindKind(std::span<const DwmKind> kinds, frame::TextView word) {
     const frame::Text lowered = frame::ToLower(frame::TrimBlanks(word));
     for (const DwmKind& kind : kinds) {
         if (lowered == kind.word) {
-            return kind.value;
+            return &kind;
         }
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 int32_t SetBackdrop(CaptionEnvironment& env, frame::TextView kind, WindowId window) {

@@ -5,8 +5,8 @@
 
 namespace kestova {
 
-// The value of a kind word (blanks around it and the case do not count), or nothing.
-std::optional<uint32_t> KindValue(std::span<const DwmKind> kinds, frame::TextView word);
+// The kind a word names (blanks around it and the case do not count), or null.
+const DwmKind* FindKind(std::span<const DwmKind> kinds, frame::TextView word);
 
 // Each returns 1 on success and 0 on failure, and reports its outcome last. An unknown word
 // fails before DWM is asked, with a message that names the words.
