@@ -83,7 +83,7 @@ TEST_F(AnimationTest, TheFirstFastTicksFromBlackToRed) {
     }
     EXPECT_EQ(CaptionValues(env.calls), (std::vector<uint32_t>{127, 142, 157, 172}));
     EXPECT_EQ(env.calls[0].window, 0x1000u); // the host main window
-    EXPECT_EQ(env.calls[0].attribute, 35u);
+    EXPECT_EQ(env.calls[0].attribute, kCaptionColour);
     EXPECT_EQ(env.writes.back(), (std::pair<std::wstring, std::wstring>{L"status", L"OK"}));
     EXPECT_EQ(env.writes[env.writes.size() - 2].second, L"172,0,0");
     EXPECT_NEAR(animation.State().phase, 4 * 0.12, 1e-12);
@@ -102,7 +102,8 @@ TEST_F(AnimationTest, ConfigurationDefaultsAndPartialColours) {
     EXPECT_EQ(animation.State().end, (Rgb{0, 0, 0}));
     EXPECT_EQ(animation.State().target, 0xFFFFFFFEu);
     animation.Tick(env);
-    EXPECT_EQ(env.calls, (std::vector<AttributeCall>{{0xFFFFFFFE, 35, PackColour({5, 10, 0})}}));
+    EXPECT_EQ(env.calls,
+              (std::vector<AttributeCall>{{0xFFFFFFFE, kCaptionColour, PackColour({5, 10, 0})}}));
 }
 
 TEST_F(AnimationTest, TicksDoNothingUntilConfiguredAndAfterStop) {
@@ -139,17 +140,17 @@ TEST_F(AnimationTest, MirroredWindowsFollowEveryStepInListOrder) {
     EXPECT_TRUE(env.calls.empty()); // mirroring colours nothing at once
 
     Configure(L"0,0,0", L"0,0,200", L"", L"100");
-    env.results[{300, 35}] = kFailed;
+    env.results[{300, kCaptionColour}] = kFailed;
     env.Forget();
     animation.Tick(env);
     const uint32_t colour = PackColour({0, 0, 100});
-    EXPECT_EQ(
-        env.calls,
-        (std::vector<AttributeCall>{
-            {100, 35, colour}, {200, 35, colour}, {300, 35, colour}, {0xFFFFFFF9, 35, colour}}));
+    EXPECT_EQ(env.calls, (std::vector<AttributeCall>{{100, kCaptionColour, colour},
+                                                     {200, kCaptionColour, colour},
+                                                     {300, kCaptionColour, colour},
+                                                     {0xFFFFFFF9, kCaptionColour, colour}}));
     EXPECT_EQ(env.Status(), L"OK"); // the last window's outcome
 
-    env.results[{0xFFFFFFF9, 35}] = kFailed;
+    env.results[{0xFFFFFFF9, kCaptionColour}] = kFailed;
     animation.Tick(env);
     EXPECT_EQ(env.Status(), L"DwmSetWindowAttribute failed: -2147467259");
 }
@@ -166,7 +167,8 @@ TEST_F(AnimationTest, WindowsThatAreGoneAreNeitherMirroredNorKept) {
     env.Forget();
     animation.Tick(env);
     const uint32_t colour = PackColour({0, 0, 100});
-    EXPECT_EQ(env.calls, (std::vector<AttributeCall>{{100, 35, colour}, {300, 35, colour}}));
+    EXPECT_EQ(env.calls, (std::vector<AttributeCall>{{100, kCaptionColour, colour},
+                                                     {300, kCaptionColour, colour}}));
     EXPECT_EQ(animation.MirrorList(), (std::vector<WindowId>{300}));
     env.closed.clear(); // a handle that names a window again is not listed again by itself
     animation.Tick(env);
@@ -196,8 +198,8 @@ TEST_F(AnimationTest, CallbacksMayReenterDuringAStep) {
         }
     }
     EXPECT_EQ(outer, 1u);
-    EXPECT_EQ(env.calls.front(), (AttributeCall{0x1000, 35, 127}));
-    EXPECT_EQ(env.calls[1], (AttributeCall{0x1000, 35, 142}));
+    EXPECT_EQ(env.calls.front(), (AttributeCall{0x1000, kCaptionColour, 127}));
+    EXPECT_EQ(env.calls[1], (AttributeCall{0x1000, kCaptionColour, 142}));
     EXPECT_EQ(env.calls.size(), 2u + 2u + 64u);
     EXPECT_NEAR(animation.State().phase, 2 * 0.12, 1e-12);
 }

@@ -57,8 +57,8 @@ protected:
 TEST_F(CaptionTest, ColourAndTextColourWriteTheClampedColourAndPublishIt) {
     EXPECT_EQ(SetCaptionColor(env, {300, -5, 128}, 0), 1);
     EXPECT_EQ(SetCaptionTextColor(env, {1, 2, 3}, 0x2222), 1);
-    EXPECT_EQ(env.calls,
-              (std::vector<AttributeCall>{{0x1000, 35, 0x8000FF}, {0x2222, 36, 0x030201}}));
+    EXPECT_EQ(env.calls, (std::vector<AttributeCall>{{0x1000, kCaptionColour, 0x8000FF},
+                                                     {0x2222, kTextColour, 0x030201}}));
     EXPECT_EQ(env.writes, (Writes{{L"[SelectedTitlebarColor]", L"255,0,128"},
                                   {L"status", L"OK"},
                                   {L"[SelectedTitlebarTextColor]", L"1,2,3"},
@@ -66,13 +66,13 @@ TEST_F(CaptionTest, ColourAndTextColourWriteTheClampedColourAndPublishIt) {
 }
 
 TEST_F(CaptionTest, AFailedCallReportsItsResultAsASignedNumberAndPublishesNoColour) {
-    env.results[{0, 35}] = kFailed;
-    env.results[{0, 36}] = 1; // S_FALSE is not success either
+    env.results[{0, kCaptionColour}] = kFailed;
+    env.results[{0, kTextColour}] = 1; // S_FALSE is not success either
     EXPECT_EQ(SetCaptionColor(env, {1, 2, 3}, 0), 0);
     EXPECT_EQ(env.Status(), L"DwmSetWindowAttribute failed: -2147467259");
     EXPECT_EQ(SetCaptionTextColor(env, {1, 2, 3}, 0), 0);
     EXPECT_EQ(env.Status(), L"DwmSetWindowAttribute failed: 1");
-    env.results[{0, 38}] = kFailed;
+    env.results[{0, kSystemBackdrop}] = kFailed;
     EXPECT_EQ(SetCaptionBlur(env, true, 0), 0);
     EXPECT_EQ(env.Status(),
               L"DwmSetWindowAttribute failed: -2147467259 (Windows 11 22H2+ required)");
@@ -84,7 +84,8 @@ TEST_F(CaptionTest, BlurSwitchesTheBackdrop) {
     EXPECT_EQ(env.Status(), L"OK - Blur effect enabled on titlebar");
     EXPECT_EQ(SetCaptionBlur(env, false, 7), 1);
     EXPECT_EQ(env.Status(), L"OK - Blur effect disabled");
-    EXPECT_EQ(env.calls, (std::vector<AttributeCall>{{7, 38, 3}, {7, 38, 1}}));
+    EXPECT_EQ(env.calls,
+              (std::vector<AttributeCall>{{7, kSystemBackdrop, 3}, {7, kSystemBackdrop, 1}}));
     EXPECT_EQ(env.writes.size(), 2u);
 }
 
