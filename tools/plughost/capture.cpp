@@ -207,8 +207,11 @@ bool SaveWindowPicture(HWND window, const std::wstring& file, std::wstring& prob
             const frame::scope_exit release([&] { ReleaseDC(window, own); });
             BitBlt(picture.dc.get(), 0, 0, width, height, own, 0, 0, SRCCOPY);
         } else {
-            constexpr UINT kRenderFullContent = 2; // PW_RENDERFULLCONTENT, Windows 8.1 on
-            PrintWindow(window, picture.dc.get(), kRenderFullContent);
+            // The composed window from Windows 8.1 on; the window's own drawing before.
+            constexpr UINT kRenderFullContent = 2; // PW_RENDERFULLCONTENT
+            if (!PrintWindow(window, picture.dc.get(), kRenderFullContent)) {
+                PrintWindow(window, picture.dc.get(), 0);
+            }
         }
         GdiFlush();
     }

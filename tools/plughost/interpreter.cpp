@@ -203,7 +203,8 @@ Text JoinNames(const std::vector<Text>& names) {
 
 // A plug-in is named by its file name, with or without its folder and ".dll", in any case.
 Text PluginKey(const Text& name) {
-    Text key = name.substr(std::min(name.find_last_of(L"\\/:") + 1, name.size()));
+    const size_t folder = name.find_last_of(L"\\/:");
+    Text key = folder == Text::npos ? name : name.substr(folder + 1);
     if (key.size() > 4 && SameName(key.substr(key.size() - 4), L".dll")) {
         key.resize(key.size() - 4);
     }
@@ -521,11 +522,11 @@ Interpreter::Loaded* Interpreter::PluginArgument(const ScriptLine& line,
     return nullptr;
 }
 
-std::vector<Interpreter::FoundAction> Interpreter::ActionsNamed(const Text& name) const {
+std::vector<Interpreter::FoundAction> Interpreter::ActionsNamed(const Text& name) {
     std::vector<FoundAction> found;
-    for (const Loaded& loaded : plugins_) {
+    for (Loaded& loaded : plugins_) {
         if (const auto action = ActionOf(*loaded.plugin, name)) {
-            found.push_back({const_cast<Loaded*>(&loaded), *action});
+            found.push_back({&loaded, *action});
         }
     }
     return found;

@@ -75,7 +75,7 @@ private:
     template <typename Body>
     auto Calling(Loaded& loaded, Body&& body);
     // Every loaded plug-in's action of this name (any case), one per plug-in.
-    std::vector<FoundAction> ActionsNamed(const Text& name) const;
+    std::vector<FoundAction> ActionsNamed(const Text& name);
     // The registered action a script names, by name among the loaded plug-ins or by id with
     // one loaded.
     std::optional<FoundAction> FindAction(const ScriptLine& line, const Text& name);
