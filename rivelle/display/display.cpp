@@ -110,11 +110,7 @@ bool DrawKept(HDC dc, HWND window, const RECT& client) {
                            record->look.lineHeight);
 }
 
-LRESULT PaintDisplay(HWND window) {
-    const frame::PaintScope paint(window);
-    if (!paint) {
-        return 0;
-    }
+void DrawDisplay(HWND window, HDC dc) {
     RECT client{};
     GetClientRect(window, &client);
     // Without a record: the last shown text on white, default settings.
@@ -123,17 +119,33 @@ LRESULT PaintDisplay(HWND window) {
     if (!content.look.transparent) {
         const frame::unique_hbrush brush(CreateSolidBrush(content.look.background));
         if (brush) {
-            FillRect(paint.dc(), &client, brush.get());
+            FillRect(dc, &client, brush.get());
         }
     }
     if (!content.text.empty()) {
-        SetBkMode(paint.dc(), TRANSPARENT);
-        KeepPictureColours(paint.dc());
-        if (!DrawKept(paint.dc(), window, client)) {
-            RenderMarkup(paint.dc(), client, content.text, content.look.wordWrap,
-                         content.look.center, content.look.lineHeight);
+        SetBkMode(dc, TRANSPARENT);
+        KeepPictureColours(dc);
+        if (!DrawKept(dc, window, client)) {
+            RenderMarkup(dc, client, content.text, content.look.wordWrap, content.look.center,
+                         content.look.lineHeight);
         }
     }
+}
+
+LRESULT PaintDisplay(HWND window) {
+    const frame::PaintScope paint(window);
+    if (paint) {
+        DrawDisplay(window, paint.dc());
+    }
+    return 0;
+}
+
+// The same drawing into a DC of the caller's (PrintWindow, AnimateWindow, a picture drawn off
+// the screen), which gets its state back; the control's own answer would be its window text.
+LRESULT PrintDisplay(HWND window, HDC dc) {
+    const int saved = SaveDC(dc);
+    DrawDisplay(window, dc);
+    RestoreDC(dc, saved);
     return 0;
 }
 
@@ -195,6 +207,8 @@ LRESULT DisplayProc(const frame::SubclassMessage& message) {
     switch (message.message) {
     case WM_PAINT:
         return PaintDisplay(message.window);
+    case WM_PRINTCLIENT:
+        return PrintDisplay(message.window, reinterpret_cast<HDC>(message.wParam));
     case WM_ERASEBKGND:
         return EraseDisplay(message);
     case WM_TIMER:
