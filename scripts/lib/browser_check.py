@@ -29,8 +29,11 @@ import tempfile
 import threading
 import urllib.parse
 
-from selenium import webdriver
-from selenium.webdriver.chrome.options import Options
+try:
+    from selenium import webdriver
+    from selenium.webdriver.chrome.options import Options
+except ImportError as missing:
+    sys.exit(f"browser check: {missing}: install Debian's python3-selenium")
 
 # What the page shows, read in the page itself once it has loaded.
 PAGE_FACTS = """
@@ -61,7 +64,7 @@ PAGE_HEIGHT_LIMIT = 20000
 def find_program(variable, name):
     program = os.environ.get(variable) or shutil.which(name)
     if not program:
-        sys.exit(f"browser check: no {name} on PATH (Debian: apt-get install {name}), nor {variable}")
+        sys.exit(f"browser check: no {name} on PATH (Debian's package {name}), nor {variable}")
     return program
 
 
@@ -160,7 +163,7 @@ def check_page(driver, folder, page, problems):
 
 
 def check_links(pages, folder, problems):
-    ids = {pathlib.Path(file_path(facts["url"])).resolve(): set(facts["ids"]) for facts in pages.values()}
+    ids = {file_path(facts["url"]).resolve(): set(facts["ids"]) for facts in pages.values()}
     count = 0
     for page, facts in pages.items():
         name = page.relative_to(folder).as_posix()
@@ -210,7 +213,7 @@ def main():
     if arguments.screenshot:
         page, separator, out = arguments.screenshot.partition("=")
         if not separator or not (folder / page).is_file():
-            parser.error(f"--screenshot {arguments.screenshot}: expected PAGE=FILE.png, PAGE a page of the folder")
+            parser.error(f"--screenshot {arguments.screenshot}: expected PAGE=FILE.png, PAGE in the folder")
         shot = (folder / page, pathlib.Path(out).resolve())
 
     chromium = find_program("CHROMIUM", "chromium")

@@ -21,8 +21,11 @@ import shutil
 import sys
 import urllib.parse
 
-from markdown_it import MarkdownIt
-from mdit_py_plugins.anchors import anchors_plugin
+try:
+    from markdown_it import MarkdownIt
+    from mdit_py_plugins.anchors import anchors_plugin
+except ImportError as missing:
+    sys.exit(f"docs_html: {missing}: install python3-markdown-it and python3-mdit-py-plugins")
 
 STYLE = """
 body { margin: 0; font: 16px/1.5 "Segoe UI", system-ui, sans-serif; color: #1f2328; }
@@ -86,10 +89,9 @@ class Release:
                 title = tokens[index + 1].content
             for child in token.children or []:
                 if child.type == "link_open":
-                    line = (token.map[0] + 1) if token.map else 0
-                    child.attrSet(
-                        "href", self.rewrite(child.attrGet("href"), source, page, f"{source}:{line}")
-                    )
+                    where = f"{source}:{(token.map[0] + 1) if token.map else 0}"
+                    href = self.rewrite(child.attrGet("href"), source, page, where)
+                    child.attrSet("href", href)
         if title is None:
             raise SystemExit(f"{source}: the page has no title (a first-level heading)")
         body = md.renderer.render(tokens, md.options, {})
