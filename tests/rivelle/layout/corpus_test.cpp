@@ -320,8 +320,10 @@ std::vector<Case> Corpus(const std::wstring& folder) {
                                 L"c" + img(L" WIDTH=24 Height=8", mid) + L"d"},
         {"pictures left-aligned", L"text " + img(L" align=left", small) + L" more " +
                                       img(L" align=LEFT width=20", mid) + L" end"},
-        {"pictures wrapping", L"words before the pictures " + img(L"", mid) + img(L"", mid) +
-                                  img(L"", mid) + img(L"", mid) + img(L"", mid) +
+        // An unaligned picture wraps by the reference size (16): none is taller than that.
+        {"pictures wrapping", L"words before the pictures " + img(L" height=16", mid) +
+                                  img(L" width=60 height=16", mid) + img(L"", small) +
+                                  img(L" width=70 height=16", mid) + img(L"", small) +
                                   L" words after them that wrap too " + img(L"", small),
          true, false, 1.2f, {0, 0, 260, 300}},
         {"picture centred", L"above<br>" + img(L" align=center", wide) + L"below the picture " +
