@@ -98,8 +98,8 @@ DisplayRecord* FindRecord(HWND window) {
     return registry != nullptr ? registry->Find(IdOf(window)) : nullptr;
 }
 
-// Draws the record's text from the layout it keeps. False when it has none to keep (markup with
-// images, whose drawing may run host code that destroys the record): the caller draws a copy.
+// Draws the record's text from the layout it keeps. False when it must be laid out anew with
+// images (whose loading may run host code that destroys the record): the caller draws a copy.
 bool DrawKept(HDC dc, HWND window, const RECT& client) {
     DisplayRecord* record = FindRecord(window);
     if (record == nullptr || record->attachment == nullptr) {
@@ -108,6 +108,15 @@ bool DrawKept(HDC dc, HWND window, const RECT& client) {
     auto& parts = static_cast<WindowParts&>(*record->attachment);
     return parts.kept.Draw(dc, client, record->text, record->look.wordWrap, record->look.center,
                            record->look.lineHeight);
+}
+
+// Keeps what a paint laid out from a copy of the window's text, if the window is still
+// there and still shows that text: drawing it may have run host code.
+void KeepLayout(HWND window, TextView text, KeptMarkup&& laidOut) {
+    DisplayRecord* record = FindRecord(window);
+    if (record != nullptr && record->attachment != nullptr && record->text == text) {
+        static_cast<WindowParts&>(*record->attachment).kept = std::move(laidOut);
+    }
 }
 
 LRESULT PaintDisplay(HWND window) {
@@ -130,8 +139,10 @@ LRESULT PaintDisplay(HWND window) {
         SetBkMode(paint.dc(), TRANSPARENT);
         KeepPictureColours(paint.dc());
         if (!DrawKept(paint.dc(), window, client)) {
-            RenderMarkup(paint.dc(), client, content.text, content.look.wordWrap,
-                         content.look.center, content.look.lineHeight);
+            KeptMarkup laidOut = RenderMarkup(paint.dc(), client, content.text,
+                                              content.look.wordWrap, content.look.center,
+                                              content.look.lineHeight);
+            KeepLayout(window, content.text, std::move(laidOut));
         }
     }
     return 0;

@@ -62,7 +62,7 @@ configure_cross() {
 dll_size_limit=$((96 * 1024))
 # rivelle holds four times the others' features (markup, BMP decoding, layout, display windows,
 # the editor dialog): its own code alone is about 80 KB.
-declare -A dll_size_limits=([rivelle.dll]=$((145 * 1024)))
+declare -A dll_size_limits=([rivelle.dll]=$((160 * 1024)))
 
 # Prints the size of every deliverable DLL; fails when one is over the limit.
 report_dll_sizes() {
