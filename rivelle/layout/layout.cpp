@@ -105,7 +105,7 @@ private:
     // The line's step: the advance its end asks for (Part 2.2's rules), unless a picture on
     // it is taller, when the next line starts kImageGap below that picture.
     int32_t CloseLine(int32_t advance) {
-        const int32_t step = tallest_ > advance ? Add(tallest_, kImageGap) : advance;
+        const int32_t step = tallest_ > 0 && tallest_ > advance ? Add(tallest_, kImageGap) : advance;
         std::vector<Piece>& pieces = placement_.pieces;
         if (center_) {
             // The line as a whole between the margins (beside a right-aligned picture, between

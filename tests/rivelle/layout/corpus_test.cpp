@@ -465,9 +465,8 @@ TEST_F(CorpusTest, EveryMarkupDrawsTheRecordedPicture) {
             Prepare(kept, c);
             const int drawn = renderKept_(kept.dc(), &c.rect, c.text.c_str(), c.wordWrap,
                                           c.center, c.lineHeight);
-            if (drawn == 0) {
-                break; // not kept: the window draws it as the fresh paint does
-            }
+            // 1: drawn by the kept layout; 2: laid out with its pictures and kept.
+            EXPECT_TRUE(drawn == 1 || drawn == 2) << paint << ": " << drawn;
             EXPECT_TRUE(SameAsRecorded(kept, recorded, c.name)) << paint;
         }
         ++compared;
