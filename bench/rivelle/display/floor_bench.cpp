@@ -168,6 +168,10 @@ void DrawFloor(HDC dc, const RECT& client) {
 
 using bench::Paint;
 
+using RenderKeptFn = int32_t(__stdcall*)(HDC dc, const RECT* rect, const wchar_t* text,
+                                         int32_t wordWrap, int32_t center, float lineHeight);
+RenderKeptFn renderKept = nullptr;
+
 void Compare(standin::Host& host, HWND floorWindow, size_t kilobytes, int styles, int iterations) {
     const Sample sample = MakeSample(kilobytes * 1024, styles);
     const std::vector<Call> calls = LayOutOnce(sample);
@@ -191,6 +195,38 @@ void Compare(standin::Host& host, HWND floorWindow, size_t kilobytes, int styles
                   styles);
     bench::ReportRatio(label, ours, floor, 1.1);
     DestroyWindow(display);
+
+    // The same in a memory context, through the layout probe's kept layout: no window.
+    if (renderKept != nullptr) {
+        const HDC screen = GetDC(nullptr);
+        const HDC memory = CreateCompatibleDC(screen);
+        const HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
+        ReleaseDC(nullptr, screen);
+        const HGDIOBJ previous = SelectObject(memory, bitmap);
+        SetBkMode(memory, TRANSPARENT);
+        const RECT client{0, 0, kWidth, kHeight};
+        const HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+        renderKept(memory, &client, sample.markup.c_str(), 1, 0, 1.2f);
+        const auto [memoryFloor, memoryOurs] = bench::CompareInterleaved(
+            7, iterations,
+            [&](int) {
+                FillRect(memory, &client, white);
+                DrawFloor(memory, client);
+            },
+            [&](int) {
+                FillRect(memory, &client, white);
+                renderKept(memory, &client, sample.markup.c_str(), 1, 0, 1.2f);
+            });
+        bench::Report("memory context: floor", memoryFloor);
+        bench::Report("memory context: kept layout", memoryOurs);
+        std::snprintf(label, sizeof(label), "ratio, %zu KB, %d styles, kept / floor, memory context",
+                      kilobytes, styles);
+        bench::ReportRatio(label, memoryOurs, memoryFloor, 1.1);
+        DeleteObject(white);
+        SelectObject(memory, previous);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+    }
 }
 
 } // namespace
@@ -206,6 +242,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     host.SetClientSize(kWidth + 20, kHeight + 20);
+    // The layout probe of the Windows tests, for the same paint without a window.
+    if (const HMODULE probe = LoadLibraryW(L"rivellelayoutprobe.dll")) {
+        renderKept = reinterpret_cast<RenderKeptFn>(
+            reinterpret_cast<void*>(GetProcAddress(probe, "ProbeRenderKept")));
+    }
     const HWND floorWindow = bench::MakeBaselineWindow(host, kWidth, kHeight, &DrawFloor);
     if (floorWindow == nullptr) {
         std::printf("cannot make the floor's window\n");
@@ -213,6 +254,17 @@ int main(int argc, char** argv) {
     }
     Compare(host, floorWindow, 2, styles, 100);
     Compare(host, floorWindow, 64, styles, 20);
+
+    // What the two windows cost without text: the share of a paint that is not the markup's.
+    const std::vector<Call> none;
+    floorCalls = &none;
+    const HWND emptyDisplay = bench::ShowDisplay(host, L"", kWidth, kHeight, true);
+    host.PumpMessages();
+    const auto [emptyFloor, emptyOurs] = bench::CompareInterleaved(
+        7, 100, [&](int) { Paint(floorWindow); }, [&](int) { Paint(emptyDisplay); });
+    bench::Report("floor's window without text (fill only)", emptyFloor);
+    bench::Report("display window without text (fill only)", emptyOurs);
+    DestroyWindow(emptyDisplay);
     DestroyWindow(floorWindow);
     return 0;
 }
