@@ -139,9 +139,9 @@ LRESULT PaintDisplay(HWND window) {
         SetBkMode(paint.dc(), TRANSPARENT);
         KeepPictureColours(paint.dc());
         if (!DrawKept(paint.dc(), window, client)) {
-            KeptMarkup laidOut = RenderMarkup(paint.dc(), client, content.text,
-                                              content.look.wordWrap, content.look.center,
-                                              content.look.lineHeight);
+            KeptMarkup laidOut =
+                RenderMarkup(paint.dc(), client, content.text, content.look.wordWrap,
+                             content.look.center, content.look.lineHeight);
             KeepLayout(window, content.text, std::move(laidOut));
         }
     }

@@ -97,7 +97,7 @@ constexpr bool ChoicesFollowTheTagTable() {
     for (size_t k = 0; k < markup::kTags.size(); ++k) {
         const markup::TagSpec& tag = markup::kTags[k];
         const RemoveChoice& choice = kRemoveChoices[k + 1];
-        const RemoveKind kind = tag.takesValue         ? RemoveKind::PrefixedTag
+        const RemoveKind kind = tag.takesValue        ? RemoveKind::PrefixedTag
                                 : tag.closing.empty() ? RemoveKind::Single
                                                       : RemoveKind::ExactPair;
         if (choice.name != tag.editorName || choice.kind != kind ||

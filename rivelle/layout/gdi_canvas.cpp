@@ -181,8 +181,8 @@ public:
         selection_.Select(font->font.get());
         joinable_ = plainPixels_ && font->joinable;
         FontMetrics metrics = font->metrics;
-        metrics.font = font == &uncached_ ? layout::kUncachedFont
-                                          : static_cast<int32_t>(font - fonts_.data());
+        metrics.font =
+            font == &uncached_ ? layout::kUncachedFont : static_cast<int32_t>(font - fonts_.data());
         metrics.joinable = joinable_ && JoinableText(run.text);
         return metrics;
     }
@@ -502,8 +502,7 @@ private:
         const int64_t right = std::max<int64_t>(x, x + piece.width);
         const int64_t top = std::min<int64_t>(y, y + piece.height);
         const int64_t bottom = std::max<int64_t>(y, y + piece.height);
-        return left < clip_.right && right > clip_.left && top < clip_.bottom &&
-               bottom > clip_.top;
+        return left < clip_.right && right > clip_.left && top < clip_.bottom && bottom > clip_.top;
     }
 
     void PaintPicture(const layout::Piece& piece) {

@@ -105,15 +105,16 @@ private:
     // The line's step: the advance its end asks for (Part 2.2's rules), unless a picture on
     // it is taller, when the next line starts kImageGap below that picture.
     int32_t CloseLine(int32_t advance) {
-        const int32_t step = tallest_ > 0 && tallest_ > advance ? Add(tallest_, kImageGap) : advance;
+        const int32_t step =
+            tallest_ > 0 && tallest_ > advance ? Add(tallest_, kImageGap) : advance;
         std::vector<Piece>& pieces = placement_.pieces;
         if (center_) {
             // The line as a whole between the margins (beside a right-aligned picture, between
             // the left margin and the picture's gap), as a run by itself was centred before.
             const int64_t width = int64_t{pen_.x} - pen_.areaLeft;
-            const int32_t middle =
-                reservations_.empty() ? pen_.centerX
-                                      : Saturate((int64_t{pen_.areaLeft} + RightLimit()) / 2);
+            const int32_t middle = reservations_.empty()
+                                       ? pen_.centerX
+                                       : Saturate((int64_t{pen_.areaLeft} + RightLimit()) / 2);
             const int64_t shift = int64_t{Add(middle, -(width / 2))} - pen_.areaLeft;
             for (size_t k = lineFirst_; k < pieces.size(); ++k) {
                 if (!pieces[k].aligned) {
@@ -125,8 +126,8 @@ private:
         for (size_t k = lineFirst_; k < pieces.size(); ++k) {
             pieces[k].line = line;
         }
-        placement_.lines.push_back({pen_.y, step, Add(pen_.y, reference_.ascent),
-                                    Index(lineFirst_), Index(pieces.size() - lineFirst_)});
+        placement_.lines.push_back({pen_.y, step, Add(pen_.y, reference_.ascent), Index(lineFirst_),
+                                    Index(pieces.size() - lineFirst_)});
         return step;
     }
 
@@ -174,7 +175,8 @@ private:
         while (start < run.text.size()) {
             const size_t space = run.text.find(L' ', start);
             const size_t end = space == TextView::npos ? run.text.size() : space + 1;
-            const int32_t width = canvas_.MeasureText(TextView(run.text).substr(start, end - start));
+            const int32_t width =
+                canvas_.MeasureText(TextView(run.text).substr(start, end - start));
             if (int64_t{pen_.x} + width > RightLimit() && pen_.x > pen_.areaLeft) {
                 NewLine(wrapAdvance_);
             }

@@ -123,8 +123,8 @@ struct Placement {
 
 // Where the first line starts: inside the margins of `rect`.
 struct LayoutPen {
-    int32_t x = 0;       // where the next run or image starts
-    int32_t y = 0;       // top of the current line
+    int32_t x = 0;        // where the next run or image starts
+    int32_t y = 0;        // top of the current line
     int32_t areaLeft = 0; // horizontal area of lines and aligned images
     int32_t areaRight = 0;
     int32_t centerX = 0; // centre line of centred lines

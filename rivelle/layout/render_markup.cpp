@@ -85,8 +85,8 @@ bool KeptMarkup::Draw(HDC dc, const RECT& rect, frame::TextView text, bool wordW
     }
 }
 
-KeptMarkup RenderMarkup(HDC dc, const RECT& rect, frame::TextView text, bool wordWrap,
-                        bool center, float lineHeight) {
+KeptMarkup RenderMarkup(HDC dc, const RECT& rect, frame::TextView text, bool wordWrap, bool center,
+                        float lineHeight) {
     std::unique_ptr<KeptMarkup::Layout> made =
         LayOutOnCanvas(dc, rect, text, {wordWrap, center, lineHeight});
     PaintLayout(dc, *made, false);

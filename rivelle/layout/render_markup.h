@@ -24,8 +24,8 @@ class KeptMarkup;
 // the text colour is left at the last run's. rect.bottom is not used. Returns the layout, for
 // a display window to keep (empty for a context that is not in plain pixels). Image paths
 // read host variables: host code may run.
-KeptMarkup RenderMarkup(HDC dc, const RECT& rect, frame::TextView text, bool wordWrap,
-                        bool center, float lineHeight);
+KeptMarkup RenderMarkup(HDC dc, const RECT& rect, frame::TextView text, bool wordWrap, bool center,
+                        float lineHeight);
 
 // One window's markup, laid out by a paint and kept for the next: a repaint neither parses
 // nor measures, and draws only what the clip box can show, with the same calls and so the

@@ -80,7 +80,8 @@ ParsedMarkup LiteralParse(std::wstring_view text) {
             std::wstring drawn;
             for (size_t k = 0; k < pending.size(); ++k) {
                 const wchar_t unit = pending[k];
-                const bool pair = unit == L'\r' && k + 1 < pending.size() && pending[k + 1] == L'\n';
+                const bool pair =
+                    unit == L'\r' && k + 1 < pending.size() && pending[k + 1] == L'\n';
                 drawn.push_back(unit == L'\r' || unit == L'\n' || unit == L'\t' ? L' ' : unit);
                 k += pair ? 1 : 0;
             }

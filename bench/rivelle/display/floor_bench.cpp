@@ -37,8 +37,7 @@ struct Style {
 constexpr Style kStyles[] = {
     {L"", L"", 16, false, false, false, false, L"Arial", RGB(0, 0, 0)},
     {L"<b>", L"</b>", 16, true, false, false, false, L"Arial", RGB(0, 0, 0)},
-    {L"<i><color=red>", L"</color></i>", 16, false, true, false, false, L"Arial",
-     RGB(255, 0, 0)},
+    {L"<i><color=red>", L"</color></i>", 16, false, true, false, false, L"Arial", RGB(255, 0, 0)},
     {L"<u>", L"</u>", 16, false, false, true, false, L"Arial", RGB(0, 0, 0)},
     {L"<size=20>", L"</size>", 20, false, false, false, false, L"Arial", RGB(0, 0, 0)},
     {L"<s><color=#336699>", L"</color></s>", 16, false, false, false, true, L"Arial",
@@ -219,8 +218,8 @@ void Compare(standin::Host& host, HWND floorWindow, size_t kilobytes, int styles
             });
         bench::Report("memory context: floor", memoryFloor);
         bench::Report("memory context: kept layout", memoryOurs);
-        std::snprintf(label, sizeof(label), "ratio, %zu KB, %d styles, kept / floor, memory context",
-                      kilobytes, styles);
+        std::snprintf(label, sizeof(label),
+                      "ratio, %zu KB, %d styles, kept / floor, memory context", kilobytes, styles);
         bench::ReportRatio(label, memoryOurs, memoryFloor, 1.1);
         DeleteObject(white);
         SelectObject(memory, previous);

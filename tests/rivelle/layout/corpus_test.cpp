@@ -10,8 +10,8 @@
 //
 //   RIVELLE_CORPUS_RECORD=1 ctest -R rivelle_layout_corpus   (on each Wine)
 //
-// writes every picture into corpus/wine<N>/; tests/rivelle/layout/corpus/tool.py merge then keeps one
-// copy in corpus/any/ of each picture both Wines drew alike. A picture that differs is written
+// writes every picture into corpus/wine<N>/; tests/rivelle/layout/corpus/tool.py merge then keeps
+// one copy in corpus/any/ of each picture both Wines drew alike. A picture that differs is written
 // next to the test as corpus-<name>-actual.bmp, with the recorded one as ...-recorded.bmp.
 #include "tests/host/wine_version.h"
 #include "host/standin_host.h"
@@ -56,7 +56,7 @@ std::vector<uint8_t> Encode(const Surface& surface) {
         while (i + run < count && (bits[i + run] & 0xFFFFFF) == pixel) {
             ++run;
         }
-        for (size_t left = run; ; left >>= 7) {
+        for (size_t left = run;; left >>= 7) {
             const uint8_t low = static_cast<uint8_t>(left & 0x7F);
             if (left < 0x80) {
                 out.push_back(low);
@@ -103,8 +103,8 @@ bool Decode(const std::vector<uint8_t>& in, Picture& picture) {
         if (at + 3 > in.size()) {
             return false;
         }
-        const uint32_t pixel = uint32_t{in[at]} | uint32_t{in[at + 1]} << 8 |
-                               uint32_t{in[at + 2]} << 16;
+        const uint32_t pixel =
+            uint32_t{in[at]} | uint32_t{in[at + 1]} << 8 | uint32_t{in[at + 2]} << 16;
         at += 3;
         picture.pixels.insert(picture.pixels.end(), run, pixel);
     }
@@ -132,9 +132,9 @@ bool WriteFile(const std::wstring& path, const std::vector<uint8_t>& bytes) {
         return false;
     }
     DWORD written = 0;
-    const bool ok = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                                nullptr) &&
-                    written == bytes.size();
+    const bool ok =
+        ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+        written == bytes.size();
     CloseHandle(file);
     return ok;
 }
@@ -306,8 +306,9 @@ std::vector<Case> Corpus(const std::wstring& folder) {
         {"a long unwrapped line", longLine, false, false, 1.2f, {-30, 10, 400, 300}},
         {"right to left", hebrew, true, false, 1.2f, {0, 0, 120, 300}},
         {"right to left, unwrapped", hebrew},
-        {"accents and symbols", L"Caf\u00E9 na\u00EFve \u00FCber <b>\u00C5ngstr\u00F6m</b> "
-                                L"\u00A9 \u20AC 5 \u2014 <i>\u0141\u00F3d\u017A</i> \u03A9",
+        {"accents and symbols",
+         L"Caf\u00E9 na\u00EFve \u00FCber <b>\u00C5ngstr\u00F6m</b> "
+         L"\u00A9 \u20AC 5 \u2014 <i>\u0141\u00F3d\u017A</i> \u03A9",
          true},
         {"stripes below", paragraph, true, false, 1.2f, {0, 0, 400, 300}, 400, 300, true},
         {"8 styles", TakingTurns(8, 2048), true},
@@ -321,11 +322,14 @@ std::vector<Case> Corpus(const std::wstring& folder) {
         {"pictures left-aligned", L"text " + img(L" align=left", small) + L" more " +
                                       img(L" align=LEFT width=20", mid) + L" end"},
         // An unaligned picture wraps by the reference size (16): none is taller than that.
-        {"pictures wrapping", L"words before the pictures " + img(L" height=16", mid) +
-                                  img(L" width=60 height=16", mid) + img(L"", small) +
-                                  img(L" width=70 height=16", mid) + img(L"", small) +
-                                  L" words after them that wrap too " + img(L"", small),
-         true, false, 1.2f, {0, 0, 260, 300}},
+        {"pictures wrapping",
+         L"words before the pictures " + img(L" height=16", mid) +
+             img(L" width=60 height=16", mid) + img(L"", small) + img(L" width=70 height=16", mid) +
+             img(L"", small) + L" words after them that wrap too " + img(L"", small),
+         true,
+         false,
+         1.2f,
+         {0, 0, 260, 300}},
         {"picture centred", L"above<br>" + img(L" align=center", wide) + L"below the picture " +
                                 img(L" align=center width=50 height=10", mid) + L"last"},
         {"picture centred, wrapped", img(L" align=center", wide) + paragraph, true},
@@ -400,8 +404,8 @@ std::wstring FileName(const char* name) {
                                           const char* name) {
     GdiFlush();
     if (recorded.width != surface.width() || recorded.height != surface.height()) {
-        return ::testing::AssertionFailure() << "the recorded picture is " << recorded.width
-                                             << "x" << recorded.height;
+        return ::testing::AssertionFailure()
+               << "the recorded picture is " << recorded.width << "x" << recorded.height;
     }
     int differences = 0;
     std::string listed;
@@ -444,8 +448,7 @@ TEST_F(CorpusTest, EveryMarkupDrawsTheRecordedPicture) {
         Surface fresh(c.width, c.height);
         ASSERT_TRUE(fresh.Made());
         Prepare(fresh, c);
-        ASSERT_EQ(render_(fresh.dc(), &c.rect, c.text.c_str(), c.wordWrap, c.center,
-                          c.lineHeight),
+        ASSERT_EQ(render_(fresh.dc(), &c.rect, c.text.c_str(), c.wordWrap, c.center, c.lineHeight),
                   1);
         const std::wstring file = FileName(c.name);
         if (recording) {
@@ -463,8 +466,8 @@ TEST_F(CorpusTest, EveryMarkupDrawsTheRecordedPicture) {
         for (const char* paint : {"first kept paint", "second kept paint"}) {
             Surface kept(c.width, c.height);
             Prepare(kept, c);
-            const int drawn = renderKept_(kept.dc(), &c.rect, c.text.c_str(), c.wordWrap,
-                                          c.center, c.lineHeight);
+            const int drawn =
+                renderKept_(kept.dc(), &c.rect, c.text.c_str(), c.wordWrap, c.center, c.lineHeight);
             // 1: drawn by the kept layout; 2: laid out with its pictures and kept.
             EXPECT_TRUE(drawn == 1 || drawn == 2) << paint << ": " << drawn;
             EXPECT_TRUE(SameAsRecorded(kept, recorded, c.name)) << paint;

@@ -1069,8 +1069,9 @@ TEST_F(RenderMarkupTest, ALineAfterATallPictureStartsBelowIt) {
     WriteBmp(tall, 20, 120, kRed, kBlue);
     const std::wstring texts[] = {
         L"first {img}" + tall + L"{/img}<br><color=#00FF00>second line</color>",
-        L"words before {img}" + tall + L"{/img} and <color=#00FF00>after it, wrapped onto the "
-        L"next lines</color>",
+        L"words before {img}" + tall +
+            L"{/img} and <color=#00FF00>after it, wrapped onto the "
+            L"next lines</color>",
     };
     for (const std::wstring& text : texts) {
         Surface actual(300, 300);

@@ -99,13 +99,12 @@ public:
                 if (piece.width != static_cast<int32_t>(piece.length) * FakeCharWidth(run.style)) {
                     throw std::logic_error("a piece with a width other than its own");
                 }
-                texts.push_back({std::wstring(PieceText(markup, piece)), piece.x, piece.y,
-                                 run.style});
+                texts.push_back(
+                    {std::wstring(PieceText(markup, piece)), piece.x, piece.y, run.style});
                 colors.push_back(piece.color);
             } else {
                 const auto& image = std::get<markup::ImageItem>(item);
-                drawnImages.push_back(
-                    {image.file, piece.x, piece.y, piece.width, piece.height});
+                drawnImages.push_back({image.file, piece.x, piece.y, piece.width, piece.height});
             }
         }
     }

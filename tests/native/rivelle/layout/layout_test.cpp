@@ -366,7 +366,7 @@ TEST(LayoutPlacement, EveryPieceNamesItsItemTextBoxAndLine) {
     ASSERT_EQ(placed.pieces.size(), 4u);
     const Piece& bold = placed.pieces[1];
     EXPECT_EQ(bold.kind, PieceKind::Text);
-    EXPECT_EQ(bold.item, 1u); // "ab ", "cd ef", the picture, the break, "gh"
+    EXPECT_EQ(bold.item, 1u);                     // "ab ", "cd ef", the picture, the break, "gh"
     EXPECT_EQ(PieceText(parsed, bold), L"cd ef"); // joined: one piece per run per line
     EXPECT_EQ((std::vector<int32_t>{bold.x, bold.y, bold.width, bold.height, bold.baseline}),
               (std::vector<int32_t>{28, 4, 45, 18, 16}));
@@ -443,8 +443,8 @@ TEST(LayoutImages, ARightAlignedPictureKeepsTheTextBesideItShortOfIt) {
     // Two right-aligned pictures sit side by side, the second left of the first.
     const FakeCanvas two = Draw(L"{img align=right}q.bmp{/img}{img align=right}q.bmp{/img}x",
                                 {0, 0, 400, 200}, kWrap, Pictures());
-    EXPECT_EQ(two.drawnImages, (std::vector<DrawnImage>{{L"q.bmp", 336, 4, 60, 20},
-                                                        {L"q.bmp", 271, 4, 60, 20}}));
+    EXPECT_EQ(two.drawnImages,
+              (std::vector<DrawnImage>{{L"q.bmp", 336, 4, 60, 20}, {L"q.bmp", 271, 4, 60, 20}}));
     // Centred lines beside it are centred between the left margin and its gap.
     const FakeCanvas centred =
         Draw(L"{img align=right}q.bmp{/img}ab", {0, 0, 400, 200}, kCentred, Pictures());

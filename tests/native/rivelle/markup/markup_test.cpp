@@ -195,7 +195,8 @@ const ParseCase kImageCases[] = {
     {L"{img}a|b{/img}", {Run(L"{img}a|b{/img}")}},
     {L"{img}a*b{/img}", {Run(L"{img}a*b{/img}")}},
     {L"{img}a>b{/img}", {Run(L"{img}a>b{/img}")}},
-    {L"{img}forgot the closer {IMG}b.bmp{/img}", {Run(L"{img}forgot the closer "), Image(L"b.bmp")}},
+    {L"{img}forgot the closer {IMG}b.bmp{/img}",
+     {Run(L"{img}forgot the closer "), Image(L"b.bmp")}},
     {L"<img src=x> and <b>bold</b> {img}p.bmp{/img}",
      {Run(L"<img src=x> and "), Run(L"bold", Bold()), Run(L" "), Image(L"p.bmp")}},
     // A width or height of 0 or less is not given.

@@ -43,8 +43,9 @@ TEST(TagTable, EveryTagIsTakenByTheParserAndFoundByTagSpans) {
 }
 
 TEST(TagTable, TagSpansLeaveEverythingElseAlone) {
-    const Text text = L"Price: a < b, <b>bold</b> text, and c > d <B> <bx> {img align=<i>}p.bmp{/img} "
-                      L"<img width=3>p.bmp{/img}<br>";
+    const Text text =
+        L"Price: a < b, <b>bold</b> text, and c > d <B> <bx> {img align=<i>}p.bmp{/img} "
+        L"<img width=3>p.bmp{/img}<br>";
     const std::vector<TagSpan> spans = TagSpans(text);
     std::vector<Text> found;
     for (const TagSpan& span : spans) {
