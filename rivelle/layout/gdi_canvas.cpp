@@ -561,11 +561,21 @@ std::unique_ptr<KeptMarkup::Layout> LayOutOnCanvas(HDC dc, const RECT& rect, fra
     made->placement = layout::LayOut(made->markup, {rect.left, rect.top, rect.right, rect.bottom},
                                      options, canvas);
     made->fonts = canvas.TakeFonts();
+    size_t elements = 0;
+    for (const markup::LayoutItem& item : made->markup.items) {
+        elements += std::holds_alternative<markup::ImageItem>(item) ? 1 : 0;
+    }
+    size_t placed = 0;
+    for (const layout::Piece& piece : made->placement.pieces) {
+        placed += piece.kind == layout::PieceKind::Picture ? 1 : 0;
+    }
+    made->everyPicturePlaced = placed == elements;
     return made;
 }
 
 bool PaintLayout(HDC dc, KeptMarkup::Layout& layout, bool check) {
-    if (check && layout.hasPictures && !PicturesStillCached(layout)) {
+    if (check && layout.hasPictures &&
+        (!layout.everyPicturePlaced || !PicturesStillCached(layout))) {
         return false;
     }
     Painter painter(dc, layout, check && layout.fonts.size() > kFontsTakingTurns);

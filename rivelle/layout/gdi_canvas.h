@@ -134,6 +134,9 @@ struct KeptMarkup::Layout {
     // Made when a paint first needs them and deleted after it (kKeepFonts in render_markup.cpp).
     std::vector<RunFont> fonts;
     bool hasPictures = false;
+    // Every image element was found and placed: a picture that could not be had is tried
+    // again by the next paint, so a layout that lacks one is not drawn again.
+    bool everyPicturePlaced = true;
 };
 
 // Parses `text` and lays it out on `dc`; the fonts of the layout stay made, for the paint that

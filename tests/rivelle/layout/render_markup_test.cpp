@@ -957,6 +957,19 @@ TEST_F(RenderMarkupTest, MarkupWithImagesOrManyFontsIsKeptToo) {
     Surface fresh(400, 100);
     Render(fresh, picture);
     EXPECT_TRUE(SamePixels(again, fresh));
+    // A picture that cannot be had is tried again by every paint, until it can.
+    forgetKept_();
+    const std::wstring later = folder_ + L"\\later.bmp";
+    const std::wstring waiting = L"ab{img}" + later + L"{/img}cd";
+    Surface without(400, 100);
+    EXPECT_EQ(RenderKept(without, waiting), 2);
+    EXPECT_EQ(RenderKept(without, waiting), 2);
+    WriteBmp(later, 20, 10, kRed, kBlue);
+    Surface with(400, 100);
+    EXPECT_EQ(RenderKept(with, waiting), 2);
+    EXPECT_FALSE(Extent(with, kRed).right == 0);
+    EXPECT_EQ(RenderKept(with, waiting), 1);
+    DeleteFileW(later.c_str());
 }
 
 TEST_F(RenderMarkupTest, AKeptRunWhoseFontCannotBeMadeUsesTheContextsFont) {
