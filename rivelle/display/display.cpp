@@ -119,6 +119,15 @@ void KeepLayout(HWND window, TextView text, KeptMarkup&& laidOut) {
     }
 }
 
+void FillBackground(HDC dc, const RECT& client, const DisplayLook& look) {
+    if (!look.transparent) {
+        const frame::unique_hbrush brush(CreateSolidBrush(look.background));
+        if (brush) {
+            FillRect(dc, &client, brush.get());
+        }
+    }
+}
+
 LRESULT PaintDisplay(HWND window) {
     const frame::PaintScope paint(window);
     if (!paint) {
@@ -126,24 +135,31 @@ LRESULT PaintDisplay(HWND window) {
     }
     RECT client{};
     GetClientRect(window, &client);
-    // Without a record: the last shown text on white, default settings.
+    // A window with a record draws from the layout it keeps, without a copy of its text.
+    if (const DisplayRecord* record = FindRecord(window)) {
+        FillBackground(paint.dc(), client, record->look);
+        if (record->text.empty()) {
+            return 0;
+        }
+        SetBkMode(paint.dc(), TRANSPARENT);
+        KeepPictureColours(paint.dc());
+        if (DrawKept(paint.dc(), window, client)) {
+            return 0;
+        }
+    }
+    // Laid out anew from a copy (drawing pictures may run host code that changes the record);
+    // without a record: the last shown text on white, default settings.
     const DisplayContent content =
         registry != nullptr ? registry->ContentOf(IdOf(window)) : DisplayContent{};
-    if (!content.look.transparent) {
-        const frame::unique_hbrush brush(CreateSolidBrush(content.look.background));
-        if (brush) {
-            FillRect(paint.dc(), &client, brush.get());
-        }
+    if (FindRecord(window) == nullptr) {
+        FillBackground(paint.dc(), client, content.look);
     }
     if (!content.text.empty()) {
         SetBkMode(paint.dc(), TRANSPARENT);
         KeepPictureColours(paint.dc());
-        if (!DrawKept(paint.dc(), window, client)) {
-            KeptMarkup laidOut =
-                RenderMarkup(paint.dc(), client, content.text, content.look.wordWrap,
-                             content.look.center, content.look.lineHeight);
-            KeepLayout(window, content.text, std::move(laidOut));
-        }
+        KeptMarkup laidOut = RenderMarkup(paint.dc(), client, content.text, content.look.wordWrap,
+                                          content.look.center, content.look.lineHeight);
+        KeepLayout(window, content.text, std::move(laidOut));
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 // GdiCanvas: the layout's measuring over a GDI device context; the painting of a layout.
 #include "rivelle/layout/gdi_canvas.h"
 
+#include "frame/fpu.h"
 #include "frame/window.h"
 #include "rivelle/images/image_cache.h"
 
@@ -8,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -155,6 +157,7 @@ public:
     ~GdiCanvas() = default;
 
     FontMetrics ReferenceMetrics(int32_t size) override {
+        const frame::HostFpuScope hostState; // see PaintLayout
         const frame::unique_hfont font(MakeFont(size, false, false, false, false, L"Arial"));
         if (!font) {
             return SelectedMetrics(dc_);
@@ -164,6 +167,7 @@ public:
     }
 
     FontMetrics BeginRun(const markup::TextRun& run) override {
+        const frame::HostFpuScope hostState; // see PaintLayout
         run_ = run.text;
         runExtents_ = Extents::NotTaken;
         const RunFont* font = FindFont(run.style);
@@ -194,6 +198,7 @@ public:
         if (const std::optional<int32_t> width = WidthFromRunExtents(text)) {
             return *width;
         }
+        const frame::HostFpuScope hostState; // see PaintLayout
         SIZE size{};
         if (!GetTextExtentPoint32W(dc_, text.data(), TextLength(text), &size)) {
             return 0;
@@ -263,6 +268,7 @@ private:
             runExtents_ = Extents::Unusable;
             if (JoinableText(run_) && run_.size() <= INT_MAX) {
                 extents_.resize(run_.size());
+                const frame::HostFpuScope hostState; // see PaintLayout
                 SIZE size{};
                 if (GetTextExtentExPointW(dc_, run_.data(), TextLength(run_), 0, nullptr,
                                           extents_.data(), &size)) {
@@ -292,44 +298,71 @@ private:
 
 // ---- painting
 
-// A font kept in use for the length of a paint by a one-pixel context of its own. The system's
-// glyph cache keeps the glyphs of every font in use but those of only a few fonts out of use:
-// more fonts taking turns in one context than it keeps would lose their glyphs at every turn
-// (under Wine, above about seven), and a paint would draw each run's glyphs anew.
+// A one-pixel context that keeps a font in use while a paint draws with it. The system's glyph
+// cache keeps the glyphs of every font in use but those of only a few fonts out of use: more
+// fonts taking turns in one context than it keeps would lose their glyphs at every turn (under
+// Wine, above about seven), and a paint would draw each run's glyphs anew. The contexts are
+// made by the first paint that needs them and kept for the process (at most kMaxFonts, each
+// with a bitmap of the same kind as a window's surface, not the monochrome default, so that
+// the system caches the same font for both); between paints they hold no font, and
+// ReleaseFontHolds deletes them. Made anew by every paint, they would cost more than the
+// glyphs they keep.
+struct HoldContext {
+    frame::unique_hdc dc;
+    frame::unique_hbitmap bitmap; // deleted after the context gave it back
+    HGDIOBJ previousBitmap = nullptr;
+};
+
+HoldContext* holdContexts = nullptr; // kMaxFonts of them, made on first use
+
+HoldContext* HoldContextAt(size_t index) noexcept {
+    if (holdContexts == nullptr) {
+        holdContexts = new (std::nothrow) HoldContext[kMaxFonts];
+        if (holdContexts == nullptr) {
+            return nullptr;
+        }
+    }
+    HoldContext& hold = holdContexts[index];
+    if (!hold.dc) {
+        hold.dc.reset(CreateCompatibleDC(nullptr));
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), 1, 1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        hold.bitmap.reset(
+            hold.dc ? CreateDIBSection(hold.dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0)
+                    : nullptr);
+        if (!hold.bitmap) {
+            hold.dc.reset();
+            return nullptr;
+        }
+        hold.previousBitmap = SelectObject(hold.dc.get(), hold.bitmap.get());
+    }
+    return &hold;
+}
+
+// A font held in use for the length of a paint.
 class FontHold {
 public:
     FontHold() noexcept = default;
     FontHold(const FontHold&) = delete;
     FontHold& operator=(const FontHold&) = delete;
     ~FontHold() {
-        if (previousFont_ != nullptr) {
-            SelectObject(dc_.get(), previousFont_);
-        }
-        if (previousBitmap_ != nullptr) {
-            SelectObject(dc_.get(), previousBitmap_);
+        if (hold_ != nullptr) {
+            SelectObject(hold_->dc.get(), previousFont_);
         }
     }
 
-    bool holds() const noexcept { return static_cast<bool>(dc_); }
-    void Hold(HFONT font) noexcept {
-        dc_.reset(CreateCompatibleDC(nullptr));
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), 1, 1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        void* bits = nullptr;
-        // Of the same kind as a window's surface (not the context's monochrome default), so
-        // that the system caches the same font for both.
-        bitmap_.reset(dc_ ? CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0)
-                          : nullptr);
-        if (bitmap_) {
-            previousBitmap_ = SelectObject(dc_.get(), bitmap_.get());
-            previousFont_ = SelectObject(dc_.get(), font);
+    bool holds() const noexcept { return hold_ != nullptr; }
+    void Hold(size_t index, HFONT font) noexcept {
+        HoldContext* hold = HoldContextAt(index);
+        if (hold != nullptr) {
+            previousFont_ = SelectObject(hold->dc.get(), font);
+            hold_ = hold;
         }
     }
 
 private:
-    frame::unique_hdc dc_;
-    frame::unique_hbitmap bitmap_; // deleted after the context gave it back
-    HGDIOBJ previousBitmap_ = nullptr;
+    HoldContext* hold_ = nullptr;
     HGDIOBJ previousFont_ = nullptr;
 };
 
@@ -472,7 +505,7 @@ private:
             if (Made(made)) {
                 FontHold& held = holds_[static_cast<size_t>(piece.font)];
                 if (hold_ && !held.holds()) {
-                    held.Hold(made.font.get());
+                    held.Hold(static_cast<size_t>(piece.font), made.font.get());
                 }
                 font = made.font.get();
             }
@@ -573,6 +606,19 @@ std::unique_ptr<KeptMarkup::Layout> LayOutOnCanvas(HDC dc, const RECT& rect, fra
     return made;
 }
 
+void ReleaseFontHolds() noexcept {
+    if (holdContexts == nullptr) {
+        return;
+    }
+    for (size_t k = 0; k < kMaxFonts; ++k) {
+        HoldContext& hold = holdContexts[k];
+        if (hold.dc && hold.previousBitmap != nullptr) {
+            SelectObject(hold.dc.get(), hold.previousBitmap);
+        }
+    }
+    delete[] std::exchange(holdContexts, nullptr);
+}
+
 bool PaintLayout(HDC dc, KeptMarkup::Layout& layout, bool check) {
     if (check && layout.hasPictures &&
         (!layout.everyPicturePlaced || !PicturesStillCached(layout))) {
@@ -582,7 +628,13 @@ bool PaintLayout(HDC dc, KeptMarkup::Layout& layout, bool check) {
     if (check && !painter.FontsMeasureAlike()) {
         return false;
     }
-    painter.Paint();
+    {
+        // Drawn in the floating-point state of the code that called in (the host's message
+        // loop, for a window's paint): nothing of the painter computes in floating point, and
+        // Wine's text output runs markedly slower in the frame's own state.
+        const frame::HostFpuScope hostState;
+        painter.Paint();
+    }
     return true;
 }
 

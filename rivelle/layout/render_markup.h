@@ -60,6 +60,10 @@ private:
     std::unique_ptr<Layout> layout_;
 };
 
+// Deletes the contexts that keep fonts in use while a repaint of many styles draws (made by the
+// first such paint, at most 64 GDI objects for the process): at unload.
+void ReleaseFontHolds() noexcept;
+
 // How the fonts of a paint are made: CreateFontIndirectW (what CreateFontW calls), unless
 // tests put a function in its place to see the arguments or to make creation fail. Null
 // restores the system's.

@@ -83,6 +83,8 @@ Sample MakeDisplaySample(size_t size, int styles) {
 // What a changed text costs: a fresh layout and paint (RenderMarkup) after a fill, against a
 // fill and DrawTextW with DT_WORDBREAK of the same text without tags in one font, in a 600 by
 // 400 rectangle of the same context.
+ProbeRenderKeptFn renderKeptForBench = nullptr;
+
 void CompareFreshPaint(HDC dc, ProbeRenderFn render) {
     const Sample sample = MakeDisplaySample(2048, 8);
     const RECT rect{0, 0, 600, 400};
@@ -102,7 +104,6 @@ void CompareFreshPaint(HDC dc, ProbeRenderFn render) {
             FillRect(dc, &rect, white);
             render(dc, &rect, sample.markup.c_str(), 1, 0, 1.2f);
         });
-    DeleteObject(white);
     DeleteObject(arial);
     std::printf("A fresh layout and paint, 600x400: %zu characters of markup, 8 styles, %d runs, "
                 "word wrap on\n",
@@ -111,6 +112,14 @@ void CompareFreshPaint(HDC dc, ProbeRenderFn render) {
     bench::Report("fill + RenderMarkup", ours);
     bench::ReportRatio("ratio, 2 KB, 8 styles, fill + RenderMarkup / fill + DrawTextW", ours,
                        drawText, 1.3);
+    if (renderKeptForBench != nullptr) {
+        const double kept = bench::SecondsPerIteration(7, 50, [&](int) {
+            FillRect(dc, &rect, white);
+            renderKeptForBench(dc, &rect, sample.markup.c_str(), 1, 0, 1.2f);
+        });
+        bench::Report("fill + a kept layout's paint (what RenderMarkup adds: the layout)", kept);
+    }
+    DeleteObject(white);
 }
 
 void Compare(const char* title, HDC dc, RECT rect, const Sample& sample, ProbeRenderFn render,
@@ -231,6 +240,8 @@ int main() {
         MeasureFontChurn(surface.dc(), small.runs, render, small, rect);
         MeasurePieces(surface.dc(), small);
     }
+    renderKeptForBench = reinterpret_cast<ProbeRenderKeptFn>(
+        reinterpret_cast<void*>(GetProcAddress(host.Module(), "ProbeRenderKept")));
     {
         Surface surface(600, 400);
         CompareFreshPaint(surface.dc(), render);

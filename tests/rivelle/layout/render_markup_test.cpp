@@ -177,6 +177,9 @@ protected:
         releaseImages_ = reinterpret_cast<ProbeReleaseImagesFn>(
             reinterpret_cast<void*>(GetProcAddress(host_.Module(), "ProbeReleaseImages")));
         ASSERT_NE(releaseImages_, nullptr);
+        releaseFontHolds_ = reinterpret_cast<ProbeReleaseFontHoldsFn>(
+            reinterpret_cast<void*>(GetProcAddress(host_.Module(), "ProbeReleaseFontHolds")));
+        ASSERT_NE(releaseFontHolds_, nullptr);
 
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
@@ -217,6 +220,7 @@ protected:
     ProbeRenderKeptFn renderKept_ = nullptr;
     ProbeForgetKeptFn forgetKept_ = nullptr;
     ProbeReleaseImagesFn releaseImages_ = nullptr;
+    ProbeReleaseFontHoldsFn releaseFontHolds_ = nullptr;
     ProbeSetFontMakerFn setFontMaker_ = nullptr;
     std::wstring folder_;
 };
@@ -894,7 +898,9 @@ BOOL WINAPI TrackedDeleteDc(HDC dc) {
 }
 
 // A page may show hundreds of display windows: between paints a kept layout holds no GDI
-// object, so no number of them can exhaust the process's handles.
+// object, so no number of them can exhaust the process's handles. The contexts that keep fonts
+// in use while a paint of many styles draws are the process's: a fixed few, whatever the
+// number of layouts, until they are released.
 TEST_F(RenderMarkupTest, AKeptLayoutHoldsNoGdiObjectBetweenPaints) {
     const standin::ImportPatch deleteObject(host_.Module(), "gdi32.dll", "DeleteObject",
                                             reinterpret_cast<void*>(&TrackedDeleteObject));
@@ -911,18 +917,31 @@ TEST_F(RenderMarkupTest, AKeptLayoutHoldsNoGdiObjectBetweenPaints) {
     originalCompatibleDc = compatibleDc.Original();
     originalDibSection = dibSection.Original();
     setFontMaker_(&TrackedFontMaker);
+    releaseFontHolds_(); // those earlier tests made
     liveObjects.clear();
     forgetKept_();
     Surface surface(400, 300);
     // More fonts than take turns without being held, then a few.
+    // A repaint of 13 fonts (12 styles and the plain text's) makes a context and its bitmap
+    // for each of them, once, and nothing else stays.
+    constexpr size_t kHolding = 26;
     for (const std::wstring& text : {TakingTurns(12, 2048), TakingTurns(3, 500)}) {
         for (int paint = 0; paint < 3; ++paint) {
             ASSERT_EQ(RenderKept(surface, text, {true, false, 1.2f}, {0, 0, 400, 300}), 1);
-            EXPECT_TRUE(liveObjects.empty()) << liveObjects.size() << " after paint " << paint;
+            const bool held = text.size() > 1000 ? paint > 0 : true;
+            EXPECT_EQ(liveObjects.size(), held ? kHolding : 0u) << " after paint " << paint;
         }
     }
+    // Another layout of as many styles holds no more.
     forgetKept_();
-    EXPECT_TRUE(liveObjects.empty());
+    for (int paint = 0; paint < 2; ++paint) {
+        ASSERT_EQ(RenderKept(surface, TakingTurns(12, 2048), {true, false, 1.2f}, {0, 0, 300, 300}),
+                  1);
+        EXPECT_EQ(liveObjects.size(), kHolding);
+    }
+    forgetKept_();
+    releaseFontHolds_();
+    EXPECT_TRUE(liveObjects.empty()) << liveObjects.size();
 }
 
 // A layout with pictures is made by the window's own paint (its image paths may run host

@@ -49,6 +49,10 @@ void __stdcall ProbeReleaseImages() {
     rivelle::ReleaseImageCache();
 }
 
+void __stdcall ProbeReleaseFontHolds() {
+    rivelle::ReleaseFontHolds();
+}
+
 void __stdcall ProbeSetFontMaker(ProbeFontMaker maker) {
     rivelle::SetFontMaker(maker);
 }
@@ -68,6 +72,7 @@ const frame::PluginDescriptor frame::kPlugin{
                   [](HINSTANCE) {
                       ProbeForgetKept();
                       rivelle::ReleaseImageCache();
+                      rivelle::ReleaseFontHolds();
                   },
               .startup = nullptr},
 };

@@ -15,5 +15,6 @@ using ProbeRenderKeptFn = int32_t(__stdcall*)(HDC dc, const RECT* rect, const wc
                                               int32_t wordWrap, int32_t center, float lineHeight);
 using ProbeForgetKeptFn = void(__stdcall*)();
 using ProbeReleaseImagesFn = void(__stdcall*)();
+using ProbeReleaseFontHoldsFn = void(__stdcall*)();
 using ProbeFontMaker = HFONT(WINAPI*)(const LOGFONTW* font);
 using ProbeSetFontMakerFn = void(__stdcall*)(ProbeFontMaker maker);
