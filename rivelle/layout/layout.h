@@ -85,7 +85,9 @@ struct Piece {
     // A picture placed by its align text ("center", "right") rather than by the pen: it does
     // not move with its line when the line is centred.
     bool aligned = false;
-    uint32_t item = 0;   // in ParsedMarkup::items: the TextRun or the ImageItem
+    // In ParsedMarkup::items: the TextRun (its style) or the ImageItem (whose file text is the
+    // picture's key in the image cache).
+    uint32_t item = 0;
     uint32_t start = 0;  // text: the part of the run's text, from
     uint32_t length = 0; // ...for so many code units
     uint32_t line = 0;   // in Placement::lines
