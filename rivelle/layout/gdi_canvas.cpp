@@ -426,24 +426,26 @@ public:
     }
 
     void Paint() {
-        bool anyRun = false;
-        markup::ColorRef lastColor = 0;
-        for (const markup::LayoutItem& item : layout_.markup.items) {
-            if (const auto* run = std::get_if<markup::TextRun>(&item)) {
-                anyRun = true;
-                lastColor = run->style.color;
+        const std::vector<layout::Piece>& pieces = layout_.placement.pieces;
+        for (size_t line = 0; line < layout_.placement.lines.size(); ++line) {
+            const layout::Line& placed = layout_.placement.lines[line];
+            if (clipped_ && line < layout_.lineReach.size() &&
+                !MayShowLine(layout_.lineReach[line])) {
+                continue; // no piece of it could pass its own test below
             }
-        }
-        for (const layout::Piece& piece : layout_.placement.pieces) {
-            if (piece.kind == layout::PieceKind::Text) {
-                PaintText(piece);
-            } else {
-                PaintPicture(piece);
+            const size_t end =
+                std::min<size_t>(size_t{placed.firstPiece} + placed.pieceCount, pieces.size());
+            for (size_t k = placed.firstPiece; k < end; ++k) {
+                if (pieces[k].kind == layout::PieceKind::Text) {
+                    PaintText(pieces[k]);
+                } else {
+                    PaintPicture(pieces[k]);
+                }
             }
         }
         // The colour of the last run stays set, whether or not it showed.
-        if (anyRun && (!colored_ || color_ != lastColor)) {
-            SetTextColor(dc_, lastColor);
+        if (layout_.anyRun && (!colored_ || color_ != layout_.lastColor)) {
+            SetTextColor(dc_, layout_.lastColor);
         }
     }
 
@@ -455,6 +457,10 @@ private:
             font.font.reset(MakeStyleFont(font.style));
         }
         return static_cast<bool>(font.font);
+    }
+
+    bool MayShowLine(const LineReach& reach) const noexcept {
+        return reach.top < clip_.bottom && reach.bottom > clip_.top;
     }
 
     // Text whose cell lies a whole cell height or more outside the clip box draws nothing (the
@@ -603,6 +609,31 @@ std::unique_ptr<KeptMarkup::Layout> LayOutOnCanvas(HDC dc, const RECT& rect, fra
         placed += piece.kind == layout::PieceKind::Picture ? 1 : 0;
     }
     made->everyPicturePlaced = placed == elements;
+    for (const markup::LayoutItem& item : made->markup.items) {
+        if (const auto* run = std::get_if<markup::TextRun>(&item)) {
+            made->anyRun = true;
+            made->lastColor = run->style.color;
+        }
+    }
+    // What each line's pieces may reach, by the tests the painter makes of each piece.
+    made->lineReach.reserve(made->placement.lines.size());
+    for (const layout::Line& line : made->placement.lines) {
+        LineReach reach{INT64_MAX, INT64_MIN};
+        for (uint32_t k = 0; k < line.pieceCount; ++k) {
+            const layout::Piece& piece = made->placement.pieces[line.firstPiece + k];
+            int64_t top = piece.y;
+            int64_t bottom = int64_t{piece.y} + piece.height;
+            if (piece.kind == layout::PieceKind::Text) {
+                const int64_t margin = piece.height > 0 ? piece.height : 0;
+                top = int64_t{piece.y} - margin;
+                bottom = int64_t{piece.y} + margin + margin;
+            } else if (bottom < top) {
+                std::swap(top, bottom);
+            }
+            reach = {std::min(reach.top, top), std::max(reach.bottom, bottom)};
+        }
+        made->lineReach.push_back(reach);
+    }
     return made;
 }
 

@@ -124,6 +124,13 @@ struct LayoutInputs {
 
 LayoutInputs InputsOf(HDC dc, const RECT& rect, const layout::DrawOptions& options) noexcept;
 
+// How far up and down the pieces of one line may draw (the painter's tests of each piece, for
+// the whole line at once): a line outside the clip box is passed over.
+struct LineReach {
+    int64_t top = 0;
+    int64_t bottom = 0;
+};
+
 // A paint's layout, kept by a display window for the next: the parsed markup, everything the
 // layout placed, and the fonts it measured with. Between paints it holds no GDI object.
 struct KeptMarkup::Layout {
@@ -137,6 +144,9 @@ struct KeptMarkup::Layout {
     // Every image element was found and placed: a picture that could not be had is tried
     // again by the next paint, so a layout that lacks one is not drawn again.
     bool everyPicturePlaced = true;
+    bool anyRun = false;
+    markup::ColorRef lastColor = 0;   // the last run's: a paint leaves it set
+    std::vector<LineReach> lineReach; // one per line of the placement
 };
 
 // Parses `text` and lays it out on `dc`; the fonts of the layout stay made, for the paint that
