@@ -128,23 +128,19 @@ void FillBackground(HDC dc, const RECT& client, const DisplayLook& look) {
     }
 }
 
-LRESULT PaintDisplay(HWND window) {
-    const frame::PaintScope paint(window);
-    if (!paint) {
-        return 0;
-    }
+void DrawDisplay(HWND window, HDC dc) {
     RECT client{};
     GetClientRect(window, &client);
     // A window with a record draws from the layout it keeps, without a copy of its text.
     if (const DisplayRecord* record = FindRecord(window)) {
-        FillBackground(paint.dc(), client, record->look);
+        FillBackground(dc, client, record->look);
         if (record->text.empty()) {
-            return 0;
+            return;
         }
-        SetBkMode(paint.dc(), TRANSPARENT);
-        KeepPictureColours(paint.dc());
-        if (DrawKept(paint.dc(), window, client)) {
-            return 0;
+        SetBkMode(dc, TRANSPARENT);
+        KeepPictureColours(dc);
+        if (DrawKept(dc, window, client)) {
+            return;
         }
     }
     // Laid out anew from a copy (drawing pictures may run host code that changes the record);
@@ -152,15 +148,31 @@ LRESULT PaintDisplay(HWND window) {
     const DisplayContent content =
         registry != nullptr ? registry->ContentOf(IdOf(window)) : DisplayContent{};
     if (FindRecord(window) == nullptr) {
-        FillBackground(paint.dc(), client, content.look);
+        FillBackground(dc, client, content.look);
     }
     if (!content.text.empty()) {
-        SetBkMode(paint.dc(), TRANSPARENT);
-        KeepPictureColours(paint.dc());
-        KeptMarkup laidOut = RenderMarkup(paint.dc(), client, content.text, content.look.wordWrap,
+        SetBkMode(dc, TRANSPARENT);
+        KeepPictureColours(dc);
+        KeptMarkup laidOut = RenderMarkup(dc, client, content.text, content.look.wordWrap,
                                           content.look.center, content.look.lineHeight);
         KeepLayout(window, content.text, std::move(laidOut));
     }
+}
+
+LRESULT PaintDisplay(HWND window) {
+    const frame::PaintScope paint(window);
+    if (paint) {
+        DrawDisplay(window, paint.dc());
+    }
+    return 0;
+}
+
+// The same drawing into a DC of the caller's (PrintWindow, AnimateWindow, a picture drawn off
+// the screen), which gets its state back; the control's own answer would be its window text.
+LRESULT PrintDisplay(HWND window, HDC dc) {
+    const int saved = SaveDC(dc);
+    DrawDisplay(window, dc);
+    RestoreDC(dc, saved);
     return 0;
 }
 
@@ -222,6 +234,8 @@ LRESULT DisplayProc(const frame::SubclassMessage& message) {
     switch (message.message) {
     case WM_PAINT:
         return PaintDisplay(message.window);
+    case WM_PRINTCLIENT:
+        return PrintDisplay(message.window, reinterpret_cast<HDC>(message.wParam));
     case WM_ERASEBKGND:
         return EraseDisplay(message);
     case WM_TIMER:
