@@ -4,6 +4,7 @@
 #include "rivelle/display/actions.h"
 #include "rivelle/display/display.h"
 #include "rivelle/editor/editor.h"
+#include "rivelle/layout/render_markup.h"
 
 #include <array>
 
@@ -18,6 +19,7 @@ void Startup() {
 void Detach(HINSTANCE) {
     UnloadDisplay();
     UnloadEditor();
+    ReleaseFontHolds();
 }
 
 constexpr std::array kActions{

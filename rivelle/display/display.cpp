@@ -98,8 +98,8 @@ DisplayRecord* FindRecord(HWND window) {
     return registry != nullptr ? registry->Find(IdOf(window)) : nullptr;
 }
 
-// Draws the record's text from the layout it keeps. False when it has none to keep (markup with
-// images, whose drawing may run host code that destroys the record): the caller draws a copy.
+// Draws the record's text from the layout it keeps. False when it must be laid out anew with
+// images (whose loading may run host code that destroys the record): the caller draws a copy.
 bool DrawKept(HDC dc, HWND window, const RECT& client) {
     DisplayRecord* record = FindRecord(window);
     if (record == nullptr || record->attachment == nullptr) {
@@ -110,25 +110,52 @@ bool DrawKept(HDC dc, HWND window, const RECT& client) {
                            record->look.lineHeight);
 }
 
-void DrawDisplay(HWND window, HDC dc) {
-    RECT client{};
-    GetClientRect(window, &client);
-    // Without a record: the last shown text on white, default settings.
-    const DisplayContent content =
-        registry != nullptr ? registry->ContentOf(IdOf(window)) : DisplayContent{};
-    if (!content.look.transparent) {
-        const frame::unique_hbrush brush(CreateSolidBrush(content.look.background));
+// Keeps what a paint laid out from a copy of the window's text, if the window is still
+// there and still shows that text: drawing it may have run host code.
+void KeepLayout(HWND window, TextView text, KeptMarkup&& laidOut) {
+    DisplayRecord* record = FindRecord(window);
+    if (record != nullptr && record->attachment != nullptr && record->text == text) {
+        static_cast<WindowParts&>(*record->attachment).kept = std::move(laidOut);
+    }
+}
+
+void FillBackground(HDC dc, const RECT& client, const DisplayLook& look) {
+    if (!look.transparent) {
+        const frame::unique_hbrush brush(CreateSolidBrush(look.background));
         if (brush) {
             FillRect(dc, &client, brush.get());
         }
     }
+}
+
+void DrawDisplay(HWND window, HDC dc) {
+    RECT client{};
+    GetClientRect(window, &client);
+    // A window with a record draws from the layout it keeps, without a copy of its text.
+    if (const DisplayRecord* record = FindRecord(window)) {
+        FillBackground(dc, client, record->look);
+        if (record->text.empty()) {
+            return;
+        }
+        SetBkMode(dc, TRANSPARENT);
+        KeepPictureColours(dc);
+        if (DrawKept(dc, window, client)) {
+            return;
+        }
+    }
+    // Laid out anew from a copy (drawing pictures may run host code that changes the record);
+    // without a record: the last shown text on white, default settings.
+    const DisplayContent content =
+        registry != nullptr ? registry->ContentOf(IdOf(window)) : DisplayContent{};
+    if (FindRecord(window) == nullptr) {
+        FillBackground(dc, client, content.look);
+    }
     if (!content.text.empty()) {
         SetBkMode(dc, TRANSPARENT);
         KeepPictureColours(dc);
-        if (!DrawKept(dc, window, client)) {
-            RenderMarkup(dc, client, content.text, content.look.wordWrap, content.look.center,
-                         content.look.lineHeight);
-        }
+        KeptMarkup laidOut = RenderMarkup(dc, client, content.text, content.look.wordWrap,
+                                          content.look.center, content.look.lineHeight);
+        KeepLayout(window, content.text, std::move(laidOut));
     }
 }
 

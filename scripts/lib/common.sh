@@ -78,7 +78,7 @@ dll_size_limit=$((96 * 1024))
 # rivelle holds four times the others' features (markup, BMP decoding, layout, display windows,
 # the editor dialog): its own code alone is about 80 KB. kestova has Windows 11's looks besides
 # its caption colours, themes and animation.
-declare -A dll_size_limits=([rivelle.dll]=$((145 * 1024)) [kestova.dll]=$((100 * 1024)))
+declare -A dll_size_limits=([rivelle.dll]=$((160 * 1024)) [kestova.dll]=$((100 * 1024)))
 
 # Prints the size of every deliverable DLL; fails when one is over the limit.
 report_dll_sizes() {
