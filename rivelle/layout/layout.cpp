@@ -102,7 +102,7 @@ public:
 private:
     // ---- lines
 
-    // The line's step: the advance its end asks for (Part 2.2's rules), unless a picture on
+    // The line's step: the advance its end asks for (the reference line's rules), unless a picture on
     // it is taller, when the next line starts kImageGap below that picture.
     int32_t CloseLine(int32_t advance) {
         const int32_t step =
