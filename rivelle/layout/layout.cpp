@@ -102,8 +102,8 @@ public:
 private:
     // ---- lines
 
-    // The line's step: the advance its end asks for (the reference line's rules), unless a picture on
-    // it is taller, when the next line starts kImageGap below that picture.
+    // The line's step: the advance its end asks for (by the reference metrics), unless a
+    // picture on it is taller, when the next line starts kImageGap below that picture.
     int32_t CloseLine(int32_t advance) {
         const int32_t step =
             tallest_ > 0 && tallest_ > advance ? Add(tallest_, kImageGap) : advance;
