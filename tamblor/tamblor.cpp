@@ -5,6 +5,7 @@
 #include "frame/params.h"
 #include "tamblor/anchoring.h"
 #include "tamblor/elapsed_clock.h"
+#include "tamblor/resize_retry.h"
 #include "tamblor/size_monitor.h"
 
 #include <array>
@@ -38,6 +39,8 @@ int64_t TickCount() {
 ElapsedClock elapsedClock({&PerformanceFrequency, &PerformanceCounter, &TickCount});
 SizeMonitor monitor;
 
+void RetryResize();
+
 class HostEnvironment final : public SizeEnvironment {
 public:
     bool HasHostWindow() override { return frame::HostWindow() != nullptr; }
@@ -52,9 +55,16 @@ public:
     void Publish(frame::TextView name, frame::TextView value) override {
         frame::SetHostVariable(name, value);
     }
+    void RetryAfter(int64_t delayMs) override { ScheduleRetry(delayMs, &RetryResize); }
+    void CancelRetry() override { tamblor::CancelRetry(); }
 };
 
 HostEnvironment environment;
+
+// A dropped change, taken over as a size message would.
+void RetryResize() {
+    monitor.ProcessResize(environment);
+}
 
 using frame::IntParam;
 
@@ -159,6 +169,10 @@ void OnBusyMessage(int32_t) {
     monitor.ClearBusy();
 }
 
+void OnDetach(HINSTANCE) {
+    ReleaseRetry();
+}
+
 constexpr std::array kActions{
     frame::ActionRow{1, L"Tamblor_SetOriginalSize",
                      L"Store the window's original size and reset scale.", 0, 0, &SetOriginalSize},
@@ -193,5 +207,5 @@ const frame::PluginDescriptor frame::kPlugin{
     .otherEditResult = 1,
     .messages = tamblor::kMessages,
     .errorVariable = L"[LastError]",
-    .hooks = {},
+    .hooks = {.detach = &tamblor::OnDetach},
 };

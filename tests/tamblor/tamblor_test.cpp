@@ -48,6 +48,32 @@ protected:
     }
 };
 
+double MillisecondsSince(const LARGE_INTEGER& start) {
+    LARGE_INTEGER now{};
+    LARGE_INTEGER frequency{};
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) /
+           static_cast<double>(frequency.QuadPart);
+}
+
+// Runs the host's message loop until the variable has the value or `limitMs` have passed
+// since `start`; true when it has the value.
+bool PumpUntil(Host& host, const wchar_t* name, const std::wstring& value,
+               const LARGE_INTEGER& start, double limitMs) {
+    for (;;) {
+        host.PumpMessages();
+        if (host.Variable(name) == value) {
+            return true;
+        }
+        const double left = limitMs - MillisecondsSince(start);
+        if (left <= 0) {
+            return false;
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left) + 1, QS_ALLINPUT);
+    }
+}
+
 void ExpectPlacement(const RECT& rect, int x, int y, int width, int height) {
     EXPECT_EQ(rect.left, x);
     EXPECT_EQ(rect.top, y);
@@ -111,18 +137,65 @@ TEST_F(TamblorTest, FollowsARealResizeOfTheMainWindow) {
     EXPECT_FALSE(host.Variable(L"[LastError]").has_value());
 }
 
-TEST_F(TamblorTest, ANestedSizeMessageWhileBusyIsDropped) {
+TEST_F(TamblorTest, ANestedSizeMessageWhileBusyIsDroppedAndLandsSoonAfter) {
     StartMonitoring();
     int nested = 0;
+    LARGE_INTEGER dropped{};
     host.onSetVariable = [&](const VariableWrite& write) {
         if (write.name == L"[ScaleX]" && nested++ == 0) {
             host.SetClientSize(640, 480);
+            QueryPerformanceCounter(&dropped);
             host.Message(5); // busy: dropped
         }
     };
     ResizeAndReport(1000, 450);
     EXPECT_EQ(host.Variable(L"[CurrentWidth]"), L"1000");
     EXPECT_EQ(host.VariableLog().size(), 5u);
+    EXPECT_TRUE(PumpUntil(host, L"[CurrentWidth]", L"640", dropped, 50));
+    EXPECT_EQ(host.Variable(L"[CurrentHeight]"), L"480");
+    EXPECT_EQ(host.VariableLog().size(), 10u);
+}
+
+// A drag: size messages come faster than the time limit lets changes through, and none
+// follows the last one. Its size lands all the same, within 50 ms of its message.
+TEST_F(TamblorTest, TheLastSizeOfADragLandsWithoutAFurtherSizeMessage) {
+    StartMonitoring();
+    int width = 800;
+    LARGE_INTEGER lastMessage{};
+    bool dropped = false;
+    for (int step = 0; step < 40 && !dropped; ++step) {
+        width += 7;
+        host.SetClientSize(width, 600);
+        QueryPerformanceCounter(&lastMessage);
+        host.Message(5);
+        dropped = host.Variable(L"[CurrentWidth]") != std::to_wstring(width);
+    }
+    ASSERT_TRUE(dropped) << "every change was let through: no drag to finish";
+    EXPECT_TRUE(PumpUntil(host, L"[CurrentWidth]", std::to_wstring(width), lastMessage, 50))
+        << MillisecondsSince(lastMessage) << " ms after the last size message, the page is "
+        << host.Variable(L"[CurrentWidth]").value_or(L"?") << " wide instead of " << width;
+    EXPECT_EQ(host.VariableLog().back(), (VariableWrite{L"[WindowResized]", L"True"}));
+
+    // Taken over once: nothing more comes.
+    host.ClearLog();
+    Sleep(40);
+    host.PumpMessages();
+    EXPECT_TRUE(host.VariableLog().empty());
+}
+
+TEST_F(TamblorTest, UnloadingCancelsAPendingRetry) {
+    StartMonitoring();
+    ResizeAndReport(900, 600);
+    ResizeAndReport(1000, 600);
+    host.SetClientSize(1100, 600);
+    host.Message(5);
+    ASSERT_EQ(host.Variable(L"[CurrentWidth]"), L"1000") << "the change was not dropped";
+    host.Unload();
+    EXPECT_EQ(FindWindowExW(HWND_MESSAGE, nullptr, L"TamblorResizeRetry", nullptr), nullptr);
+    // A timer left behind would now run code that is gone.
+    Sleep(40);
+    host.PumpMessages();
+    EXPECT_EQ(host.Variable(L"[CurrentWidth]"), L"1000");
 }
 
 TEST_F(TamblorTest, MessageEightClearsTheBusyFlagSoANestedChangeIsTakenOver) {
