@@ -16,8 +16,12 @@ bool SizeMonitor::SetOriginalSize(SizeEnvironment& env) {
     const ClientSize size = env.HostClientSize();
     state_.originalWidth = state_.currentWidth = size.width;
     state_.originalHeight = state_.currentHeight = size.height;
+    // The page is at its original size again: objects go to the bounds they are given.
+    state_.scaleX = 1.0;
+    state_.scaleY = 1.0;
     env.Publish(L"[OriginalWidth]", frame::FormatInt(size.width));
     env.Publish(L"[OriginalHeight]", frame::FormatInt(size.height));
+    PublishScale(env);
     return true;
 }
 

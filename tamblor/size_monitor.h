@@ -53,7 +53,8 @@ class SizeMonitor {
 public:
     const SizeState& State() const { return state_; }
 
-    // Records the client size as the original size. False when there is no host window.
+    // Records the client size as the original and current size, resets the scale factors to
+    // 1.0 and publishes all three. False when there is no host window.
     bool SetOriginalSize(SizeEnvironment& env);
     void SetBatchMode(bool on, SizeEnvironment& env);
 

@@ -121,8 +121,12 @@ TEST_F(TamblorTest, FollowsARealResizeOfTheMainWindow) {
     EXPECT_TRUE(host.VariableLog().empty());
 
     EXPECT_EQ(host.ExecNull(1), 1);
-    EXPECT_EQ(host.VariableLog(),
-              (Log{{L"[OriginalWidth]", L"800"}, {L"[OriginalHeight]", L"600"}}));
+    EXPECT_EQ(host.VariableLog(), (Log{{L"[OriginalWidth]", L"800"},
+                                       {L"[OriginalHeight]", L"600"},
+                                       {L"[ScaleX]", L"1.0000"},
+                                       {L"[ScaleY]", L"1.0000"},
+                                       {L"[CurrentWidth]", L"800"},
+                                       {L"[CurrentHeight]", L"600"}}));
     host.ClearLog();
 
     ResizeAndReport(800, 600); // unchanged
@@ -357,42 +361,30 @@ TEST_F(TamblorTest, ScaleAndRepositionFollowTheAnchorTable) {
     EXPECT_FALSE(host.Variable(L"[LastError]").has_value());
 }
 
-// Recording the original size again after a resize keeps the scale factors, so the page is
-// 1000 by 450 both originally and now while x and y still scale by 1.25 and 0.75: every
-// anchor that measures from the far edges lands elsewhere than top-left.
-TEST_F(TamblorTest, AnchorsMeasureFromTheCurrentPageWhenItDiffersFromTheScaledOriginal) {
+// Recording the original size again after a resize makes the page as large as its original:
+// the scale factors are 1.0 again, and every anchor puts the object at the bounds it is given.
+TEST_F(TamblorTest, RecordingTheOriginalSizeAgainResetsTheScale) {
     StartMonitoring();
-    ResizeAndReport(1000, 450);
+    ResizeAndReport(1600, 1200);
+    ASSERT_EQ(host.Variable(L"[ScaleX]"), L"2.0000");
+    host.ClearLog();
     ASSERT_EQ(host.ExecNull(1), 1);
-    EXPECT_EQ(host.Variable(L"[OriginalWidth]"), L"1000");
-    EXPECT_EQ(host.Variable(L"[ScaleX]"), L"1.2500"); // not rewritten
+    EXPECT_EQ(host.VariableLog(), (Log{{L"[OriginalWidth]", L"1600"},
+                                       {L"[OriginalHeight]", L"1200"},
+                                       {L"[ScaleX]", L"1.0000"},
+                                       {L"[ScaleY]", L"1.0000"},
+                                       {L"[CurrentWidth]", L"1600"},
+                                       {L"[CurrentHeight]", L"1200"}}));
     HWND object = host.CreateChild(0, 0, 10, 10);
-    struct Case {
-        const wchar_t* anchor;
-        int scaleX, scaleY;           // ScaleObject: size 102 by 30
-        int repositionX, repositionY; // RepositionObject: size 82 by 40
-    };
-    // Bounds 202, 100, 82, 40: x * 1.25 = 252.5 rounds to 252, the width 102.5 to 102.
-    const Case cases[] = {
-        {L"", 252, 75, 252, 75},
-        {L"Top", 253, 75, 263, 75},
-        {L"bottom", 253, 188, 263, 178},
-        {L"TopRight", 2, 75, 23, 75},
-        {L"bottomLeft", 252, 188, 252, 178},
-        {L"BOTTOMRIGHT", 2, 188, 23, 178},
-        {L" top", 252, 75, 252, 75}, // no trimming: top-left
-    };
-    for (const Case& c : cases) {
-        ParamBlock parameters{HandleText(object), L"202", L"100", L"82", L"40", c.anchor};
+    for (const wchar_t* anchor :
+         {L"", L"Top", L"bottom", L"TopRight", L"bottomLeft", L"BOTTOMRIGHT", L" top"}) {
+        SCOPED_TRACE(anchor);
+        ParamBlock parameters{HandleText(object), L"20", L"20", L"100", L"40", anchor};
         EXPECT_EQ(host.Exec(3, parameters), 1);
-        {
-            SCOPED_TRACE(c.anchor);
-            ExpectPlacement(Placement(object), c.scaleX, c.scaleY, 102, 30);
-        }
-        SetWindowPos(object, nullptr, 0, 0, 82, 40, SWP_NOZORDER | SWP_NOACTIVATE);
+        ExpectPlacement(Placement(object), 20, 20, 100, 40);
+        SetWindowPos(object, nullptr, 0, 0, 10, 10, SWP_NOZORDER | SWP_NOACTIVATE);
         EXPECT_EQ(host.Exec(4, parameters), 1);
-        SCOPED_TRACE(c.anchor);
-        ExpectPlacement(Placement(object), c.repositionX, c.repositionY, 82, 40);
+        ExpectPlacement(Placement(object), 20, 20, 10, 10);
     }
 }
 
@@ -408,7 +400,9 @@ TEST_F(TamblorTest, ObjectsStayPutUntilAnOriginalSizeIsRecorded) {
     ASSERT_EQ(host.ExecNull(1), 1);
     EXPECT_EQ(host.Exec(3, parameters), 1);
     ExpectPlacement(Placement(object), 15, 10, 100, 50);
-    EXPECT_TRUE(host.VariableLog().size() == 2u); // only the original size
+    // Only what the original size publishes.
+    EXPECT_EQ(host.VariableLog().size(), 6u);
+    EXPECT_EQ(host.VariableLog().back().name, L"[CurrentHeight]");
 }
 
 TEST_F(TamblorTest, ScaleAndRepositionRejectHandlesThatAreNotWindows) {

@@ -50,8 +50,12 @@ protected:
 
     void StartAt800x600() {
         ASSERT_TRUE(monitor.SetOriginalSize(env));
-        EXPECT_EQ(env.Take(),
-                  (Writes{{L"[OriginalWidth]", L"800"}, {L"[OriginalHeight]", L"600"}}));
+        EXPECT_EQ(env.Take(), (Writes{{L"[OriginalWidth]", L"800"},
+                                      {L"[OriginalHeight]", L"600"},
+                                      {L"[ScaleX]", L"1.0000"},
+                                      {L"[ScaleY]", L"1.0000"},
+                                      {L"[CurrentWidth]", L"800"},
+                                      {L"[CurrentHeight]", L"600"}}));
     }
     void ResizeTo(int32_t width, int32_t height, int64_t atMs) {
         env.client = {width, height};
@@ -230,15 +234,20 @@ TEST_F(SizeMonitorTest, AHalfEmptyOriginalFollowsTheSizeSilently) {
     EXPECT_EQ(monitor.State().scaleX, 1.0);
 }
 
-TEST_F(SizeMonitorTest, RecordingTheOriginalAgainKeepsTheScalesUntilTheNextChange) {
+TEST_F(SizeMonitorTest, RecordingTheOriginalAgainResetsTheScalesAndPublishesThem) {
     StartAt800x600();
     ResizeTo(1000, 450, 0);
     env.Take();
     env.client = {1000, 450};
     ASSERT_TRUE(monitor.SetOriginalSize(env));
-    EXPECT_EQ(env.Take(), (Writes{{L"[OriginalWidth]", L"1000"}, {L"[OriginalHeight]", L"450"}}));
-    EXPECT_EQ(monitor.State().scaleX, 1.25);
-    EXPECT_EQ(monitor.State().scaleY, 0.75);
+    EXPECT_EQ(env.Take(), (Writes{{L"[OriginalWidth]", L"1000"},
+                                  {L"[OriginalHeight]", L"450"},
+                                  {L"[ScaleX]", L"1.0000"},
+                                  {L"[ScaleY]", L"1.0000"},
+                                  {L"[CurrentWidth]", L"1000"},
+                                  {L"[CurrentHeight]", L"450"}}));
+    EXPECT_EQ(monitor.State().scaleX, 1.0);
+    EXPECT_EQ(monitor.State().scaleY, 1.0);
     ResizeTo(500, 900, 100);
     EXPECT_EQ(monitor.State().scaleX, 0.5);
     EXPECT_EQ(monitor.State().scaleY, 2.0);
