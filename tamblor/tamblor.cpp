@@ -82,6 +82,18 @@ int32_t SetBatchMode(ParamArray parameters) {
     return 1;
 }
 
+// The window whose client coordinates place the object, as SetWindowPos takes them: the
+// parent of a child window (the main window, or a container such as a group box or a
+// panel), the main window for any other.
+HWND CoordinateWindow(HWND object) {
+    if ((GetWindowLongW(object, GWL_STYLE) & WS_CHILD) != 0) {
+        if (HWND parent = GetParent(object)) {
+            return parent;
+        }
+    }
+    return frame::HostWindow();
+}
+
 int32_t GetObjectBounds(ParamArray parameters) {
     const Text handleText = ReadParam(parameters, 0);
     const Text prefix = ReadParam(parameters, 1);
@@ -105,8 +117,8 @@ int32_t GetObjectBounds(ParamArray parameters) {
         return 0;
     }
     POINT corner{rect.left, rect.top};
-    if (HWND host = frame::HostWindow()) {
-        ScreenToClient(host, &corner);
+    if (frame::HostWindow() != nullptr) {
+        ScreenToClient(CoordinateWindow(object), &corner);
     }
     if (frame::CanSetVariables()) {
         const std::array<std::pair<const wchar_t*, LONG>, 4> values{{

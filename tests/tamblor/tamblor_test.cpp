@@ -288,6 +288,44 @@ TEST_F(TamblorTest, GetObjectBoundsPublishesClientPositionAndSize) {
     EXPECT_EQ(host.VariableLog()[3].name, L"[_Height]");
 }
 
+// An object inside a container (a panel, a group box) is given and placed in its
+// container's coordinates: at scale 1.0 it stays where it is.
+TEST_F(TamblorTest, NestedObjectsKeepTheirPlaceInTheirContainer) {
+    StartMonitoring();
+    HWND panel = host.CreateChild(100, 50, 300, 200, L"STATIC");
+    HWND nested = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE, 10, 10, 80, 30, panel,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(nested, nullptr);
+    ParamBlock bounds{HandleText(nested), L"N"};
+    ASSERT_EQ(host.Exec(2, bounds), 1);
+    EXPECT_EQ(
+        host.VariableLog(),
+        (Log{{L"[N_X]", L"10"}, {L"[N_Y]", L"10"}, {L"[N_Width]", L"80"}, {L"[N_Height]", L"30"}}));
+    for (int id : {3, 4}) {
+        ParamBlock parameters{
+            HandleText(nested),           *host.Variable(L"[N_X]"),      *host.Variable(L"[N_Y]"),
+            *host.Variable(L"[N_Width]"), *host.Variable(L"[N_Height]"), L""};
+        EXPECT_EQ(host.Exec(id, parameters), 1);
+        RECT rect{};
+        GetWindowRect(nested, &rect);
+        MapWindowPoints(HWND_DESKTOP, panel, reinterpret_cast<POINT*>(&rect), 2);
+        ExpectPlacement(rect, 10, 10, 80, 30);
+    }
+
+    // A window that is no child is placed in screen coordinates; its bounds stay in the main
+    // window's client area, as before.
+    HWND popup = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 300, 200, 50, 40,
+                                 host.MainWindow(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(popup, nullptr);
+    POINT origin{0, 0};
+    ClientToScreen(host.MainWindow(), &origin);
+    ParamBlock popupBounds{HandleText(popup), L"P"};
+    ASSERT_EQ(host.Exec(2, popupBounds), 1);
+    EXPECT_EQ(host.Variable(L"[P_X]"), std::to_wstring(300 - origin.x));
+    EXPECT_EQ(host.Variable(L"[P_Y]"), std::to_wstring(200 - origin.y));
+    DestroyWindow(popup);
+}
+
 TEST_F(TamblorTest, GetObjectBoundsWithoutTheHostWindowReportsScreenPosition) {
     host.Register();
     HWND button = host.CreateChild(15, 10, 100, 50);
@@ -364,17 +402,18 @@ TEST_F(TamblorTest, ScaleAndRepositionFollowTheAnchorTable) {
 // Recording the original size again after a resize makes the page as large as its original:
 // the scale factors are 1.0 again, and every anchor puts the object at the bounds it is given.
 TEST_F(TamblorTest, RecordingTheOriginalSizeAgainResetsTheScale) {
+    host.SetClientSize(600, 450);
     StartMonitoring();
-    ResizeAndReport(1600, 1200);
+    ResizeAndReport(1200, 900);
     ASSERT_EQ(host.Variable(L"[ScaleX]"), L"2.0000");
     host.ClearLog();
     ASSERT_EQ(host.ExecNull(1), 1);
-    EXPECT_EQ(host.VariableLog(), (Log{{L"[OriginalWidth]", L"1600"},
-                                       {L"[OriginalHeight]", L"1200"},
+    EXPECT_EQ(host.VariableLog(), (Log{{L"[OriginalWidth]", L"1200"},
+                                       {L"[OriginalHeight]", L"900"},
                                        {L"[ScaleX]", L"1.0000"},
                                        {L"[ScaleY]", L"1.0000"},
-                                       {L"[CurrentWidth]", L"1600"},
-                                       {L"[CurrentHeight]", L"1200"}}));
+                                       {L"[CurrentWidth]", L"1200"},
+                                       {L"[CurrentHeight]", L"900"}}));
     HWND object = host.CreateChild(0, 0, 10, 10);
     for (const wchar_t* anchor :
          {L"", L"Top", L"bottom", L"TopRight", L"bottomLeft", L"BOTTOMRIGHT", L" top"}) {
