@@ -40,13 +40,22 @@ std::array<CornerArc, 4> CornerArcs(const RoundedOutline& outline) {
     return arcs;
 }
 
+int32_t CornerDiameter(int32_t width, int32_t height, int32_t radius) {
+    const int64_t diameter = int64_t{radius} * 2;
+    if (radius <= 0) {
+        return Wrap(diameter);
+    }
+    const int64_t smaller = std::max<int64_t>(std::min(width, height), 0);
+    return static_cast<int32_t>(std::min(diameter, smaller));
+}
+
 RoundedOutline RegionOutline(int32_t width, int32_t height, int32_t radius) {
-    const int32_t diameter = Wrap(int64_t{radius} * 2);
+    const int32_t diameter = CornerDiameter(width, height, radius);
     return {0, 0, diameter, Wrap(int64_t{width} - diameter), Wrap(int64_t{height} - diameter)};
 }
 
 RoundedOutline BorderOutline(int32_t width, int32_t height, int32_t radius, int32_t borderWidth) {
-    const int32_t diameter = Wrap(int64_t{radius} * 2);
+    const int32_t diameter = CornerDiameter(width, height, radius);
     // One operation per statement, each rounded to single precision.
     const float e = -(static_cast<float>(borderWidth) * 0.05f);
     const float twoE = 2.0f * e;

@@ -37,7 +37,12 @@ struct RoundedOutline {
 // Top left, top right, bottom right, bottom left: the order in which the path takes them.
 std::array<CornerArc, 4> CornerArcs(const RoundedOutline& outline);
 
-// The region of a client area `width` by `height` (its right and bottom edges).
+// The diameter of the corner arcs of an area `width` by `height`: twice the radius, but no
+// more than the smaller side, so that a radius past half of it gives a pill instead of arcs
+// that cross. A radius of 0 or below is doubled as it is.
+int32_t CornerDiameter(int32_t width, int32_t height, int32_t radius);
+
+// The region of an area `width` by `height` (its right and bottom edges).
 RoundedOutline RegionOutline(int32_t width, int32_t height, int32_t radius);
 
 // The border stroke: the outline lies 5 % of the border width outside the client area on

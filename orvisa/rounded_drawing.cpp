@@ -42,7 +42,7 @@ frame::unique_hrgn RegionFromPath(GpPath* path, GpGraphics* graphics) noexcept {
 // implementations disagree on arcs of size zero or below: one gives the rectangle, another
 // leaves the corner points out), else the rounded outline from GDI+.
 frame::unique_hrgn ClientRegion(const RECT& client, int32_t radius, GpGraphics* graphics) noexcept {
-    if (radius <= 0) {
+    if (CornerDiameter(client.right, client.bottom, radius) <= 0) {
         return frame::unique_hrgn(CreateRectRgn(0, 0, client.right, client.bottom));
     }
     const unique_path path = RoundedRectPath(RegionOutline(client.right, client.bottom, radius));

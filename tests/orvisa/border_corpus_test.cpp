@@ -5,7 +5,9 @@
 //
 // ORVISA_RECORD_CORPUS=1 prints the rows of tests/orvisa/border_corpus.h from what the
 // plug-in draws now, instead of checking them, with the hash of the pixels in both kept
-// columns: a recording on each Wine gives its own column.
+// columns: a recording on each Wine gives its own column. ORVISA_CORPUS_DUMP=<folder> also
+// writes each object's pixels there (<width>_<height>_<radius>_<border width>.raw, 32-bit
+// rows from the top), to compare a change with what it was before, pixel by pixel.
 #include "host/standin_host.h"
 #include "tests/host/wine_version.h"
 #include "tests/orvisa/border_corpus.h"
@@ -25,27 +27,6 @@ using orvisa_test::HandleText;
 using standin::Host;
 using standin::ParamBlock;
 
-constexpr wchar_t kPanelClass[] = L"OrvisaCorpusPanel";
-
-// The objects: panels of the test's own class that paint themselves white, so that what the
-// region cuts away shows the main window behind.
-class Panels {
-public:
-    Panels() {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = &DefWindowProcW;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-        windowClass.lpszClassName = kPanelClass;
-        RegisterClassW(&windowClass);
-    }
-    ~Panels() { UnregisterClassW(kPanelClass, GetModuleHandleW(nullptr)); }
-    static HWND Create(HWND parent, int width, int height) {
-        return CreateWindowExW(0, kPanelClass, L"", WS_CHILD | WS_VISIBLE, 10, 10, width, height,
-                               parent, nullptr, GetModuleHandleW(nullptr), nullptr);
-    }
-};
-
 // FNV-1a, 64 bits.
 class Hash {
 public:
@@ -60,34 +41,6 @@ public:
 private:
     unsigned long long value_ = 0xcbf29ce484222325ull;
 };
-
-// What the window shows, read from its DC (its top-level window's surface, which other
-// processes' windows on the display do not reach), as 0x00RRGGBB rows.
-std::vector<uint32_t> Shown(HWND window, int width, int height) {
-    HDC shown = GetDC(window);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(shown, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC memory = CreateCompatibleDC(shown);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, shown, 0, 0, SRCCOPY);
-    GdiFlush();
-    std::vector<uint32_t> pixels(static_cast<const uint32_t*>(bits),
-                                 static_cast<const uint32_t*>(bits) + width * height);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    DeleteObject(bitmap);
-    ReleaseDC(window, shown);
-    for (uint32_t& pixel : pixels) {
-        pixel &= 0x00FFFFFF;
-    }
-    return pixels;
-}
 
 unsigned long long RegionHash(HWND window) {
     HRGN region = CreateRectRgn(0, 0, 0, 0);
@@ -115,8 +68,8 @@ struct Outcome {
     unsigned long long region;
 };
 
-Outcome Draw(Host& host, const CorpusEntry& entry) {
-    HWND panel = Panels::Create(host.MainWindow(), entry.width, entry.height);
+Outcome Draw(Host& host, const orvisa_test::PanelClass& panels, const CorpusEntry& entry) {
+    HWND panel = panels.Create(host.MainWindow(), 10, 10, entry.width, entry.height);
     const std::wstring handle = HandleText(panel);
     const std::wstring radius = std::to_wstring(entry.radius);
     if (entry.borderWidth < 0) {
@@ -126,15 +79,22 @@ Outcome Draw(Host& host, const CorpusEntry& entry) {
         ParamBlock border{handle, radius, std::to_wstring(entry.borderWidth), entry.colour};
         EXPECT_EQ(host.Exec(2, border), 1);
     }
-    InvalidateRect(panel, nullptr, TRUE);
-    UpdateWindow(panel);
-    const std::vector<uint32_t> pixels = Shown(panel, entry.width, entry.height);
+    const std::vector<uint32_t> pixels = orvisa_test::ShownPixels(panel);
     Hash kept;
     for (int y = 0; y < entry.height; ++y) {
         for (int x = 0; x < entry.width; ++x) {
             if (entry.borderWidth < 0 || AwayFromTheFarSides(entry, x, y)) {
                 kept.Add(&pixels[static_cast<size_t>(y * entry.width + x)], sizeof(uint32_t));
             }
+        }
+    }
+    if (const char* dump = std::getenv("ORVISA_CORPUS_DUMP")) {
+        char name[512];
+        std::snprintf(name, sizeof name, "%s\\%d_%d_%d_%d.raw", dump, entry.width, entry.height,
+                      entry.radius, entry.borderWidth);
+        if (FILE* file = std::fopen(name, "wb")) {
+            std::fwrite(pixels.data(), 4, pixels.size(), file);
+            std::fclose(file);
         }
     }
     const Outcome outcome{kept.value(), RegionHash(panel)};
@@ -148,11 +108,11 @@ TEST(OrvisaBorderCorpus, AwayFromTheFarSidesBordersAndRegionsAreAsRecorded) {
     host.Init();
     host.Register();
     host.SetClientSize(400, 300);
-    const Panels panels;
+    const orvisa_test::PanelClass panels;
     const bool record = std::getenv("ORVISA_RECORD_CORPUS") != nullptr;
     const bool wine10 = standin::WineMajorVersion() >= 10;
     for (const CorpusEntry& entry : orvisa_test::kBorderCorpus) {
-        const Outcome outcome = Draw(host, entry);
+        const Outcome outcome = Draw(host, panels, entry);
         if (record) {
             std::printf(
                 "    {%d, %d, %d, %d, L\"%ls\", 0x%016llxull, 0x%016llxull, 0x%016llxull},\n",

@@ -16,8 +16,10 @@ namespace {
 using orvisa_test::HandleText;
 using orvisa_test::InRegion;
 using orvisa_test::PaintedPixel;
+using orvisa_test::PanelClass;
 using orvisa_test::PixelNow;
 using orvisa_test::Procedure;
+using orvisa_test::ShownPixels;
 using orvisa_test::WindowRegion;
 using standin::Host;
 using standin::ParamBlock;
@@ -166,6 +168,41 @@ TEST_F(OrvisaTest, SmoothCornersCutTheRegionToARoundedRectangle) {
     ExpectSpansTheObject(region);
     // Smoothing alone installs no window procedure.
     EXPECT_EQ(Procedure(button), Procedure(Button()));
+}
+
+// A radius past half the smaller side gives the pill of half that side, in the region and
+// in the border alike, never arcs that cross (a lens, a bow tie, spikes past the object).
+TEST_F(OrvisaTest, ARadiusPastHalfTheSmallerSideGivesAPill) {
+    const PanelClass panels;
+    HWND smooth = panels.Create(host.MainWindow(), 20, 20, 140, 80);
+    HWND bordered = panels.Create(host.MainWindow(), 200, 20, 140, 80);
+    ASSERT_EQ(Smooth(smooth, L"40"), 1);
+    const frame::unique_hrgn pill = WindowRegion(smooth);
+    ASSERT_TRUE(pill);
+    RECT box{};
+    GetRgnBox(pill.get(), &box);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.top, 0);
+    EXPECT_EQ(box.right, 140);
+    EXPECT_EQ(box.bottom, 80);
+    for (const POINT& at : {POINT{70, 0}, POINT{70, 79}, POINT{0, 40}, POINT{139, 40},
+                            POINT{20, 20}, POINT{119, 59}}) {
+        EXPECT_TRUE(InRegion(pill, at.x, at.y)) << at.x << "," << at.y;
+    }
+    for (const POINT& at : {POINT{0, 0}, POINT{139, 0}, POINT{0, 79}, POINT{139, 79}, POINT{10, 10},
+                            POINT{129, 69}}) {
+        EXPECT_FALSE(InRegion(pill, at.x, at.y)) << at.x << "," << at.y;
+    }
+    ASSERT_EQ(Border(bordered, L"40", L"6", L"255,0,0"), 1);
+    const std::vector<uint32_t> pillBorder = ShownPixels(bordered);
+
+    for (const wchar_t* radius : {L"60", L"75", L"100", L"200", L"2147483647"}) {
+        SCOPED_TRACE(testing::Message() << "radius " << radius);
+        ASSERT_EQ(Smooth(smooth, radius), 1);
+        EXPECT_TRUE(EqualRgn(WindowRegion(smooth).get(), pill.get()));
+        ASSERT_EQ(Border(bordered, radius, L"6", L"255,0,0"), 1);
+        EXPECT_TRUE(ShownPixels(bordered) == pillBorder) << "the border differs from the pill's";
+    }
 }
 
 // Counts orvisa's rectangular regions, passing each call on to the system.

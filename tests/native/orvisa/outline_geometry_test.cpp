@@ -35,8 +35,39 @@ TEST(RegionOutline, PlacesTheCornerSquaresInsideTheClientArea) {
     EXPECT_EQ(Squares(RegionOutline(200, 100, 20)), SquaresAt(0, 0, 160, 60, 40));
     // Radius 0: degenerate arcs at the four corners, a plain rectangle.
     EXPECT_EQ(Squares(RegionOutline(200, 100, 0)), SquaresAt(0, 0, 200, 100, 0));
-    // Radius larger than half the area: not limited.
-    EXPECT_EQ(RegionOutline(30, 20, 25), (RoundedOutline{0, 0, 50, -20, -30}));
+    // A radius past half the smaller side: a pill.
+    EXPECT_EQ(RegionOutline(30, 20, 25), (RoundedOutline{0, 0, 20, 10, 0}));
+    EXPECT_EQ(RegionOutline(20, 30, 11), (RoundedOutline{0, 0, 20, 0, 10}));
+}
+
+TEST(CornerDiameter, StopsAtTheSmallerSide) {
+    struct Case {
+        int32_t width;
+        int32_t height;
+        int32_t radius;
+        int32_t diameter;
+    };
+    const int32_t big = std::numeric_limits<int32_t>::max();
+    const Case cases[] = {
+        {140, 80, 20, 40},
+        {140, 80, 40, 80},
+        {140, 80, 41, 80},
+        {140, 80, 60, 80},
+        {140, 80, 75, 80},
+        {140, 80, 200, 80},
+        {81, 140, 41, 81},
+        {140, 80, big, 80},
+        {big, big, big, big},
+        {0, 80, 20, 0},
+        {-5, 80, 20, 0}, // no area: nothing to round
+        {140, 80, 0, 0},
+        {140, 80, -5, -10},                 // as they were: the caller's rectangle
+        {140, 80, -1073741825, 2147483646}, // wrapped as 32-bit arithmetic would
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CornerDiameter(c.width, c.height, c.radius), c.diameter)
+            << c.width << "x" << c.height << " radius " << c.radius;
+    }
 }
 
 struct BorderCase {
@@ -68,11 +99,10 @@ TEST(BorderOutline, UsesSinglePrecision) {
     EXPECT_EQ(BorderOutline(200, 100, 0, 20), (RoundedOutline{-1, -1, 2, 199, 99}));
 }
 
-TEST(Outlines, WrapLikeThirtyTwoBitArithmeticForHugeRadii) {
+TEST(Outlines, WrapLikeThirtyTwoBitArithmeticForHugeValues) {
     const int32_t big = std::numeric_limits<int32_t>::max();
-    EXPECT_EQ(RegionOutline(200, 100, big), (RoundedOutline{0, 0, -2, 202, 102}));
-    EXPECT_EQ(RegionOutline(std::numeric_limits<int32_t>::min(), 0, 1).rightArcX,
-              std::numeric_limits<int32_t>::max() - 1);
+    EXPECT_EQ(RegionOutline(200, 100, big), (RoundedOutline{0, 0, 100, 100, 0}));
+    EXPECT_EQ(RegionOutline(big, 0, -1).rightArcX, std::numeric_limits<int32_t>::min() + 1);
     // The grown diameter lies beyond the int32 range: rounded to its upper end.
     EXPECT_EQ(BorderOutline(big, big, big / 2, big).size, std::numeric_limits<int32_t>::max());
 }
