@@ -1,7 +1,8 @@
 // A corpus of rounded and bordered objects, checked against the pixels and regions recorded
 // before the border's far edges moved onto the last column and row. Everything the border
 // draws away from its right and bottom sides (its top-left corner, the straight parts of its
-// top and left edges next to it, the object's inside) and every region stays as it was.
+// top and left edges next to it, the object's inside) and every region stays as it was;
+// only a pill's corners follow its far edges.
 //
 // ORVISA_RECORD_CORPUS=1 prints the rows of tests/orvisa/border_corpus.h from what the
 // plug-in draws now, instead of checking them, with the hash of the pixels in both kept
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -122,7 +124,12 @@ TEST(OrvisaBorderCorpus, AwayFromTheFarSidesBordersAndRegionsAreAsRecorded) {
         }
         SCOPED_TRACE(testing::Message() << entry.width << "x" << entry.height << " radius "
                                         << entry.radius << " width " << entry.borderWidth);
-        EXPECT_EQ(outcome.kept, wine10 ? entry.keptWine10 : entry.kept);
+        // A pill's arcs shrink with its far edges to meet them: only its region is as it was.
+        const bool borderedPill =
+            entry.borderWidth >= 0 && 2 * entry.radius >= std::min(entry.width, entry.height);
+        if (!borderedPill) {
+            EXPECT_EQ(outcome.kept, wine10 ? entry.keptWine10 : entry.kept);
+        }
         EXPECT_EQ(outcome.region, entry.region);
     }
 }

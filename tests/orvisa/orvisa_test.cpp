@@ -205,6 +205,85 @@ TEST_F(OrvisaTest, ARadiusPastHalfTheSmallerSideGivesAPill) {
     }
 }
 
+// The border's pixels in one row or column, from one side inward, until the first that is not
+// the border's colour.
+int ColourRun(const std::vector<uint32_t>& pixels, int width, int x, int y, int dx, int dy,
+              uint32_t colour) {
+    int run = 0;
+    while (x >= 0 && y >= 0 && x < width && pixels[static_cast<size_t>(y * width + x)] == colour) {
+        ++run;
+        x += dx;
+        y += dy;
+    }
+    return run;
+}
+
+// Whether the pixels from (x, y) on, `length` steps of (dx, dy), are all of the colour.
+bool Unbroken(const std::vector<uint32_t>& pixels, int width, int x, int y, int dx, int dy,
+              int length, uint32_t colour) {
+    for (int step = 0; step < length; ++step, x += dx, y += dy) {
+        if (pixels[static_cast<size_t>(y * width + x)] != colour) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The border shows as many pixels inside the right and bottom sides as inside the left and
+// top ones (the rasteriser's own width for the pen), and even the thinnest runs unbroken
+// along all four sides. Measured where the sides are straight: a pill's ends are all arc.
+TEST_F(OrvisaTest, TheBorderShowsTheSameWidthOnEverySide) {
+    const PanelClass panels;
+    constexpr uint32_t kRedPixel = 0x00FF0000;
+    struct Shape {
+        int width;
+        int height;
+        int radius;
+    };
+    for (const Shape& shape :
+         {Shape{200, 100, 20}, Shape{141, 81, 1}, Shape{140, 80, 40}, Shape{61, 120, 200}}) {
+        const int w = shape.width;
+        const int h = shape.height;
+        const int diameter = std::min({2 * shape.radius, w, h});
+        const int corner = diameter / 2;
+        const bool straightRows = w - diameter > 0;
+        const bool straightColumns = h - diameter > 0;
+        // The straight part of each side, less a pixel at each end, where the arcs join it.
+        const SIZE straight{w - diameter - 2, h - diameter - 2};
+        HWND object = panels.Create(host.MainWindow(), 20, 20, w, h);
+        for (int width : {1, 2, 3, 4, 5, 10, 11, 20}) {
+            SCOPED_TRACE(testing::Message()
+                         << w << "x" << h << " radius " << shape.radius << " width " << width);
+            ASSERT_EQ(Border(object, std::to_wstring(shape.radius).c_str(),
+                             std::to_wstring(width).c_str(), L"255,0,0"),
+                      1);
+            const std::vector<uint32_t> pixels = ShownPixels(object);
+            if (straightRows) {
+                const int top = ColourRun(pixels, w, w / 2, 0, 0, 1, kRedPixel);
+                EXPECT_GT(top, 0);
+                EXPECT_EQ(ColourRun(pixels, w, w / 2, h - 1, 0, -1, kRedPixel), top) << "bottom";
+                EXPECT_TRUE(Unbroken(pixels, w, corner + 1, 0, 1, 0, straight.cx, kRedPixel));
+                EXPECT_TRUE(Unbroken(pixels, w, corner + 1, h - 1, 1, 0, straight.cx, kRedPixel))
+                    << "bottom";
+            }
+            if (straightColumns) {
+                const int left = ColourRun(pixels, w, 0, h / 2, 1, 0, kRedPixel);
+                EXPECT_GT(left, 0);
+                EXPECT_EQ(ColourRun(pixels, w, w - 1, h / 2, -1, 0, kRedPixel), left) << "right";
+                EXPECT_TRUE(Unbroken(pixels, w, 0, corner + 1, 0, 1, straight.cy, kRedPixel));
+                EXPECT_TRUE(Unbroken(pixels, w, w - 1, corner + 1, 0, 1, straight.cy, kRedPixel))
+                    << "right";
+            }
+            if (straightRows && straightColumns) {
+                EXPECT_EQ(ColourRun(pixels, w, 0, h / 2, 1, 0, kRedPixel),
+                          ColourRun(pixels, w, w / 2, 0, 0, 1, kRedPixel))
+                    << "left and top";
+            }
+        }
+        DestroyWindow(object);
+    }
+}
+
 // Counts orvisa's rectangular regions, passing each call on to the system.
 int rectangleRegions = 0;
 HRGN WINAPI CountRectangleRegion(int left, int top, int right, int bottom) {
