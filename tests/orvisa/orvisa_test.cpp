@@ -86,6 +86,20 @@ void ExpectSpansTheObject(const frame::unique_hrgn& region) {
     EXPECT_EQ(box.bottom, 100);
 }
 
+void ExpectBox(const frame::unique_hrgn& region, int width, int height) {
+    ASSERT_TRUE(region);
+    RECT box{};
+    GetRgnBox(region.get(), &box);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.top, 0);
+    EXPECT_EQ(box.right, width);
+    EXPECT_EQ(box.bottom, height);
+}
+
+uint32_t PixelAt(const std::vector<uint32_t>& pixels, int width, int x, int y) {
+    return pixels[static_cast<size_t>(y * width + x)];
+}
+
 TEST_F(OrvisaTest, TheDllExportsExactlyTheFiveEntryPointsAndCarriesTheManifest) {
     standin::ExpectPluginImage(host.Module());
     // GDI+ is looked up at run time only.
@@ -166,8 +180,6 @@ TEST_F(OrvisaTest, SmoothCornersCutTheRegionToARoundedRectangle) {
         EXPECT_TRUE(InRegion(region, at.x, at.y)) << at.x << "," << at.y;
     }
     ExpectSpansTheObject(region);
-    // Smoothing alone installs no window procedure.
-    EXPECT_EQ(Procedure(button), Procedure(Button()));
 }
 
 // A radius past half the smaller side gives the pill of half that side, in the region and
@@ -281,6 +293,78 @@ TEST_F(OrvisaTest, TheBorderShowsTheSameWidthOnEverySide) {
             }
         }
         DestroyWindow(object);
+    }
+}
+
+// An object that grows (tamblor or the host resizing it) gets the region of its new size, and
+// its border runs along its new edges; one that only moves keeps its region.
+TEST_F(OrvisaTest, TheRegionFollowsTheObjectsSize) {
+    const PanelClass panels;
+    HWND smooth = panels.Create(host.MainWindow(), 10, 10, 100, 50);
+    HWND bordered = panels.Create(host.MainWindow(), 10, 150, 100, 50);
+    ASSERT_EQ(Smooth(smooth, L"10"), 1);
+    ASSERT_EQ(Border(bordered, L"10", L"4", L"255,0,0"), 1);
+    for (HWND object : {smooth, bordered}) {
+        SetWindowPos(object, nullptr, 0, 0, 200, 100, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        host.PumpMessages();
+        const frame::unique_hrgn region = WindowRegion(object);
+        ExpectBox(region, 200, 100);
+        for (const POINT& at : {POINT{199, 50}, POINT{100, 99}, POINT{150, 75}}) {
+            EXPECT_TRUE(InRegion(region, at.x, at.y)) << at.x << "," << at.y;
+        }
+        EXPECT_FALSE(InRegion(region, 199, 99));
+    }
+    constexpr uint32_t kRedPixel = 0x00FF0000;
+    const std::vector<uint32_t> pixels = ShownPixels(bordered);
+    const int left = ColourRun(pixels, 200, 0, 50, 1, 0, kRedPixel);
+    EXPECT_EQ(left, 2); // a 4-pixel pen, half of it inside
+    EXPECT_EQ(ColourRun(pixels, 200, 199, 50, -1, 0, kRedPixel), left);
+    EXPECT_EQ(ColourRun(pixels, 200, 100, 0, 0, 1, kRedPixel), left);
+    EXPECT_EQ(ColourRun(pixels, 200, 100, 99, 0, -1, kRedPixel), left);
+    EXPECT_EQ(PixelAt(pixels, 200, 98, 25), 0x00FFFFFFu) << "the old right edge is gone";
+
+    // Moved, not resized: the region is the one it had.
+    const frame::unique_hrgn before = WindowRegion(smooth);
+    SetWindowPos(smooth, nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(EqualRgn(WindowRegion(smooth).get(), before.get()));
+
+    // Undone, it is rectangular at every size.
+    EXPECT_EQ(Undo(smooth), 1);
+    SetWindowPos(smooth, nullptr, 0, 0, 120, 60, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_FALSE(WindowRegion(smooth));
+}
+
+// The region covers the whole window rectangle: an object with a frame of its own keeps all
+// of it, its right and bottom edges as well as its top and left ones.
+TEST_F(OrvisaTest, AFramedObjectKeepsItsFrame) {
+    const PanelClass panels;
+    struct Frame {
+        const char* name;
+        DWORD style;
+        DWORD exStyle;
+    };
+    for (const Frame& kind :
+         {Frame{"border", WS_BORDER, 0}, Frame{"client edge", 0, WS_EX_CLIENTEDGE},
+          Frame{"scroll bar", WS_VSCROLL, 0}}) {
+        SCOPED_TRACE(kind.name);
+        HWND framed = panels.Create(host.MainWindow(), 20, 20, 200, 100, kind.style, kind.exStyle);
+        RECT rect{};
+        GetWindowRect(framed, &rect);
+        const int width = rect.right - rect.left;
+        const int height = rect.bottom - rect.top;
+        const std::vector<uint32_t> square = ShownPixels(framed);
+        ASSERT_EQ(Smooth(framed, L"20"), 1);
+        const frame::unique_hrgn region = WindowRegion(framed);
+        ExpectBox(region, width, height);
+        EXPECT_FALSE(InRegion(region, 0, 0));
+        EXPECT_FALSE(InRegion(region, width - 1, height - 1));
+        const std::vector<uint32_t> rounded = ShownPixels(framed);
+        for (const POINT& at : {POINT{width - 1, height / 2}, POINT{width / 2, height - 1},
+                                POINT{0, height / 2}, POINT{width / 2, 0}}) {
+            EXPECT_EQ(PixelAt(rounded, width, at.x, at.y), PixelAt(square, width, at.x, at.y))
+                << "the frame at " << at.x << "," << at.y;
+        }
+        DestroyWindow(framed);
     }
 }
 
@@ -478,7 +562,6 @@ TEST_F(OrvisaTest, MessageTwoRestoresEveryBorderedObjectButNotSmoothOnes) {
     HWND smooth = host.CreateChild(20, 140, 200, 100, L"STATIC", L"Smooth");
     const LONG_PTR firstProcedure = Procedure(first);
     const LONG_PTR secondProcedure = Procedure(second);
-    const LONG_PTR smoothProcedure = Procedure(smooth);
     ASSERT_EQ(Border(first, L"20", L"10", L"255,0,0"), 1);
     ASSERT_EQ(Border(second, L"5", L"10", L"0,0,255"), 1);
     ASSERT_EQ(Smooth(smooth, L"20"), 1);
@@ -493,10 +576,12 @@ TEST_F(OrvisaTest, MessageTwoRestoresEveryBorderedObjectButNotSmoothOnes) {
     EXPECT_FALSE(WindowRegion(second));
     EXPECT_NE(PixelNow(first, 100, 2), kRed);
     EXPECT_NE(PixelNow(second, 100, 2), kBlue);
-    EXPECT_EQ(Procedure(smooth), smoothProcedure);
     const frame::unique_hrgn kept = WindowRegion(smooth);
     ASSERT_TRUE(kept);
     EXPECT_FALSE(InRegion(kept, 1, 1));
+    // It keeps following its size, too.
+    SetWindowPos(smooth, nullptr, 0, 0, 300, 120, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ExpectBox(WindowRegion(smooth), 300, 120);
 
     // The records are gone: a new border installs again, and undo restores it again.
     ASSERT_EQ(Border(first, L"20", L"10", L"0,0,255"), 1);
@@ -571,7 +656,6 @@ TEST_F(OrvisaTest, AWindowThatGetsTheHandleOfADestroyedBorderedOneIsANewWindow) 
     // Message 2 must not take the label for the bordered button.
     ASSERT_EQ(Smooth(label, L"20"), 1);
     host.Message(2);
-    EXPECT_EQ(Procedure(label), labelProcedure);
     EXPECT_TRUE(WindowRegion(label));
 
     EXPECT_EQ(Border(label, L"20", L"10", L"0,0,255"), 1);
