@@ -66,7 +66,7 @@ LRESULT FollowSize(const frame::SubclassMessage& message) noexcept {
     }
     record->shapedSize = size;
     const bool bordered = record->bordered;
-    if (ApplyRoundedRegion(message.window, record->regionRadius) == RegionOutcome::Installed &&
+    if (ApplyRoundedRegion(message.window, record->border.radius) == RegionOutcome::Installed &&
         bordered) {
         InvalidateRect(message.window, nullptr, TRUE);
     }
@@ -145,7 +145,10 @@ void SetRounded(HWND window, int32_t radius) noexcept {
         roundedRegistry.erase(window); // nothing could follow it
         return;
     }
-    record->regionRadius = radius;
+    record->border.radius = radius;
+    if (record->bordered) {
+        InvalidateRect(window, nullptr, TRUE); // along the new outline
+    }
 }
 
 bool SetBorder(HWND window, const BorderParameters& border) noexcept {
@@ -153,7 +156,6 @@ bool SetBorder(HWND window, const BorderParameters& border) noexcept {
     if (record == nullptr) {
         return false;
     }
-    record->regionRadius = border.radius;
     record->border = border;
     record->bordered = true;
     return true;

@@ -9,15 +9,15 @@
 namespace orvisa {
 
 struct RoundedRecord {
-    int32_t regionRadius = 0;
-    BorderParameters border; // when bordered
+    BorderParameters border; // the radius of region and border; width and colour when bordered
     bool bordered = false;
     SIZE shapedSize{};           // the window size the region was made for
     frame::unique_subclass hook; // empty when the subclass could not be installed
 };
 
 // The object got a rounded region of `radius`: its record (made on the first call, with the
-// subclass, for objects the subclass can reach) keeps the region at the object's size.
+// subclass, for objects the subclass can reach) keeps the region at the object's size, and a
+// border it has takes the radius and is drawn anew.
 void SetRounded(HWND window, int32_t radius) noexcept;
 
 // Gives the object a border, and its region of the border's radius, installing the subclass

@@ -519,16 +519,27 @@ TEST_F(OrvisaTest, ASecondBorderUpdatesTheRecordWithoutInstallingAgain) {
     SetWindowTextW(button, L"Still alive");
 }
 
-TEST_F(OrvisaTest, SmoothingABorderedObjectKeepsTheBorderRadius) {
-    HWND button = Button();
-    ASSERT_EQ(Border(button, L"20", L"10", L"255,0,0"), 1);
-    ASSERT_EQ(Smooth(button, L"0"), 1);
-    const frame::unique_hrgn region = WindowRegion(button);
-    ASSERT_TRUE(region);
-    EXPECT_TRUE(InRegion(region, 0, 0)); // the corner is back in the region
-    // The border still follows the record's radius 20: the corner pixel is not on it.
-    EXPECT_NE(PaintedPixel(button, 1, 1), kRed);
-    EXPECT_EQ(PixelNow(button, 100, 2), kRed);
+// Rounding a bordered object again takes its border along: the border follows the new
+// radius, as one made with it would, instead of being cut at every corner.
+TEST_F(OrvisaTest, SmoothingABorderedObjectGivesItsBorderTheNewRadius) {
+    const PanelClass panels;
+    HWND object = panels.Create(host.MainWindow(), 20, 20, 200, 100);
+    HWND reference = panels.Create(host.MainWindow(), 20, 140, 200, 100);
+    ASSERT_EQ(Border(object, L"20", L"6", L"255,0,0"), 1);
+    for (const wchar_t* radius : {L"40", L"5", L"0", L"20"}) {
+        SCOPED_TRACE(testing::Message() << "radius " << radius);
+        host.ClearLog();
+        ASSERT_EQ(Smooth(object, radius), 1);
+        EXPECT_EQ(host.VariableLog(), (Log{{kStatus, L"OK"}}));
+        ASSERT_EQ(Border(reference, radius, L"6", L"255,0,0"), 1);
+        EXPECT_TRUE(EqualRgn(WindowRegion(object).get(), WindowRegion(reference).get()));
+        EXPECT_TRUE(ShownPixels(object) == ShownPixels(reference))
+            << "the border does not follow the new radius";
+    }
+    // Still the same border: its width and colour are kept, and undo restores it once.
+    EXPECT_EQ(Undo(object), 1);
+    EXPECT_FALSE(WindowRegion(object));
+    EXPECT_NE(PaintedPixel(object, 100, 1), kRed);
 }
 
 TEST_F(OrvisaTest, UndoRestoresProcedureAndShapeAtOnce) {
