@@ -93,7 +93,8 @@ int32_t RoundCornersWithBorder(ParamArray parameters) {
 
 int32_t UndoRoundCorners(ParamArray parameters) {
     HWND window = WindowParam(parameters, 0);
-    if (window == nullptr) {
+    // Nothing to restore on a number that names no window: not an "OK".
+    if (window == nullptr || !IsWindow(window)) {
         ReportStatus(L"Invalid window handle");
         return 0;
     }

@@ -400,7 +400,9 @@ TEST_F(OrvisaTest, RadiusZeroOrBelowGivesTheWholeRectangle) {
     EXPECT_EQ(GetWindowRgn(button, region.get()), SIMPLEREGION);
 }
 
-TEST_F(OrvisaTest, HandlesThatAreNotWindowsFailAtTheClientRectangle) {
+// The smooth and border actions find out at the client rectangle; undo has nothing to
+// restore and says so, as for window 0.
+TEST_F(OrvisaTest, HandlesThatAreNotWindowsFail) {
     HWND gone = Button();
     DestroyWindow(gone);
     for (const std::wstring& handle : {HandleText(gone), std::wstring(L"123456789")}) {
@@ -412,8 +414,8 @@ TEST_F(OrvisaTest, HandlesThatAreNotWindowsFailAtTheClientRectangle) {
         EXPECT_EQ(Status(), L"Failed to get client rect");
         ParamBlock undo{handle};
         host.ClearLog();
-        EXPECT_EQ(host.Exec(3, undo), 1);
-        EXPECT_EQ(host.VariableLog(), (Log{{kStatus, L"OK"}}));
+        EXPECT_EQ(host.Exec(3, undo), 0);
+        EXPECT_EQ(host.VariableLog(), (Log{{kStatus, L"Invalid window handle"}}));
     }
 }
 
