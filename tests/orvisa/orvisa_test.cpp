@@ -1,4 +1,5 @@
 // orvisa through its exports, with the stand-in host's real main window and child objects.
+#include "tests/host/gdi_count.h"
 #include "tests/host/import_patch.h"
 #include "tests/host/plugin_checks.h"
 #include "host/standin_host.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -431,6 +433,10 @@ int WINAPI RefuseRegion(HWND, HRGN, BOOL) {
 TEST_F(OrvisaTest, ARefusedRegionIsReportedAsAFailedRegionAndInstallsNoBorder) {
     HWND button = Button();
     const LONG_PTR original = Procedure(button);
+    // Before the first action, so that the GDI+ functions are counted too; the region GDI+
+    // makes, and the rectangle of radius 0, stay orvisa's to delete when they are refused.
+    std::optional<standin::GdiObjectCount> count(std::in_place, host.Module());
+    ASSERT_TRUE(count->Active());
     {
         const standin::ImportPatch refuse(host.Module(), "user32.dll", "SetWindowRgn",
                                           reinterpret_cast<void*>(&RefuseRegion));
@@ -442,8 +448,16 @@ TEST_F(OrvisaTest, ARefusedRegionIsReportedAsAFailedRegionAndInstallsNoBorder) {
         host.ClearLog();
         EXPECT_EQ(Border(button, L"20", L"10", L"255,0,0"), 0);
         EXPECT_EQ(host.VariableLog(), (Log{{kStatus, L"Failed to create region"}}));
-        EXPECT_EQ(refusedRegions, 2);
+        EXPECT_EQ(Smooth(button, L"0"), 0);
+        EXPECT_EQ(refusedRegions, 3);
     }
+    EXPECT_GE(count->Created(), 3u);
+    EXPECT_EQ(count->Live(), 0u) << "a refused region was left behind";
+    // A region the window took is the window's, not one left behind.
+    ASSERT_EQ(Smooth(button, L"20"), 1);
+    EXPECT_EQ(count->Live(), 0u);
+    ASSERT_EQ(Undo(button), 1);
+    count.reset();
     EXPECT_EQ(Procedure(button), original);
     ExpectNoBorder(button, kRed);
     EXPECT_FALSE(WindowRegion(button));
