@@ -18,6 +18,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace rivelle {
 namespace {
@@ -98,6 +99,15 @@ frame::unique_hfont CreatePointFont(int points, int weight, bool italic, bool un
                                            DEFAULT_PITCH, L"Arial"));
 }
 
+// The Font or Size box as the author uses it: a choice counts once it is confirmed (picked
+// from the list, Enter, or the box left with another choice in it), never at each key that
+// steps through the list or types a name.
+struct ChoiceState {
+    frame::Text confirmed; // the choice the last wrap took, or the box's first one
+    bool listShown = false;
+    frame::unique_subclass enterKey; // on the part that has the focus: the edit of the Font box
+};
+
 // Everything one request owns. Each request has its own, so a request that a later one
 // ended never writes into the later one's parameters.
 struct EditorRequest {
@@ -117,6 +127,8 @@ struct EditorRequest {
     HFONT underlineFont = nullptr;
     HFONT editorFont = nullptr;
     frame::unique_subclass editorProcedure;
+    ChoiceState fontChoice;
+    ChoiceState sizeChoice;
 };
 
 // The request whose dialog is open, if any: a new request ends it.
@@ -362,31 +374,153 @@ std::optional<frame::Text> ChosenEntry(HWND box) {
     return ComboEntry(box, index);
 }
 
-void WrapInFont(EditorRequest& request, const frame::Text& name) {
-    WrapEditorSelection(request.editor, L"<font=" + name + L">", L"</font>");
-}
+// The Font and Size boxes: the tag each wraps a confirmed choice in, and whether the box's
+// own text counts (the Font box's typed name) or only its list's selection.
+struct ChoiceBox {
+    int id;
+    const wchar_t* tag;
+    bool typed;
+    ChoiceState EditorRequest::*state;
+};
 
-void OnFontChosen(EditorRequest& request) {
-    if (const auto entry = ChosenEntry(Control(request, kFontBox))) {
-        WrapInFont(request, *entry);
+constexpr ChoiceBox kChoiceBoxes[] = {
+    {kFontBox, L"font", true, &EditorRequest::fontChoice},
+    {kSizeBox, L"size", false, &EditorRequest::sizeChoice},
+};
+
+const ChoiceBox* FindChoiceBox(int id) {
+    for (const ChoiceBox& box : kChoiceBoxes) {
+        if (box.id == id) {
+            return &box;
+        }
     }
+    return nullptr;
 }
 
-// Typing counts once the text names an entry, in any case; the tag takes the typed text.
-void OnFontTyped(EditorRequest& request) {
-    HWND box = Control(request, kFontBox);
-    const frame::Text typed = WindowText(box);
-    if (typed.empty() || SendMessageW(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+// The box's choice as it stands: the Font box's text once it names an entry, in any case (the
+// tag takes it as typed), else the list's selection; nothing without one.
+std::optional<frame::Text> CurrentChoice(const EditorRequest& request, const ChoiceBox& box) {
+    HWND control = Control(request, box.id);
+    if (!box.typed) {
+        return ChosenEntry(control);
+    }
+    frame::Text typed = WindowText(control);
+    if (typed.empty() || SendMessageW(control, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                       reinterpret_cast<LPARAM>(typed.c_str())) == CB_ERR) {
+        return std::nullopt;
+    }
+    return typed;
+}
+
+void WrapInChoice(EditorRequest& request, const ChoiceBox& box, const frame::Text& choice) {
+    const frame::Text tag(box.tag);
+    WrapEditorSelection(request.editor, L"<" + tag + L"=" + choice + L">", L"</" + tag + L">");
+    (request.*box.state).confirmed = choice;
+}
+
+enum class Confirmation {
+    Always,      // the author said so: Enter
+    WhenChanged, // leaving the box: only a choice other than the last one
+};
+
+void ConfirmChoice(EditorRequest& request, const ChoiceBox& box, Confirmation confirmation) {
+    const std::optional<frame::Text> choice = CurrentChoice(request, box);
+    if (!choice) {
         return;
     }
-    WrapInFont(request, typed);
+    if (confirmation == Confirmation::WhenChanged &&
+        frame::ToLower(*choice) == frame::ToLower((request.*box.state).confirmed)) {
+        return;
+    }
+    WrapInChoice(request, box, *choice);
 }
 
-void OnSizeChosen(EditorRequest& request) {
-    if (const auto entry = ChosenEntry(Control(request, kSizeBox))) {
-        WrapEditorSelection(request.editor, L"<size=" + *entry + L">", L"</size>");
+void OnListShown(EditorRequest& request, const ChoiceBox& box) {
+    (request.*box.state).listShown = true;
+}
+
+void OnListHidden(EditorRequest& request, const ChoiceBox& box) {
+    (request.*box.state).listShown = false;
+}
+
+// The box also reports each step through its closed list this way; only the end of a list
+// the author opened is a pick. It comes before the list closes.
+void OnSelectionEnded(EditorRequest& request, const ChoiceBox& box) {
+    ChoiceState& state = request.*box.state;
+    if (!std::exchange(state.listShown, false)) {
+        return;
     }
+    // The pick, which the Font box's edit text does not show yet.
+    if (const auto entry = ChosenEntry(Control(request, box.id))) {
+        WrapInChoice(request, box, *entry);
+    }
+}
+
+void OnBoxLeft(EditorRequest& request, const ChoiceBox& box) {
+    ConfirmChoice(request, box, Confirmation::WhenChanged);
+}
+
+struct ChoiceEvent {
+    WORD notification;
+    void (*run)(EditorRequest& request, const ChoiceBox& box);
+};
+
+constexpr ChoiceEvent kChoiceEvents[] = {
+    {CBN_DROPDOWN, &OnListShown},      {CBN_SELENDOK, &OnSelectionEnded},
+    {CBN_SELENDCANCEL, &OnListHidden}, {CBN_CLOSEUP, &OnListHidden},
+    {CBN_KILLFOCUS, &OnBoxLeft},
+};
+
+bool RunChoiceEvent(EditorRequest& request, int id, WORD notification) {
+    const ChoiceBox* box = FindChoiceBox(id);
+    if (box == nullptr) {
+        return false;
+    }
+    for (const ChoiceEvent& event : kChoiceEvents) {
+        if (event.notification == notification) {
+            event.run(request, *box);
+        }
+    }
+    return true;
+}
+
+bool IsEnter(const frame::SubclassMessage& message) {
+    return (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) ||
+           (message.message == WM_CHAR && message.wParam == L'\r');
+}
+
+// Enter in a closed box confirms its choice (an open list takes Enter as its pick itself);
+// the key goes no further, so the box does not beep at it.
+LRESULT ConfirmOnEnter(const frame::SubclassMessage& message) {
+    const ChoiceBox* box = FindChoiceBox(static_cast<int>(message.id));
+    auto* request = reinterpret_cast<EditorRequest*>(message.data);
+    if (box == nullptr || request == nullptr || !IsEnter(message) ||
+        SendMessageW(Control(*request, box->id), CB_GETDROPPEDSTATE, 0, 0) != FALSE) {
+        return message.Forward();
+    }
+    if (message.message == WM_KEYDOWN) {
+        ConfirmChoice(*request, *box, Confirmation::Always);
+    }
+    return 0;
+}
+
+// The part of the box that has the focus while the author types in it.
+HWND KeyboardPart(HWND box) {
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof(info);
+    if (GetComboBoxInfo(box, &info) && info.hwndItem != nullptr) {
+        return info.hwndItem;
+    }
+    return box;
+}
+
+void SetUpChoiceBox(EditorRequest& request, const ChoiceBox& box) {
+    ChoiceState& state = request.*box.state;
+    HWND control = Control(request, box.id);
+    state.confirmed = ChosenEntry(control).value_or(frame::Text());
+    state.enterKey = frame::unique_subclass::Install<&ConfirmOnEnter>(
+        KeyboardPart(control), static_cast<UINT_PTR>(box.id),
+        reinterpret_cast<DWORD_PTR>(&request));
 }
 
 void OnRemoveTagChosen(EditorRequest& request) {
@@ -437,9 +571,6 @@ constexpr EventRow kEvents[] = {
     {kPickButton, BN_CLICKED, &OnPick},
     {kTransparentBox, BN_CLICKED, &OnTransparent},
     {kColorButton, BN_CLICKED, &OnColor},
-    {kFontBox, CBN_SELCHANGE, &OnFontChosen},
-    {kFontBox, CBN_EDITCHANGE, &OnFontTyped},
-    {kSizeBox, CBN_SELCHANGE, &OnSizeChosen},
     {kRemoveTagBox, CBN_SELCHANGE, &OnRemoveTagChosen},
     {kLineBreakButton, BN_CLICKED, &OnLineBreak},
     {kInsertImageButton, BN_CLICKED, &OnInsertImage},
@@ -462,6 +593,9 @@ LRESULT OnCommand(EditorRequest& request, const frame::WindowMessage& message) {
             }
         }
     }
+    if (RunChoiceEvent(request, id, notification)) {
+        return 0;
+    }
     for (const EventRow& row : kEvents) {
         if (row.id == id && row.notification == notification) {
             row.run(request);
@@ -481,7 +615,10 @@ LRESULT HandleEditorDialog(EditorRequest& request, const frame::WindowMessage& m
     case WM_NCDESTROY:
         request.done = true;
         request.destroyed = true;
-        request.editorProcedure.release(); // the frame removes it with the window
+        // The frame removes these with the windows, which went before the dialog.
+        request.editorProcedure.release();
+        request.fontChoice.enterKey.release();
+        request.sizeChoice.enterKey.release();
         return message.Default();
     default:
         return message.Default();
@@ -571,6 +708,9 @@ int32_t RunEditor(frame::ParamArray parameters) {
     frame::SetWindowPos(window.get(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     if (!CreateControls(request)) {
         return 0;
+    }
+    for (const ChoiceBox& box : kChoiceBoxes) {
+        SetUpChoiceBox(request, box);
     }
     frame::ShowWindow(window.get(), SW_SHOW);
     frame::UpdateWindow(window.get());
