@@ -99,15 +99,6 @@ frame::unique_hfont CreatePointFont(int points, int weight, bool italic, bool un
                                            DEFAULT_PITCH, L"Arial"));
 }
 
-// The Font or Size box as the author uses it: a choice counts once it is confirmed (picked
-// from the list, Enter, or the box left with another choice in it), never at each key that
-// steps through the list or types a name.
-struct ChoiceState {
-    frame::Text confirmed; // the choice the last wrap took, or the box's first one
-    bool listShown = false;
-    frame::unique_subclass enterKey; // on the part that has the focus: the edit of the Font box
-};
-
 // Everything one request owns. Each request has its own, so a request that a later one
 // ended never writes into the later one's parameters.
 struct EditorRequest {
@@ -121,14 +112,13 @@ struct EditorRequest {
     HWND window = nullptr;
     EditorControl editor;
     // The fonts outlive the window: RunEditor declares their owners before the window's.
-    HFONT messageFont = nullptr;
-    HFONT boldFont = nullptr;
-    HFONT italicFont = nullptr;
-    HFONT underlineFont = nullptr;
-    HFONT editorFont = nullptr;
+    std::array<HFONT, 5> fonts{}; // by FontKind
     frame::unique_subclass editorProcedure;
-    ChoiceState fontChoice;
-    ChoiceState sizeChoice;
+    // The Font and Size boxes wrap the selection once the author confirms a choice (picks it
+    // from the list, presses Enter, or leaves the box with another choice in it), never at
+    // each key that steps through the list or types a name: the list entry each wrapped in
+    // last (or showed first), in the order of kChoiceBoxes.
+    std::array<LRESULT, 2> confirmedChoices{CB_ERR, CB_ERR};
 };
 
 // The request whose dialog is open, if any: a new request ends it.
@@ -145,37 +135,31 @@ bool IsChecked(const EditorRequest& request, int id) {
 }
 
 HFONT FontFor(const EditorRequest& request, FontKind font) {
-    switch (font) {
-    case FontKind::Bold:
-        return request.boldFont;
-    case FontKind::Italic:
-        return request.italicFont;
-    case FontKind::Underline:
-        return request.underlineFont;
-    case FontKind::Editor:
-        return request.editorFont;
-    case FontKind::Message:
-        break;
-    }
-    return request.messageFont;
+    return request.fonts[static_cast<size_t>(font)];
 }
 
-const frame::Text& InitialText(const EditorRequest& request, int id) {
-    static const frame::Text none;
-    switch (id) {
-    case kXField:
-        return request.values[0];
-    case kYField:
-        return request.values[1];
-    case kWidthField:
-        return request.values[2];
-    case kHeightField:
-        return request.values[3];
-    case kBackgroundField:
-        return request.values[kBackgroundElement];
-    default:
-        return none;
+// The fields that show a parameter, and its element.
+struct FieldElement {
+    int16_t id;
+    uint8_t element;
+};
+
+constexpr FieldElement kFieldElements[] = {
+    {kXField, 0},
+    {kYField, 1},
+    {kWidthField, 2},
+    {kHeightField, 3},
+    {kBackgroundField, kBackgroundElement},
+};
+
+// The text a control starts with: its parameter's for a field, else none.
+const wchar_t* InitialText(const EditorRequest& request, int id) {
+    for (const FieldElement& field : kFieldElements) {
+        if (field.id == id) {
+            return request.values[field.element].c_str();
+        }
     }
+    return L"";
 }
 
 HWND CreateControl(const EditorRequest& request, const ControlRow& item) {
@@ -185,7 +169,7 @@ HWND CreateControl(const EditorRequest& request, const ControlRow& item) {
     if (item.kind == Kind::EditableCombo || item.kind == Kind::ListCombo) {
         height += kDropListHeight;
     }
-    const wchar_t* text = item.text[0] != L'\0' ? item.text : InitialText(request, item.id).c_str();
+    const wchar_t* text = item.text[0] != L'\0' ? item.text : InitialText(request, item.id);
     HWND control = CreateWindowExW(
         kind.exStyle,
         kind.windowClass != nullptr ? kind.windowClass : request.richEdit->windowClass, text,
@@ -246,7 +230,8 @@ void SetUpEditor(EditorRequest& request) {
     request.editor = {editor, request.richEdit->lineBreakIsOnePosition};
     // Plain text only while the control is still empty.
     SendMessageW(editor, EM_SETTEXTMODE, TM_PLAINTEXT, 0);
-    SendMessageW(editor, WM_SETFONT, reinterpret_cast<WPARAM>(request.editorFont), FALSE);
+    SendMessageW(editor, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(request, FontKind::Editor)),
+                 FALSE);
     SendMessageW(editor, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
     SendMessageW(editor, EM_SETTARGETDEVICE, 0, 0);
     SetWindowTextW(editor, request.values[kTextElement].c_str());
@@ -374,153 +359,77 @@ std::optional<frame::Text> ChosenEntry(HWND box) {
     return ComboEntry(box, index);
 }
 
-// The Font and Size boxes: the tag each wraps a confirmed choice in, and whether the box's
-// own text counts (the Font box's typed name) or only its list's selection.
+// The Font and Size boxes, in the order of EditorRequest::confirmedChoices, and the tags each
+// wraps a confirmed choice in.
 struct ChoiceBox {
     int id;
-    const wchar_t* tag;
-    bool typed;
-    ChoiceState EditorRequest::*state;
+    const wchar_t* opening;
+    const wchar_t* closing;
 };
 
 constexpr ChoiceBox kChoiceBoxes[] = {
-    {kFontBox, L"font", true, &EditorRequest::fontChoice},
-    {kSizeBox, L"size", false, &EditorRequest::sizeChoice},
+    {kFontBox, L"<font=", L"</font>"},
+    {kSizeBox, L"<size=", L"</size>"},
 };
 
-const ChoiceBox* FindChoiceBox(int id) {
-    for (const ChoiceBox& box : kChoiceBoxes) {
-        if (box.id == id) {
-            return &box;
+// Wraps the selection in the box's tags around `name`, list entry `choice`.
+void WrapInChoice(EditorRequest& request, size_t which, LRESULT choice, const frame::Text& name) {
+    if (choice == CB_ERR) {
+        return;
+    }
+    frame::Text opening = kChoiceBoxes[which].opening;
+    opening += name;
+    opening += L'>';
+    WrapEditorSelection(request.editor, opening, kChoiceBoxes[which].closing);
+    request.confirmedChoices[which] = choice;
+}
+
+// The choice the box shows (for the Font box, its text once it names an entry, in any case;
+// the tag takes it as typed). Enter confirms it whatever it is; leaving the box, only a
+// choice other than the last one.
+void ConfirmChoice(EditorRequest& request, size_t which, bool evenIfUnchanged) {
+    HWND box = Control(request, kChoiceBoxes[which].id);
+    const frame::Text shown = WindowText(box);
+    const LRESULT choice = SendMessageW(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                        reinterpret_cast<LPARAM>(shown.c_str()));
+    if (evenIfUnchanged || choice != request.confirmedChoices[which]) {
+        WrapInChoice(request, which, choice, shown);
+    }
+}
+
+void OnChoiceBox(EditorRequest& request, size_t which, WORD notification) {
+    HWND box = Control(request, kChoiceBoxes[which].id);
+    // The box ends a selection also at each step through its closed list; only one that ends
+    // while the list is open is a pick, which the box does not show yet.
+    if (notification == CBN_SELENDOK && SendMessageW(box, CB_GETDROPPEDSTATE, 0, 0) != FALSE) {
+        if (const auto picked = ChosenEntry(box)) {
+            WrapInChoice(request, which, SendMessageW(box, CB_GETCURSEL, 0, 0), *picked);
         }
-    }
-    return nullptr;
-}
-
-// The box's choice as it stands: the Font box's text once it names an entry, in any case (the
-// tag takes it as typed), else the list's selection; nothing without one.
-std::optional<frame::Text> CurrentChoice(const EditorRequest& request, const ChoiceBox& box) {
-    HWND control = Control(request, box.id);
-    if (!box.typed) {
-        return ChosenEntry(control);
-    }
-    frame::Text typed = WindowText(control);
-    if (typed.empty() || SendMessageW(control, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                      reinterpret_cast<LPARAM>(typed.c_str())) == CB_ERR) {
-        return std::nullopt;
-    }
-    return typed;
-}
-
-void WrapInChoice(EditorRequest& request, const ChoiceBox& box, const frame::Text& choice) {
-    const frame::Text tag(box.tag);
-    WrapEditorSelection(request.editor, L"<" + tag + L"=" + choice + L">", L"</" + tag + L">");
-    (request.*box.state).confirmed = choice;
-}
-
-enum class Confirmation {
-    Always,      // the author said so: Enter
-    WhenChanged, // leaving the box: only a choice other than the last one
-};
-
-void ConfirmChoice(EditorRequest& request, const ChoiceBox& box, Confirmation confirmation) {
-    const std::optional<frame::Text> choice = CurrentChoice(request, box);
-    if (!choice) {
-        return;
-    }
-    if (confirmation == Confirmation::WhenChanged &&
-        frame::ToLower(*choice) == frame::ToLower((request.*box.state).confirmed)) {
-        return;
-    }
-    WrapInChoice(request, box, *choice);
-}
-
-void OnListShown(EditorRequest& request, const ChoiceBox& box) {
-    (request.*box.state).listShown = true;
-}
-
-void OnListHidden(EditorRequest& request, const ChoiceBox& box) {
-    (request.*box.state).listShown = false;
-}
-
-// The box also reports each step through its closed list this way; only the end of a list
-// the author opened is a pick. It comes before the list closes.
-void OnSelectionEnded(EditorRequest& request, const ChoiceBox& box) {
-    ChoiceState& state = request.*box.state;
-    if (!std::exchange(state.listShown, false)) {
-        return;
-    }
-    // The pick, which the Font box's edit text does not show yet.
-    if (const auto entry = ChosenEntry(Control(request, box.id))) {
-        WrapInChoice(request, box, *entry);
+    } else if (notification == CBN_KILLFOCUS) {
+        ConfirmChoice(request, which, false);
     }
 }
 
-void OnBoxLeft(EditorRequest& request, const ChoiceBox& box) {
-    ConfirmChoice(request, box, Confirmation::WhenChanged);
-}
-
-struct ChoiceEvent {
-    WORD notification;
-    void (*run)(EditorRequest& request, const ChoiceBox& box);
-};
-
-constexpr ChoiceEvent kChoiceEvents[] = {
-    {CBN_DROPDOWN, &OnListShown},      {CBN_SELENDOK, &OnSelectionEnded},
-    {CBN_SELENDCANCEL, &OnListHidden}, {CBN_CLOSEUP, &OnListHidden},
-    {CBN_KILLFOCUS, &OnBoxLeft},
-};
-
-bool RunChoiceEvent(EditorRequest& request, int id, WORD notification) {
-    const ChoiceBox* box = FindChoiceBox(id);
-    if (box == nullptr) {
-        return false;
-    }
-    for (const ChoiceEvent& event : kChoiceEvents) {
-        if (event.notification == notification) {
-            event.run(request, *box);
-        }
-    }
-    return true;
-}
-
-bool IsEnter(const frame::SubclassMessage& message) {
-    return (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) ||
-           (message.message == WM_CHAR && message.wParam == L'\r');
-}
-
-// Enter in a closed box confirms its choice (an open list takes Enter as its pick itself);
-// the key goes no further, so the box does not beep at it.
+// Enter in a closed box confirms its choice; an open list takes Enter as its pick itself.
 LRESULT ConfirmOnEnter(const frame::SubclassMessage& message) {
-    const ChoiceBox* box = FindChoiceBox(static_cast<int>(message.id));
-    auto* request = reinterpret_cast<EditorRequest*>(message.data);
-    if (box == nullptr || request == nullptr || !IsEnter(message) ||
-        SendMessageW(Control(*request, box->id), CB_GETDROPPEDSTATE, 0, 0) != FALSE) {
-        return message.Forward();
+    const size_t which = message.id;
+    if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN && openRequest != nullptr &&
+        SendMessageW(Control(*openRequest, kChoiceBoxes[which].id), CB_GETDROPPEDSTATE, 0, 0) ==
+            FALSE) {
+        ConfirmChoice(*openRequest, which, true);
     }
-    if (message.message == WM_KEYDOWN) {
-        ConfirmChoice(*request, *box, Confirmation::Always);
-    }
-    return 0;
+    return message.Forward();
 }
 
-// The part of the box that has the focus while the author types in it.
-HWND KeyboardPart(HWND box) {
-    COMBOBOXINFO info{};
-    info.cbSize = sizeof(info);
-    if (GetComboBoxInfo(box, &info) && info.hwndItem != nullptr) {
-        return info.hwndItem;
+void SetUpChoiceBoxes(EditorRequest& request) {
+    for (size_t which = 0; which < std::size(kChoiceBoxes); ++which) {
+        HWND box = Control(request, kChoiceBoxes[which].id);
+        request.confirmedChoices[which] = SendMessageW(box, CB_GETCURSEL, 0, 0);
+        // On the part that has the focus while the author types: the Font box's edit. The
+        // subclass goes with that window, which goes with the dialog.
+        HWND keys = GetWindow(box, GW_CHILD);
+        InstallEditorControlProc(keys != nullptr ? keys : box, which, &ConfirmOnEnter).release();
     }
-    return box;
-}
-
-void SetUpChoiceBox(EditorRequest& request, const ChoiceBox& box) {
-    ChoiceState& state = request.*box.state;
-    HWND control = Control(request, box.id);
-    state.confirmed = ChosenEntry(control).value_or(frame::Text());
-    state.enterKey = frame::unique_subclass::Install<&ConfirmOnEnter>(
-        KeyboardPart(control), static_cast<UINT_PTR>(box.id),
-        reinterpret_cast<DWORD_PTR>(&request));
 }
 
 void OnRemoveTagChosen(EditorRequest& request) {
@@ -593,8 +502,11 @@ LRESULT OnCommand(EditorRequest& request, const frame::WindowMessage& message) {
             }
         }
     }
-    if (RunChoiceEvent(request, id, notification)) {
-        return 0;
+    for (size_t which = 0; which < std::size(kChoiceBoxes); ++which) {
+        if (kChoiceBoxes[which].id == id) {
+            OnChoiceBox(request, which, notification);
+            return 0;
+        }
     }
     for (const EventRow& row : kEvents) {
         if (row.id == id && row.notification == notification) {
@@ -615,10 +527,8 @@ LRESULT HandleEditorDialog(EditorRequest& request, const frame::WindowMessage& m
     case WM_NCDESTROY:
         request.done = true;
         request.destroyed = true;
-        // The frame removes these with the windows, which went before the dialog.
-        request.editorProcedure.release();
-        request.fontChoice.enterKey.release();
-        request.sizeChoice.enterKey.release();
+        request.editorProcedure.release(); // the frame removes it with the window
+
         return message.Default();
     default:
         return message.Default();
@@ -682,11 +592,12 @@ int32_t RunEditor(frame::ParamArray parameters) {
     const frame::unique_hfont italic = CreatePointFont(9, FW_NORMAL, true, false);
     const frame::unique_hfont underline = CreatePointFont(9, FW_NORMAL, false, true);
     const frame::unique_hfont editorFont = CreatePointFont(12, FW_NORMAL, false, false);
-    request.messageFont = messageFont.get();
-    request.boldFont = bold ? bold.get() : request.messageFont;
-    request.italicFont = italic ? italic.get() : request.messageFont;
-    request.underlineFont = underline ? underline.get() : request.messageFont;
-    request.editorFont = editorFont ? editorFont.get() : request.messageFont;
+    // In FontKind order; a font that could not be made is the message font.
+    const HFONT made[] = {messageFont.get(), bold.get(), italic.get(), underline.get(),
+                          editorFont.get()};
+    for (size_t kind = 0; kind < request.fonts.size(); ++kind) {
+        request.fonts[kind] = made[kind] != nullptr ? made[kind] : messageFont.get();
+    }
 
     const frame::WindowClass windowClass(
         kDialogClass, &frame::BoundProcedure<EditorRequest, &HandleEditorDialog>);
@@ -709,9 +620,7 @@ int32_t RunEditor(frame::ParamArray parameters) {
     if (!CreateControls(request)) {
         return 0;
     }
-    for (const ChoiceBox& box : kChoiceBoxes) {
-        SetUpChoiceBox(request, box);
-    }
+    SetUpChoiceBoxes(request);
     frame::ShowWindow(window.get(), SW_SHOW);
     frame::UpdateWindow(window.get());
     frame::SetFocus(request.editor.window);
