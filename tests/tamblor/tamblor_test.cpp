@@ -189,11 +189,17 @@ TEST_F(TamblorTest, TheLastSizeOfADragLandsWithoutAFurtherSizeMessage) {
 
 TEST_F(TamblorTest, UnloadingCancelsAPendingRetry) {
     StartMonitoring();
-    ResizeAndReport(900, 600);
-    ResizeAndReport(1000, 600);
-    host.SetClientSize(1100, 600);
-    host.Message(5);
-    ASSERT_EQ(host.Variable(L"[CurrentWidth]"), L"1000") << "the change was not dropped";
+    bool nested = false;
+    host.onSetVariable = [&](const VariableWrite& write) {
+        if (write.name == L"[ScaleX]" && !nested) {
+            nested = true;
+            host.SetClientSize(640, 480);
+            host.Message(5); // busy: dropped, and its retry pending
+        }
+    };
+    ResizeAndReport(1000, 450);
+    host.onSetVariable = nullptr;
+    ASSERT_EQ(host.Variable(L"[CurrentWidth]"), L"1000");
     host.Unload();
     EXPECT_EQ(FindWindowExW(HWND_MESSAGE, nullptr, L"TamblorResizeRetry", nullptr), nullptr);
     // A timer left behind would now run code that is gone.
