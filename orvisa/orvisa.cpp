@@ -2,7 +2,7 @@
 // every paint, and their undo.
 #include "frame/params.h"
 #include "frame/plugin.h"
-#include "orvisa/border_windows.h"
+#include "orvisa/rounded_windows.h"
 #include "orvisa/rgb_text.h"
 #include "orvisa/rounded_drawing.h"
 
@@ -56,6 +56,7 @@ int32_t RoundCornersSmooth(ParamArray parameters) {
         ReportRegionFailure(outcome, L"Failed to create smooth region");
         return 0;
     }
+    SetRounded(window, radius);
     return 1;
 }
 
@@ -92,11 +93,12 @@ int32_t RoundCornersWithBorder(ParamArray parameters) {
 
 int32_t UndoRoundCorners(ParamArray parameters) {
     HWND window = WindowParam(parameters, 0);
-    if (window == nullptr) {
+    // Nothing to restore on a number that names no window: not an "OK".
+    if (window == nullptr || !IsWindow(window)) {
         ReportStatus(L"Invalid window handle");
         return 0;
     }
-    ForgetBorder(window);
+    ForgetRounded(window);
     RestoreRectangularShape(window);
     ReportOk();
     return 1;
@@ -107,7 +109,7 @@ void OnRestoreMessage(int32_t) {
 }
 
 void OnDetach(HINSTANCE) {
-    ReleaseAllBorders();
+    ReleaseAllRounded();
 }
 
 constexpr std::array kActions{

@@ -40,26 +40,38 @@ std::array<CornerArc, 4> CornerArcs(const RoundedOutline& outline) {
     return arcs;
 }
 
+int32_t CornerDiameter(int32_t width, int32_t height, int32_t radius) {
+    const int64_t diameter = int64_t{radius} * 2;
+    if (radius <= 0) {
+        return Wrap(diameter);
+    }
+    const int64_t smaller = std::max<int64_t>(std::min(width, height), 0);
+    return static_cast<int32_t>(std::min(diameter, smaller));
+}
+
 RoundedOutline RegionOutline(int32_t width, int32_t height, int32_t radius) {
-    const int32_t diameter = Wrap(int64_t{radius} * 2);
+    const int32_t diameter = CornerDiameter(width, height, radius);
     return {0, 0, diameter, Wrap(int64_t{width} - diameter), Wrap(int64_t{height} - diameter)};
 }
 
 RoundedOutline BorderOutline(int32_t width, int32_t height, int32_t radius, int32_t borderWidth) {
-    const int32_t diameter = Wrap(int64_t{radius} * 2);
+    const int32_t diameter = CornerDiameter(width, height, radius);
     // One operation per statement, each rounded to single precision.
     const float e = -(static_cast<float>(borderWidth) * 0.05f);
     const float twoE = 2.0f * e;
-    const float grownWidth = static_cast<float>(width) - twoE;
-    const float grownHeight = static_cast<float>(height) - twoE;
     const float grownDiameter = static_cast<float>(diameter) - twoE;
-    const float rightLessArc = grownWidth - grownDiameter;
-    const float bottomLessArc = grownHeight - grownDiameter;
-    const float rightArcX = rightLessArc + e;
-    const float bottomArcY = bottomLessArc + e;
-    const int32_t offset = RoundHalfEven(e);
-    return {offset, offset, RoundHalfEven(grownDiameter), RoundHalfEven(rightArcX),
-            RoundHalfEven(bottomArcY)};
+    const int64_t nearEdge = RoundHalfEven(e);
+    // The far edges mirror the near ones, so that the pen covers as many pixels inside the
+    // right and bottom sides as inside the left and top ones. An odd width puts the pen's
+    // edges on pixel centres, which the rasteriser takes on the near sides and leaves on the
+    // far ones: there the outline lies on the last column and row.
+    const int64_t inward = borderWidth & 1;
+    const int64_t right = int64_t{width} - nearEdge - inward;
+    const int64_t bottom = int64_t{height} - nearEdge - inward;
+    // No larger than the outline itself, so that the arcs of a pill meet instead of crossing.
+    const int64_t size = std::min<int64_t>(
+        {RoundHalfEven(grownDiameter), std::max<int64_t>(std::min(right, bottom) - nearEdge, 0)});
+    return {Wrap(nearEdge), Wrap(nearEdge), Wrap(size), Wrap(right - size), Wrap(bottom - size)};
 }
 
 int32_t DrawnBorderWidth(int32_t borderWidth, int32_t width, int32_t height) {

@@ -37,11 +37,18 @@ struct RoundedOutline {
 // Top left, top right, bottom right, bottom left: the order in which the path takes them.
 std::array<CornerArc, 4> CornerArcs(const RoundedOutline& outline);
 
-// The region of a client area `width` by `height` (its right and bottom edges).
+// The diameter of the corner arcs of an area `width` by `height`: twice the radius, but no
+// more than the smaller side, so that a radius past half of it gives a pill instead of arcs
+// that cross. A radius of 0 or below is doubled as it is.
+int32_t CornerDiameter(int32_t width, int32_t height, int32_t radius);
+
+// The region of an area `width` by `height` (its right and bottom edges).
 RoundedOutline RegionOutline(int32_t width, int32_t height, int32_t radius);
 
-// The border stroke: the outline lies 5 % of the border width outside the client area on
-// every side, computed in single precision and rounded half to even.
+// The border stroke on a client area `width` by `height`: the outline lies 5 % of the border
+// width outside the top and left sides (computed in single precision, rounded half to even)
+// and as far outside the right and bottom ones, one pixel further in for an odd width, so
+// that the pen shows the same width on every side. Its arcs are no larger than the outline.
 RoundedOutline BorderOutline(int32_t width, int32_t height, int32_t radius, int32_t borderWidth);
 
 // The pen width a border is drawn with on a client area `width` by `height`: the stored

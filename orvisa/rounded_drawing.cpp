@@ -38,14 +38,14 @@ frame::unique_hrgn RegionFromPath(GpPath* path, GpGraphics* graphics) noexcept {
     return frame::unique_hrgn(handle);
 }
 
-// The region of the client area: the plain rectangle when there is nothing to round (GDI+
-// implementations disagree on arcs of size zero or below: one gives the rectangle, another
-// leaves the corner points out), else the rounded outline from GDI+.
-frame::unique_hrgn ClientRegion(const RECT& client, int32_t radius, GpGraphics* graphics) noexcept {
-    if (radius <= 0) {
-        return frame::unique_hrgn(CreateRectRgn(0, 0, client.right, client.bottom));
+// The region of a window `size` large, in window coordinates: the plain rectangle when there
+// is nothing to round (GDI+ implementations disagree on arcs of size zero or below: one gives
+// the rectangle, another leaves the corner points out), else the rounded outline from GDI+.
+frame::unique_hrgn WindowRegionOf(SIZE size, int32_t radius, GpGraphics* graphics) noexcept {
+    if (CornerDiameter(size.cx, size.cy, radius) <= 0) {
+        return frame::unique_hrgn(CreateRectRgn(0, 0, size.cx, size.cy));
     }
-    const unique_path path = RoundedRectPath(RegionOutline(client.right, client.bottom, radius));
+    const unique_path path = RoundedRectPath(RegionOutline(size.cx, size.cy, radius));
     if (!path) {
         return {};
     }
@@ -59,9 +59,12 @@ RegionOutcome ApplyRoundedRegion(HWND window, int32_t radius, void (*whenInstall
         return RegionOutcome::NoGdiplus;
     }
     RECT client{};
-    if (!GetClientRect(window, &client)) {
+    RECT bounds{};
+    if (!GetClientRect(window, &client) || !GetWindowRect(window, &bounds)) {
         return RegionOutcome::NoClientRect;
     }
+    // The whole window, frame and scroll bars included: a region is in window coordinates.
+    const SIZE size{bounds.right - bounds.left, bounds.bottom - bounds.top};
     const frame::unique_hdc_window dc(window);
     if (!dc) {
         return RegionOutcome::NoDc;
@@ -70,7 +73,7 @@ RegionOutcome ApplyRoundedRegion(HWND window, int32_t radius, void (*whenInstall
     if (!graphics) {
         return RegionOutcome::NoGraphics;
     }
-    frame::unique_hrgn region = ClientRegion(client, radius, graphics.get());
+    frame::unique_hrgn region = WindowRegionOf(size, radius, graphics.get());
     if (!region) {
         return RegionOutcome::NoRegion;
     }

@@ -15,8 +15,8 @@ enum class RegionOutcome {
     NoRegion, // some GDI+ step failed or the window refused the region; it keeps its old one
 };
 
-// Replaces the window region by the rounded rectangle of the client area as it is now; a
-// radius of 0 or below gives the plain client rectangle.
+// Replaces the window region by the rounded rectangle of the whole window as it is now, its
+// frame included; a radius of 0 or below gives the plain window rectangle.
 // `whenInstalled` runs right after the window took the region, before the GDI+ objects and
 // the DC are released.
 RegionOutcome ApplyRoundedRegion(HWND window, int32_t radius,

@@ -2,6 +2,8 @@
 
 #include "frame/numbers.h"
 
+#include <algorithm>
+
 namespace tamblor {
 
 bool SizeMonitor::SetOriginalSize(SizeEnvironment& env) {
@@ -9,11 +11,17 @@ bool SizeMonitor::SetOriginalSize(SizeEnvironment& env) {
         return false;
     }
     state_.monitoring = true;
+    // The size taken now is the current one: a change waiting for its retry is taken over.
+    env.CancelRetry();
     const ClientSize size = env.HostClientSize();
     state_.originalWidth = state_.currentWidth = size.width;
     state_.originalHeight = state_.currentHeight = size.height;
+    // The page is at its original size again: objects go to the bounds they are given.
+    state_.scaleX = 1.0;
+    state_.scaleY = 1.0;
     env.Publish(L"[OriginalWidth]", frame::FormatInt(size.width));
     env.Publish(L"[OriginalHeight]", frame::FormatInt(size.height));
+    PublishScale(env);
     return true;
 }
 
@@ -38,6 +46,10 @@ void SizeMonitor::UpdateScale(SizeEnvironment& env) {
     }
     state_.scaleX = static_cast<double>(state_.currentWidth) / state_.originalWidth;
     state_.scaleY = static_cast<double>(state_.currentHeight) / state_.originalHeight;
+    PublishScale(env);
+}
+
+void SizeMonitor::PublishScale(SizeEnvironment& env) {
     // Copies: a nested message may change the state while the host handles a variable.
     const double scaleX = state_.scaleX;
     const double scaleY = state_.scaleY;
@@ -50,12 +62,21 @@ void SizeMonitor::UpdateScale(SizeEnvironment& env) {
 }
 
 void SizeMonitor::Accept(ClientSize size, SizeEnvironment& env) {
+    env.CancelRetry();
     state_.currentWidth = size.width;
     state_.currentHeight = size.height;
     if (state_.HasOriginalSize()) {
         UpdateScale(env);
         env.Publish(L"[WindowResized]", L"True");
     }
+}
+
+// The change is taken over by a retry once the time limit since the last accepted change has
+// passed, unless a later size message or an accepted change comes first.
+void SizeMonitor::Drop(int64_t now, SizeEnvironment& env) {
+    const int64_t waited = now - state_.lastUpdateTime;
+    env.RetryAfter(
+        std::clamp<int64_t>(kMinimumUpdateIntervalMs - waited, 1, kMinimumUpdateIntervalMs));
 }
 
 void SizeMonitor::ProcessResize(SizeEnvironment& env) {
@@ -73,10 +94,12 @@ void SizeMonitor::ProcessResize(SizeEnvironment& env) {
     }
     const int64_t now = env.ElapsedMs();
     if (state_.lastUpdateTime != 0 && now - state_.lastUpdateTime < kMinimumUpdateIntervalMs) {
-        return; // dropped; a later message picks the change up
+        Drop(now, env);
+        return;
     }
     state_.lastUpdateTime = now;
     if (state_.busy) {
+        Drop(now, env); // a size message in the middle of the change being applied
         return;
     }
     state_.busy = true;

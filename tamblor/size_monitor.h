@@ -40,6 +40,10 @@ public:
     virtual int64_t ElapsedMs() = 0;
     // Sets a host variable; may call back into the monitor before it returns.
     virtual void Publish(frame::TextView name, frame::TextView value) = 0;
+    // Runs ProcessResize once more after `delayMs`, in place of any retry asked for before:
+    // a change the monitor had to drop still lands when no further size message comes.
+    virtual void RetryAfter(int64_t delayMs) = 0;
+    virtual void CancelRetry() = 0;
 };
 
 // Changes reported closer together than this are dropped (after the first two).
@@ -49,11 +53,12 @@ class SizeMonitor {
 public:
     const SizeState& State() const { return state_; }
 
-    // Records the client size as the original size. False when there is no host window.
+    // Records the client size as the original and current size, resets the scale factors to
+    // 1.0 and publishes all three. False when there is no host window.
     bool SetOriginalSize(SizeEnvironment& env);
     void SetBatchMode(bool on, SizeEnvironment& env);
 
-    // Host message 5: takes over a changed client size.
+    // Host message 5 (and the retry of a dropped change): takes over a changed client size.
     void ProcessResize(SizeEnvironment& env);
     // Host message 8: forces the busy flag off.
     void ClearBusy();
@@ -61,7 +66,9 @@ public:
 private:
     bool MessagesOpen() const;
     void UpdateScale(SizeEnvironment& env);
+    void PublishScale(SizeEnvironment& env);
     void Accept(ClientSize size, SizeEnvironment& env);
+    void Drop(int64_t now, SizeEnvironment& env);
 
     SizeState state_;
 };

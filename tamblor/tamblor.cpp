@@ -5,6 +5,7 @@
 #include "frame/params.h"
 #include "tamblor/anchoring.h"
 #include "tamblor/elapsed_clock.h"
+#include "tamblor/resize_retry.h"
 #include "tamblor/size_monitor.h"
 
 #include <array>
@@ -38,6 +39,8 @@ int64_t TickCount() {
 ElapsedClock elapsedClock({&PerformanceFrequency, &PerformanceCounter, &TickCount});
 SizeMonitor monitor;
 
+void RetryResize();
+
 class HostEnvironment final : public SizeEnvironment {
 public:
     bool HasHostWindow() override { return frame::HostWindow() != nullptr; }
@@ -52,9 +55,16 @@ public:
     void Publish(frame::TextView name, frame::TextView value) override {
         frame::SetHostVariable(name, value);
     }
+    void RetryAfter(int64_t delayMs) override { ScheduleRetry(delayMs, &RetryResize); }
+    void CancelRetry() override { tamblor::CancelRetry(); }
 };
 
 HostEnvironment environment;
+
+// A dropped change, taken over as a size message would.
+void RetryResize() {
+    monitor.ProcessResize(environment);
+}
 
 using frame::IntParam;
 
@@ -70,6 +80,18 @@ int32_t SetBatchMode(ParamArray parameters) {
     const Text word = frame::ToLower(ReadParam(parameters, 0));
     monitor.SetBatchMode(word == L"1" || word == L"true" || word == L"on", environment);
     return 1;
+}
+
+// The window whose client coordinates place the object, as SetWindowPos takes them: the
+// parent of a child window (the main window, or a container such as a group box or a
+// panel), the main window for any other.
+HWND CoordinateWindow(HWND object) {
+    if ((GetWindowLongW(object, GWL_STYLE) & WS_CHILD) != 0) {
+        if (HWND parent = GetParent(object)) {
+            return parent;
+        }
+    }
+    return frame::HostWindow();
 }
 
 int32_t GetObjectBounds(ParamArray parameters) {
@@ -95,8 +117,8 @@ int32_t GetObjectBounds(ParamArray parameters) {
         return 0;
     }
     POINT corner{rect.left, rect.top};
-    if (HWND host = frame::HostWindow()) {
-        ScreenToClient(host, &corner);
+    if (frame::HostWindow() != nullptr) {
+        ScreenToClient(CoordinateWindow(object), &corner);
     }
     if (frame::CanSetVariables()) {
         const std::array<std::pair<const wchar_t*, LONG>, 4> values{{
@@ -159,6 +181,10 @@ void OnBusyMessage(int32_t) {
     monitor.ClearBusy();
 }
 
+void OnDetach(HINSTANCE) {
+    ReleaseRetry();
+}
+
 constexpr std::array kActions{
     frame::ActionRow{1, L"Tamblor_SetOriginalSize",
                      L"Store the window's original size and reset scale.", 0, 0, &SetOriginalSize},
@@ -193,5 +219,5 @@ const frame::PluginDescriptor frame::kPlugin{
     .otherEditResult = 1,
     .messages = tamblor::kMessages,
     .errorVariable = L"[LastError]",
-    .hooks = {},
+    .hooks = {.detach = &tamblor::OnDetach},
 };

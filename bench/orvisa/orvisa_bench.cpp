@@ -60,6 +60,30 @@ void MeasureSmoothRegion(Host& host) {
                 "ratio, uiRoundCornersSmooth against the plain GDI region", ours / direct);
 }
 
+// A rounded object builds its region anew at every new size (tamblor scaling it, say).
+void MeasureResize(Host& host) {
+    HWND rounded = host.CreateChild(10, 250, 200, 100, L"BUTTON", L"Follows");
+    HWND plain = host.CreateChild(220, 250, 200, 100, L"BUTTON", L"Plain");
+    ParamBlock smooth{HandleText(rounded), L"20"};
+    if (host.Exec(1, smooth) != 1) {
+        std::printf("the rounding action failed\n");
+        return;
+    }
+    // Every call changes the size, so that every call of the rounded side makes a region.
+    const auto resize = [](HWND window, int i) {
+        SetWindowPos(window, nullptr, 0, 0, 200 + (i & 1) * 20, 100 + (i & 1) * 10,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    const auto [direct, ours] = bench::CompareInterleaved(
+        9, 300, [&](int i) { resize(plain, i); }, [&](int i) { resize(rounded, i); });
+    host.PumpMessages();
+
+    std::printf("Resizing a 200 by 100 button between two sizes\n");
+    bench::Report("SetWindowPos of a plain button", direct);
+    bench::Report("SetWindowPos of a rounded button (its region made anew)", ours);
+    std::printf("  %-58s %10.3f   (no goal)\n", "ratio, rounded against plain", ours / direct);
+}
+
 } // namespace
 
 int main() {
@@ -73,6 +97,7 @@ int main() {
     host.Register();
     MeasurePaint(host);
     MeasureSmoothRegion(host);
+    MeasureResize(host);
     host.Message(2);
     return 0;
 }

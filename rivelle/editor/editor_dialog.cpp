@@ -18,6 +18,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace rivelle {
 namespace {
@@ -111,12 +112,13 @@ struct EditorRequest {
     HWND window = nullptr;
     EditorControl editor;
     // The fonts outlive the window: RunEditor declares their owners before the window's.
-    HFONT messageFont = nullptr;
-    HFONT boldFont = nullptr;
-    HFONT italicFont = nullptr;
-    HFONT underlineFont = nullptr;
-    HFONT editorFont = nullptr;
+    std::array<HFONT, 5> fonts{}; // by FontKind
     frame::unique_subclass editorProcedure;
+    // The Font and Size boxes wrap the selection once the author confirms a choice (picks it
+    // from the list, presses Enter, or leaves the box with another choice in it), never at
+    // each key that steps through the list or types a name: the list entry each wrapped in
+    // last (or showed first), in the order of kChoiceBoxes.
+    std::array<LRESULT, 2> confirmedChoices{CB_ERR, CB_ERR};
 };
 
 // The request whose dialog is open, if any: a new request ends it.
@@ -133,37 +135,31 @@ bool IsChecked(const EditorRequest& request, int id) {
 }
 
 HFONT FontFor(const EditorRequest& request, FontKind font) {
-    switch (font) {
-    case FontKind::Bold:
-        return request.boldFont;
-    case FontKind::Italic:
-        return request.italicFont;
-    case FontKind::Underline:
-        return request.underlineFont;
-    case FontKind::Editor:
-        return request.editorFont;
-    case FontKind::Message:
-        break;
-    }
-    return request.messageFont;
+    return request.fonts[static_cast<size_t>(font)];
 }
 
-const frame::Text& InitialText(const EditorRequest& request, int id) {
-    static const frame::Text none;
-    switch (id) {
-    case kXField:
-        return request.values[0];
-    case kYField:
-        return request.values[1];
-    case kWidthField:
-        return request.values[2];
-    case kHeightField:
-        return request.values[3];
-    case kBackgroundField:
-        return request.values[kBackgroundElement];
-    default:
-        return none;
+// The fields that show a parameter, and its element.
+struct FieldElement {
+    int16_t id;
+    uint8_t element;
+};
+
+constexpr FieldElement kFieldElements[] = {
+    {kXField, 0},
+    {kYField, 1},
+    {kWidthField, 2},
+    {kHeightField, 3},
+    {kBackgroundField, kBackgroundElement},
+};
+
+// The text a control starts with: its parameter's for a field, else none.
+const wchar_t* InitialText(const EditorRequest& request, int id) {
+    for (const FieldElement& field : kFieldElements) {
+        if (field.id == id) {
+            return request.values[field.element].c_str();
+        }
     }
+    return L"";
 }
 
 HWND CreateControl(const EditorRequest& request, const ControlRow& item) {
@@ -173,7 +169,7 @@ HWND CreateControl(const EditorRequest& request, const ControlRow& item) {
     if (item.kind == Kind::EditableCombo || item.kind == Kind::ListCombo) {
         height += kDropListHeight;
     }
-    const wchar_t* text = item.text[0] != L'\0' ? item.text : InitialText(request, item.id).c_str();
+    const wchar_t* text = item.text[0] != L'\0' ? item.text : InitialText(request, item.id);
     HWND control = CreateWindowExW(
         kind.exStyle,
         kind.windowClass != nullptr ? kind.windowClass : request.richEdit->windowClass, text,
@@ -234,7 +230,8 @@ void SetUpEditor(EditorRequest& request) {
     request.editor = {editor, request.richEdit->lineBreakIsOnePosition};
     // Plain text only while the control is still empty.
     SendMessageW(editor, EM_SETTEXTMODE, TM_PLAINTEXT, 0);
-    SendMessageW(editor, WM_SETFONT, reinterpret_cast<WPARAM>(request.editorFont), FALSE);
+    SendMessageW(editor, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(request, FontKind::Editor)),
+                 FALSE);
     SendMessageW(editor, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
     SendMessageW(editor, EM_SETTARGETDEVICE, 0, 0);
     SetWindowTextW(editor, request.values[kTextElement].c_str());
@@ -362,30 +359,76 @@ std::optional<frame::Text> ChosenEntry(HWND box) {
     return ComboEntry(box, index);
 }
 
-void WrapInFont(EditorRequest& request, const frame::Text& name) {
-    WrapEditorSelection(request.editor, L"<font=" + name + L">", L"</font>");
-}
+// The Font and Size boxes, in the order of EditorRequest::confirmedChoices, and the tags each
+// wraps a confirmed choice in.
+struct ChoiceBox {
+    int id;
+    const wchar_t* opening;
+    const wchar_t* closing;
+};
 
-void OnFontChosen(EditorRequest& request) {
-    if (const auto entry = ChosenEntry(Control(request, kFontBox))) {
-        WrapInFont(request, *entry);
-    }
-}
+constexpr ChoiceBox kChoiceBoxes[] = {
+    {kFontBox, L"<font=", L"</font>"},
+    {kSizeBox, L"<size=", L"</size>"},
+};
 
-// Typing counts once the text names an entry, in any case; the tag takes the typed text.
-void OnFontTyped(EditorRequest& request) {
-    HWND box = Control(request, kFontBox);
-    const frame::Text typed = WindowText(box);
-    if (typed.empty() || SendMessageW(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                      reinterpret_cast<LPARAM>(typed.c_str())) == CB_ERR) {
+// Wraps the selection in the box's tags around `name`, list entry `choice`.
+void WrapInChoice(EditorRequest& request, size_t which, LRESULT choice, const frame::Text& name) {
+    if (choice == CB_ERR) {
         return;
     }
-    WrapInFont(request, typed);
+    frame::Text opening = kChoiceBoxes[which].opening;
+    opening += name;
+    opening += L'>';
+    WrapEditorSelection(request.editor, opening, kChoiceBoxes[which].closing);
+    request.confirmedChoices[which] = choice;
 }
 
-void OnSizeChosen(EditorRequest& request) {
-    if (const auto entry = ChosenEntry(Control(request, kSizeBox))) {
-        WrapEditorSelection(request.editor, L"<size=" + *entry + L">", L"</size>");
+// The choice the box shows (for the Font box, its text once it names an entry, in any case;
+// the tag takes it as typed). Enter confirms it whatever it is; leaving the box, only a
+// choice other than the last one.
+void ConfirmChoice(EditorRequest& request, size_t which, bool evenIfUnchanged) {
+    HWND box = Control(request, kChoiceBoxes[which].id);
+    const frame::Text shown = WindowText(box);
+    const LRESULT choice = SendMessageW(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                        reinterpret_cast<LPARAM>(shown.c_str()));
+    if (evenIfUnchanged || choice != request.confirmedChoices[which]) {
+        WrapInChoice(request, which, choice, shown);
+    }
+}
+
+void OnChoiceBox(EditorRequest& request, size_t which, WORD notification) {
+    HWND box = Control(request, kChoiceBoxes[which].id);
+    // The box ends a selection also at each step through its closed list; only one that ends
+    // while the list is open is a pick, which the box does not show yet.
+    if (notification == CBN_SELENDOK && SendMessageW(box, CB_GETDROPPEDSTATE, 0, 0) != FALSE) {
+        if (const auto picked = ChosenEntry(box)) {
+            WrapInChoice(request, which, SendMessageW(box, CB_GETCURSEL, 0, 0), *picked);
+        }
+    } else if (notification == CBN_KILLFOCUS) {
+        ConfirmChoice(request, which, false);
+    }
+}
+
+// Enter in a closed box confirms its choice; an open list takes Enter as its pick itself.
+LRESULT ConfirmOnEnter(const frame::SubclassMessage& message) {
+    const size_t which = message.id;
+    if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN && openRequest != nullptr &&
+        SendMessageW(Control(*openRequest, kChoiceBoxes[which].id), CB_GETDROPPEDSTATE, 0, 0) ==
+            FALSE) {
+        ConfirmChoice(*openRequest, which, true);
+    }
+    return message.Forward();
+}
+
+void SetUpChoiceBoxes(EditorRequest& request) {
+    for (size_t which = 0; which < std::size(kChoiceBoxes); ++which) {
+        HWND box = Control(request, kChoiceBoxes[which].id);
+        request.confirmedChoices[which] = SendMessageW(box, CB_GETCURSEL, 0, 0);
+        // On the part that has the focus while the author types: the Font box's edit. The
+        // subclass goes with that window, which goes with the dialog.
+        HWND keys = GetWindow(box, GW_CHILD);
+        InstallEditorControlProc(keys != nullptr ? keys : box, which, &ConfirmOnEnter).release();
     }
 }
 
@@ -437,9 +480,6 @@ constexpr EventRow kEvents[] = {
     {kPickButton, BN_CLICKED, &OnPick},
     {kTransparentBox, BN_CLICKED, &OnTransparent},
     {kColorButton, BN_CLICKED, &OnColor},
-    {kFontBox, CBN_SELCHANGE, &OnFontChosen},
-    {kFontBox, CBN_EDITCHANGE, &OnFontTyped},
-    {kSizeBox, CBN_SELCHANGE, &OnSizeChosen},
     {kRemoveTagBox, CBN_SELCHANGE, &OnRemoveTagChosen},
     {kLineBreakButton, BN_CLICKED, &OnLineBreak},
     {kInsertImageButton, BN_CLICKED, &OnInsertImage},
@@ -462,6 +502,12 @@ LRESULT OnCommand(EditorRequest& request, const frame::WindowMessage& message) {
             }
         }
     }
+    for (size_t which = 0; which < std::size(kChoiceBoxes); ++which) {
+        if (kChoiceBoxes[which].id == id) {
+            OnChoiceBox(request, which, notification);
+            return 0;
+        }
+    }
     for (const EventRow& row : kEvents) {
         if (row.id == id && row.notification == notification) {
             row.run(request);
@@ -482,6 +528,7 @@ LRESULT HandleEditorDialog(EditorRequest& request, const frame::WindowMessage& m
         request.done = true;
         request.destroyed = true;
         request.editorProcedure.release(); // the frame removes it with the window
+
         return message.Default();
     default:
         return message.Default();
@@ -545,11 +592,12 @@ int32_t RunEditor(frame::ParamArray parameters) {
     const frame::unique_hfont italic = CreatePointFont(9, FW_NORMAL, true, false);
     const frame::unique_hfont underline = CreatePointFont(9, FW_NORMAL, false, true);
     const frame::unique_hfont editorFont = CreatePointFont(12, FW_NORMAL, false, false);
-    request.messageFont = messageFont.get();
-    request.boldFont = bold ? bold.get() : request.messageFont;
-    request.italicFont = italic ? italic.get() : request.messageFont;
-    request.underlineFont = underline ? underline.get() : request.messageFont;
-    request.editorFont = editorFont ? editorFont.get() : request.messageFont;
+    // In FontKind order; a font that could not be made is the message font.
+    const HFONT made[] = {messageFont.get(), bold.get(), italic.get(), underline.get(),
+                          editorFont.get()};
+    for (size_t kind = 0; kind < request.fonts.size(); ++kind) {
+        request.fonts[kind] = made[kind] != nullptr ? made[kind] : messageFont.get();
+    }
 
     const frame::WindowClass windowClass(
         kDialogClass, &frame::BoundProcedure<EditorRequest, &HandleEditorDialog>);
@@ -572,6 +620,7 @@ int32_t RunEditor(frame::ParamArray parameters) {
     if (!CreateControls(request)) {
         return 0;
     }
+    SetUpChoiceBoxes(request);
     frame::ShowWindow(window.get(), SW_SHOW);
     frame::UpdateWindow(window.get());
     frame::SetFocus(request.editor.window);

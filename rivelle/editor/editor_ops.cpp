@@ -107,6 +107,9 @@ void RunMenuCommand(HWND editor, UINT command) {
 }
 
 LRESULT EditorWindowProc(const frame::SubclassMessage& message) {
+    if (message.data != 0) { // another control's, with a handler of its own
+        return reinterpret_cast<frame::SubclassHandler>(message.data)(message);
+    }
     if (message.message != WM_RBUTTONDOWN) {
         return message.Forward();
     }
@@ -236,6 +239,12 @@ void DestroyEditorContextMenu() noexcept {
 
 frame::unique_subclass InstallEditorWindowProc(HWND editor) noexcept {
     return frame::unique_subclass::Install<&EditorWindowProc>(editor, 1);
+}
+
+frame::unique_subclass InstallEditorControlProc(HWND control, UINT_PTR id,
+                                                frame::SubclassHandler handler) noexcept {
+    return frame::unique_subclass::Install<&EditorWindowProc>(control, id,
+                                                              reinterpret_cast<DWORD_PTR>(handler));
 }
 
 void ForgetLastImageFolder() noexcept {

@@ -41,6 +41,12 @@ void DestroyEditorContextMenu() noexcept;
 // The editor's own procedure: opens the context menu on a right-button press.
 frame::unique_subclass InstallEditorWindowProc(HWND editor) noexcept;
 
+// Subclasses another control of the editor dialog with `handler`, through the same procedure
+// as the editor (one procedure for every control of the dialog keeps the DLL small). `id`
+// tells the handler which control the message is for.
+frame::unique_subclass InstallEditorControlProc(HWND control, UINT_PTR id,
+                                                frame::SubclassHandler handler) noexcept;
+
 // Forgets the folder of the last chosen image (the plug-in is going).
 void ForgetLastImageFolder() noexcept;
 

@@ -57,6 +57,16 @@ int WINAPI CountedReleaseDC(HWND window, HDC dc) {
     return released;
 }
 
+// A region a window took belongs to the system from then on; one it refused is still the
+// caller's to delete.
+int WINAPI CountedSetWindowRgn(HWND window, HRGN region, BOOL redraw) {
+    const int taken = SetWindowRgn(window, region, redraw);
+    if (taken != 0 && region != nullptr) {
+        Forget(region);
+    }
+    return taken;
+}
+
 HDC WINAPI CountedBeginPaint(HWND window, PAINTSTRUCT* paint) {
     return Track(BeginPaint(window, paint));
 }
@@ -100,6 +110,7 @@ const Patch kGdiPatches[] = {
     {"user32.dll", "ReleaseDC", reinterpret_cast<void*>(&CountedReleaseDC)},
     {"user32.dll", "BeginPaint", reinterpret_cast<void*>(&CountedBeginPaint)},
     {"user32.dll", "EndPaint", reinterpret_cast<void*>(&CountedEndPaint)},
+    {"user32.dll", "SetWindowRgn", reinterpret_cast<void*>(&CountedSetWindowRgn)},
 };
 
 // GDI+ through GetProcAddress: each creating function hands its object out through its last
@@ -108,13 +119,15 @@ using Status = int;
 template <size_t Slot>
 FARPROC gdiplusOriginal = nullptr;
 
-template <size_t Slot, typename... Args>
+// `Made` is what the object is deleted as: a GDI+ object, or a GDI object that GDI+ makes
+// for the caller (a region's HRGN), which it deletes with DeleteObject.
+template <size_t Slot, Kind Made, typename... Args>
 Status WINAPI GdiplusCreator(Args... args, void** object) {
     using Fn = Status(WINAPI*)(Args..., void**);
     const Status status =
         reinterpret_cast<Fn>(reinterpret_cast<void*>(gdiplusOriginal<Slot>))(args..., object);
     if (status == 0 && object != nullptr) {
-        Track(*object, Kind::Gdiplus);
+        Track(*object, Made);
     }
     return status;
 }
@@ -136,20 +149,25 @@ struct GdiplusRow {
     void* replacement;
 };
 
+constexpr Kind kGp = Kind::Gdiplus;
+
 const GdiplusRow kGdiplusRows[] = {
-    {"GdipCreateFromHDC", &gdiplusOriginal<0>, reinterpret_cast<void*>(&GdiplusCreator<0, HDC>)},
+    {"GdipCreateFromHDC", &gdiplusOriginal<0>,
+     reinterpret_cast<void*>(&GdiplusCreator<0, kGp, HDC>)},
     {"GdipCreatePen1", &gdiplusOriginal<1>,
-     reinterpret_cast<void*>(&GdiplusCreator<1, DWORD, float, int>)},
-    {"GdipCreatePath", &gdiplusOriginal<2>, reinterpret_cast<void*>(&GdiplusCreator<2, int>)},
+     reinterpret_cast<void*>(&GdiplusCreator<1, kGp, DWORD, float, int>)},
+    {"GdipCreatePath", &gdiplusOriginal<2>, reinterpret_cast<void*>(&GdiplusCreator<2, kGp, int>)},
     {"GdipCreateRegionPath", &gdiplusOriginal<3>,
-     reinterpret_cast<void*>(&GdiplusCreator<3, void*>)},
+     reinterpret_cast<void*>(&GdiplusCreator<3, kGp, void*>)},
     {"GdipCreateSolidFill", &gdiplusOriginal<4>,
-     reinterpret_cast<void*>(&GdiplusCreator<4, DWORD>)},
+     reinterpret_cast<void*>(&GdiplusCreator<4, kGp, DWORD>)},
     {"GdipDeleteGraphics", &gdiplusOriginal<5>, reinterpret_cast<void*>(&GdiplusDeleter<5>)},
     {"GdipDeletePen", &gdiplusOriginal<6>, reinterpret_cast<void*>(&GdiplusDeleter<6>)},
     {"GdipDeletePath", &gdiplusOriginal<7>, reinterpret_cast<void*>(&GdiplusDeleter<7>)},
     {"GdipDeleteRegion", &gdiplusOriginal<8>, reinterpret_cast<void*>(&GdiplusDeleter<8>)},
     {"GdipDeleteBrush", &gdiplusOriginal<9>, reinterpret_cast<void*>(&GdiplusDeleter<9>)},
+    {"GdipGetRegionHRgn", &gdiplusOriginal<10>,
+     reinterpret_cast<void*>(&GdiplusCreator<10, Kind::Gdi, void*, void*>)},
 };
 
 FARPROC WINAPI CountedGetProcAddress(HMODULE module, LPCSTR name) {

@@ -1,7 +1,8 @@
 #pragma once
 // Counts the GDI objects one DLL creates and deletes itself, and the GDI+ objects of a DLL
 // that looks GDI+ up at run time, by pointing its imports (and the GDI+ functions its
-// GetProcAddress hands out) at stand-ins that pass every call on to the system. Wine cannot
+// GetProcAddress hands out, and the regions GDI+ makes for it) at stand-ins that pass every
+// call on to the system; a region a window took is the system's from then on. Wine cannot
 // count a process's GDI objects (GetGuiResources gives 0), so this is how a test sees an
 // object left behind per paint long before the handle table runs out.
 //

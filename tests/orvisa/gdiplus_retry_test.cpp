@@ -60,7 +60,7 @@ TEST(OrvisaGdiplus, MissingGdiplusIsReportedAndLoadedOnTheFirstCallAfterItAppear
         "smooth 0 Failed to initialize GDI+ region=no procedure=kept",
         "undo 1 OK region=no procedure=kept",
         "gdiplus enabled",
-        "smooth 1 OK region=yes procedure=kept",
+        "smooth 1 OK region=yes procedure=replaced", // it follows the size
         "border 1 OK region=yes procedure=replaced pixel=255,0,0",
         "undo 1 OK region=no procedure=kept",
     };

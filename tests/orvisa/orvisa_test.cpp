@@ -1,4 +1,5 @@
 // orvisa through its exports, with the stand-in host's real main window and child objects.
+#include "tests/host/gdi_count.h"
 #include "tests/host/import_patch.h"
 #include "tests/host/plugin_checks.h"
 #include "host/standin_host.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -16,8 +18,10 @@ namespace {
 using orvisa_test::HandleText;
 using orvisa_test::InRegion;
 using orvisa_test::PaintedPixel;
+using orvisa_test::PanelClass;
 using orvisa_test::PixelNow;
 using orvisa_test::Procedure;
+using orvisa_test::ShownPixels;
 using orvisa_test::WindowRegion;
 using standin::Host;
 using standin::ParamBlock;
@@ -82,6 +86,20 @@ void ExpectSpansTheObject(const frame::unique_hrgn& region) {
     EXPECT_EQ(box.top, 0);
     EXPECT_EQ(box.right, 200);
     EXPECT_EQ(box.bottom, 100);
+}
+
+void ExpectBox(const frame::unique_hrgn& region, int width, int height) {
+    ASSERT_TRUE(region);
+    RECT box{};
+    GetRgnBox(region.get(), &box);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.top, 0);
+    EXPECT_EQ(box.right, width);
+    EXPECT_EQ(box.bottom, height);
+}
+
+uint32_t PixelAt(const std::vector<uint32_t>& pixels, int width, int x, int y) {
+    return pixels[static_cast<size_t>(y * width + x)];
 }
 
 TEST_F(OrvisaTest, TheDllExportsExactlyTheFiveEntryPointsAndCarriesTheManifest) {
@@ -164,8 +182,192 @@ TEST_F(OrvisaTest, SmoothCornersCutTheRegionToARoundedRectangle) {
         EXPECT_TRUE(InRegion(region, at.x, at.y)) << at.x << "," << at.y;
     }
     ExpectSpansTheObject(region);
-    // Smoothing alone installs no window procedure.
-    EXPECT_EQ(Procedure(button), Procedure(Button()));
+}
+
+// A radius past half the smaller side gives the pill of half that side, in the region and
+// in the border alike, never arcs that cross (a lens, a bow tie, spikes past the object).
+TEST_F(OrvisaTest, ARadiusPastHalfTheSmallerSideGivesAPill) {
+    const PanelClass panels;
+    HWND smooth = panels.Create(host.MainWindow(), 20, 20, 140, 80);
+    HWND bordered = panels.Create(host.MainWindow(), 200, 20, 140, 80);
+    ASSERT_EQ(Smooth(smooth, L"40"), 1);
+    const frame::unique_hrgn pill = WindowRegion(smooth);
+    ASSERT_TRUE(pill);
+    RECT box{};
+    GetRgnBox(pill.get(), &box);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.top, 0);
+    EXPECT_EQ(box.right, 140);
+    EXPECT_EQ(box.bottom, 80);
+    for (const POINT& at : {POINT{70, 0}, POINT{70, 79}, POINT{0, 40}, POINT{139, 40},
+                            POINT{20, 20}, POINT{119, 59}}) {
+        EXPECT_TRUE(InRegion(pill, at.x, at.y)) << at.x << "," << at.y;
+    }
+    for (const POINT& at : {POINT{0, 0}, POINT{139, 0}, POINT{0, 79}, POINT{139, 79}, POINT{10, 10},
+                            POINT{129, 69}}) {
+        EXPECT_FALSE(InRegion(pill, at.x, at.y)) << at.x << "," << at.y;
+    }
+    ASSERT_EQ(Border(bordered, L"40", L"6", L"255,0,0"), 1);
+    const std::vector<uint32_t> pillBorder = ShownPixels(bordered);
+
+    for (const wchar_t* radius : {L"60", L"75", L"100", L"200", L"2147483647"}) {
+        SCOPED_TRACE(testing::Message() << "radius " << radius);
+        ASSERT_EQ(Smooth(smooth, radius), 1);
+        EXPECT_TRUE(EqualRgn(WindowRegion(smooth).get(), pill.get()));
+        ASSERT_EQ(Border(bordered, radius, L"6", L"255,0,0"), 1);
+        EXPECT_TRUE(ShownPixels(bordered) == pillBorder) << "the border differs from the pill's";
+    }
+}
+
+// The border's pixels in one row or column, from one side inward, until the first that is not
+// the border's colour.
+int ColourRun(const std::vector<uint32_t>& pixels, int width, int x, int y, int dx, int dy,
+              uint32_t colour) {
+    int run = 0;
+    while (x >= 0 && y >= 0 && x < width && pixels[static_cast<size_t>(y * width + x)] == colour) {
+        ++run;
+        x += dx;
+        y += dy;
+    }
+    return run;
+}
+
+// Whether the pixels from (x, y) on, `length` steps of (dx, dy), are all of the colour.
+bool Unbroken(const std::vector<uint32_t>& pixels, int width, int x, int y, int dx, int dy,
+              int length, uint32_t colour) {
+    for (int step = 0; step < length; ++step, x += dx, y += dy) {
+        if (pixels[static_cast<size_t>(y * width + x)] != colour) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The border shows as many pixels inside the right and bottom sides as inside the left and
+// top ones (the rasteriser's own width for the pen), and even the thinnest runs unbroken
+// along all four sides. Measured where the sides are straight: a pill's ends are all arc.
+TEST_F(OrvisaTest, TheBorderShowsTheSameWidthOnEverySide) {
+    const PanelClass panels;
+    constexpr uint32_t kRedPixel = 0x00FF0000;
+    struct Shape {
+        int width;
+        int height;
+        int radius;
+    };
+    for (const Shape& shape :
+         {Shape{200, 100, 20}, Shape{141, 81, 1}, Shape{140, 80, 40}, Shape{61, 120, 200}}) {
+        const int w = shape.width;
+        const int h = shape.height;
+        const int diameter = std::min({2 * shape.radius, w, h});
+        const int corner = diameter / 2;
+        const bool straightRows = w - diameter > 0;
+        const bool straightColumns = h - diameter > 0;
+        // The straight part of each side, less a pixel at each end, where the arcs join it.
+        const SIZE straight{w - diameter - 2, h - diameter - 2};
+        HWND object = panels.Create(host.MainWindow(), 20, 20, w, h);
+        for (int width : {1, 2, 3, 4, 5, 10, 11, 20}) {
+            SCOPED_TRACE(testing::Message()
+                         << w << "x" << h << " radius " << shape.radius << " width " << width);
+            ASSERT_EQ(Border(object, std::to_wstring(shape.radius).c_str(),
+                             std::to_wstring(width).c_str(), L"255,0,0"),
+                      1);
+            const std::vector<uint32_t> pixels = ShownPixels(object);
+            if (straightRows) {
+                const int top = ColourRun(pixels, w, w / 2, 0, 0, 1, kRedPixel);
+                EXPECT_GT(top, 0);
+                EXPECT_EQ(ColourRun(pixels, w, w / 2, h - 1, 0, -1, kRedPixel), top) << "bottom";
+                EXPECT_TRUE(Unbroken(pixels, w, corner + 1, 0, 1, 0, straight.cx, kRedPixel));
+                EXPECT_TRUE(Unbroken(pixels, w, corner + 1, h - 1, 1, 0, straight.cx, kRedPixel))
+                    << "bottom";
+            }
+            if (straightColumns) {
+                const int left = ColourRun(pixels, w, 0, h / 2, 1, 0, kRedPixel);
+                EXPECT_GT(left, 0);
+                EXPECT_EQ(ColourRun(pixels, w, w - 1, h / 2, -1, 0, kRedPixel), left) << "right";
+                EXPECT_TRUE(Unbroken(pixels, w, 0, corner + 1, 0, 1, straight.cy, kRedPixel));
+                EXPECT_TRUE(Unbroken(pixels, w, w - 1, corner + 1, 0, 1, straight.cy, kRedPixel))
+                    << "right";
+            }
+            if (straightRows && straightColumns) {
+                EXPECT_EQ(ColourRun(pixels, w, 0, h / 2, 1, 0, kRedPixel),
+                          ColourRun(pixels, w, w / 2, 0, 0, 1, kRedPixel))
+                    << "left and top";
+            }
+        }
+        DestroyWindow(object);
+    }
+}
+
+// An object that grows (tamblor or the host resizing it) gets the region of its new size, and
+// its border runs along its new edges; one that only moves keeps its region.
+TEST_F(OrvisaTest, TheRegionFollowsTheObjectsSize) {
+    const PanelClass panels;
+    HWND smooth = panels.Create(host.MainWindow(), 10, 10, 100, 50);
+    HWND bordered = panels.Create(host.MainWindow(), 10, 150, 100, 50);
+    ASSERT_EQ(Smooth(smooth, L"10"), 1);
+    ASSERT_EQ(Border(bordered, L"10", L"4", L"255,0,0"), 1);
+    for (HWND object : {smooth, bordered}) {
+        SetWindowPos(object, nullptr, 0, 0, 200, 100, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        host.PumpMessages();
+        const frame::unique_hrgn region = WindowRegion(object);
+        ExpectBox(region, 200, 100);
+        for (const POINT& at : {POINT{199, 50}, POINT{100, 99}, POINT{150, 75}}) {
+            EXPECT_TRUE(InRegion(region, at.x, at.y)) << at.x << "," << at.y;
+        }
+        EXPECT_FALSE(InRegion(region, 199, 99));
+    }
+    constexpr uint32_t kRedPixel = 0x00FF0000;
+    const std::vector<uint32_t> pixels = ShownPixels(bordered);
+    const int left = ColourRun(pixels, 200, 0, 50, 1, 0, kRedPixel);
+    EXPECT_EQ(left, 2); // a 4-pixel pen, half of it inside
+    EXPECT_EQ(ColourRun(pixels, 200, 199, 50, -1, 0, kRedPixel), left);
+    EXPECT_EQ(ColourRun(pixels, 200, 100, 0, 0, 1, kRedPixel), left);
+    EXPECT_EQ(ColourRun(pixels, 200, 100, 99, 0, -1, kRedPixel), left);
+    EXPECT_EQ(PixelAt(pixels, 200, 98, 25), 0x00FFFFFFu) << "the old right edge is gone";
+
+    // Moved, not resized: the region is the one it had.
+    const frame::unique_hrgn before = WindowRegion(smooth);
+    SetWindowPos(smooth, nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(EqualRgn(WindowRegion(smooth).get(), before.get()));
+
+    // Undone, it is rectangular at every size.
+    EXPECT_EQ(Undo(smooth), 1);
+    SetWindowPos(smooth, nullptr, 0, 0, 120, 60, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_FALSE(WindowRegion(smooth));
+}
+
+// The region covers the whole window rectangle: an object with a frame of its own keeps all
+// of it, its right and bottom edges as well as its top and left ones.
+TEST_F(OrvisaTest, AFramedObjectKeepsItsFrame) {
+    const PanelClass panels;
+    struct Frame {
+        const char* name;
+        DWORD style;
+        DWORD exStyle;
+    };
+    for (const Frame& kind :
+         {Frame{"border", WS_BORDER, 0}, Frame{"client edge", 0, WS_EX_CLIENTEDGE},
+          Frame{"scroll bar", WS_VSCROLL, 0}}) {
+        SCOPED_TRACE(kind.name);
+        HWND framed = panels.Create(host.MainWindow(), 20, 20, 200, 100, kind.style, kind.exStyle);
+        RECT rect{};
+        GetWindowRect(framed, &rect);
+        const int width = rect.right - rect.left;
+        const int height = rect.bottom - rect.top;
+        const std::vector<uint32_t> square = ShownPixels(framed);
+        ASSERT_EQ(Smooth(framed, L"20"), 1);
+        const frame::unique_hrgn region = WindowRegion(framed);
+        ExpectBox(region, width, height);
+        EXPECT_FALSE(InRegion(region, 0, 0));
+        EXPECT_FALSE(InRegion(region, width - 1, height - 1));
+        const std::vector<uint32_t> rounded = ShownPixels(framed);
+        for (const POINT& at : {POINT{width - 1, height / 2}, POINT{width / 2, height - 1},
+                                POINT{0, height / 2}, POINT{width / 2, 0}}) {
+            EXPECT_EQ(PixelAt(rounded, width, at.x, at.y), PixelAt(square, width, at.x, at.y))
+                << "the frame at " << at.x << "," << at.y;
+        }
+        DestroyWindow(framed);
+    }
 }
 
 // Counts orvisa's rectangular regions, passing each call on to the system.
@@ -200,7 +402,9 @@ TEST_F(OrvisaTest, RadiusZeroOrBelowGivesTheWholeRectangle) {
     EXPECT_EQ(GetWindowRgn(button, region.get()), SIMPLEREGION);
 }
 
-TEST_F(OrvisaTest, HandlesThatAreNotWindowsFailAtTheClientRectangle) {
+// The smooth and border actions find out at the client rectangle; undo has nothing to
+// restore and says so, as for window 0.
+TEST_F(OrvisaTest, HandlesThatAreNotWindowsFail) {
     HWND gone = Button();
     DestroyWindow(gone);
     for (const std::wstring& handle : {HandleText(gone), std::wstring(L"123456789")}) {
@@ -212,8 +416,8 @@ TEST_F(OrvisaTest, HandlesThatAreNotWindowsFailAtTheClientRectangle) {
         EXPECT_EQ(Status(), L"Failed to get client rect");
         ParamBlock undo{handle};
         host.ClearLog();
-        EXPECT_EQ(host.Exec(3, undo), 1);
-        EXPECT_EQ(host.VariableLog(), (Log{{kStatus, L"OK"}}));
+        EXPECT_EQ(host.Exec(3, undo), 0);
+        EXPECT_EQ(host.VariableLog(), (Log{{kStatus, L"Invalid window handle"}}));
     }
 }
 
@@ -229,6 +433,10 @@ int WINAPI RefuseRegion(HWND, HRGN, BOOL) {
 TEST_F(OrvisaTest, ARefusedRegionIsReportedAsAFailedRegionAndInstallsNoBorder) {
     HWND button = Button();
     const LONG_PTR original = Procedure(button);
+    // Before the first action, so that the GDI+ functions are counted too; the region GDI+
+    // makes, and the rectangle of radius 0, stay orvisa's to delete when they are refused.
+    std::optional<standin::GdiObjectCount> count(std::in_place, host.Module());
+    ASSERT_TRUE(count->Active());
     {
         const standin::ImportPatch refuse(host.Module(), "user32.dll", "SetWindowRgn",
                                           reinterpret_cast<void*>(&RefuseRegion));
@@ -240,8 +448,16 @@ TEST_F(OrvisaTest, ARefusedRegionIsReportedAsAFailedRegionAndInstallsNoBorder) {
         host.ClearLog();
         EXPECT_EQ(Border(button, L"20", L"10", L"255,0,0"), 0);
         EXPECT_EQ(host.VariableLog(), (Log{{kStatus, L"Failed to create region"}}));
-        EXPECT_EQ(refusedRegions, 2);
+        EXPECT_EQ(Smooth(button, L"0"), 0);
+        EXPECT_EQ(refusedRegions, 3);
     }
+    EXPECT_GE(count->Created(), 3u);
+    EXPECT_EQ(count->Live(), 0u) << "a refused region was left behind";
+    // A region the window took is the window's, not one left behind.
+    ASSERT_EQ(Smooth(button, L"20"), 1);
+    EXPECT_EQ(count->Live(), 0u);
+    ASSERT_EQ(Undo(button), 1);
+    count.reset();
     EXPECT_EQ(Procedure(button), original);
     ExpectNoBorder(button, kRed);
     EXPECT_FALSE(WindowRegion(button));
@@ -319,16 +535,27 @@ TEST_F(OrvisaTest, ASecondBorderUpdatesTheRecordWithoutInstallingAgain) {
     SetWindowTextW(button, L"Still alive");
 }
 
-TEST_F(OrvisaTest, SmoothingABorderedObjectKeepsTheBorderRadius) {
-    HWND button = Button();
-    ASSERT_EQ(Border(button, L"20", L"10", L"255,0,0"), 1);
-    ASSERT_EQ(Smooth(button, L"0"), 1);
-    const frame::unique_hrgn region = WindowRegion(button);
-    ASSERT_TRUE(region);
-    EXPECT_TRUE(InRegion(region, 0, 0)); // the corner is back in the region
-    // The border still follows the record's radius 20: the corner pixel is not on it.
-    EXPECT_NE(PaintedPixel(button, 1, 1), kRed);
-    EXPECT_EQ(PixelNow(button, 100, 2), kRed);
+// Rounding a bordered object again takes its border along: the border follows the new
+// radius, as one made with it would, instead of being cut at every corner.
+TEST_F(OrvisaTest, SmoothingABorderedObjectGivesItsBorderTheNewRadius) {
+    const PanelClass panels;
+    HWND object = panels.Create(host.MainWindow(), 20, 20, 200, 100);
+    HWND reference = panels.Create(host.MainWindow(), 20, 140, 200, 100);
+    ASSERT_EQ(Border(object, L"20", L"6", L"255,0,0"), 1);
+    for (const wchar_t* radius : {L"40", L"5", L"0", L"20"}) {
+        SCOPED_TRACE(testing::Message() << "radius " << radius);
+        host.ClearLog();
+        ASSERT_EQ(Smooth(object, radius), 1);
+        EXPECT_EQ(host.VariableLog(), (Log{{kStatus, L"OK"}}));
+        ASSERT_EQ(Border(reference, radius, L"6", L"255,0,0"), 1);
+        EXPECT_TRUE(EqualRgn(WindowRegion(object).get(), WindowRegion(reference).get()));
+        EXPECT_TRUE(ShownPixels(object) == ShownPixels(reference))
+            << "the border does not follow the new radius";
+    }
+    // Still the same border: its width and colour are kept, and undo restores it once.
+    EXPECT_EQ(Undo(object), 1);
+    EXPECT_FALSE(WindowRegion(object));
+    EXPECT_NE(PaintedPixel(object, 100, 1), kRed);
 }
 
 TEST_F(OrvisaTest, UndoRestoresProcedureAndShapeAtOnce) {
@@ -362,7 +589,6 @@ TEST_F(OrvisaTest, MessageTwoRestoresEveryBorderedObjectButNotSmoothOnes) {
     HWND smooth = host.CreateChild(20, 140, 200, 100, L"STATIC", L"Smooth");
     const LONG_PTR firstProcedure = Procedure(first);
     const LONG_PTR secondProcedure = Procedure(second);
-    const LONG_PTR smoothProcedure = Procedure(smooth);
     ASSERT_EQ(Border(first, L"20", L"10", L"255,0,0"), 1);
     ASSERT_EQ(Border(second, L"5", L"10", L"0,0,255"), 1);
     ASSERT_EQ(Smooth(smooth, L"20"), 1);
@@ -377,10 +603,12 @@ TEST_F(OrvisaTest, MessageTwoRestoresEveryBorderedObjectButNotSmoothOnes) {
     EXPECT_FALSE(WindowRegion(second));
     EXPECT_NE(PixelNow(first, 100, 2), kRed);
     EXPECT_NE(PixelNow(second, 100, 2), kBlue);
-    EXPECT_EQ(Procedure(smooth), smoothProcedure);
     const frame::unique_hrgn kept = WindowRegion(smooth);
     ASSERT_TRUE(kept);
     EXPECT_FALSE(InRegion(kept, 1, 1));
+    // It keeps following its size, too.
+    SetWindowPos(smooth, nullptr, 0, 0, 300, 120, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ExpectBox(WindowRegion(smooth), 300, 120);
 
     // The records are gone: a new border installs again, and undo restores it again.
     ASSERT_EQ(Border(first, L"20", L"10", L"0,0,255"), 1);
@@ -455,7 +683,6 @@ TEST_F(OrvisaTest, AWindowThatGetsTheHandleOfADestroyedBorderedOneIsANewWindow) 
     // Message 2 must not take the label for the bordered button.
     ASSERT_EQ(Smooth(label, L"20"), 1);
     host.Message(2);
-    EXPECT_EQ(Procedure(label), labelProcedure);
     EXPECT_TRUE(WindowRegion(label));
 
     EXPECT_EQ(Border(label, L"20", L"10", L"0,0,255"), 1);

@@ -48,6 +48,32 @@ protected:
     }
 };
 
+double MillisecondsSince(const LARGE_INTEGER& start) {
+    LARGE_INTEGER now{};
+    LARGE_INTEGER frequency{};
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) /
+           static_cast<double>(frequency.QuadPart);
+}
+
+// Runs the host's message loop until the variable has the value or `limitMs` have passed
+// since `start`; true when it has the value.
+bool PumpUntil(Host& host, const wchar_t* name, const std::wstring& value,
+               const LARGE_INTEGER& start, double limitMs) {
+    for (;;) {
+        host.PumpMessages();
+        if (host.Variable(name) == value) {
+            return true;
+        }
+        const double left = limitMs - MillisecondsSince(start);
+        if (left <= 0) {
+            return false;
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left) + 1, QS_ALLINPUT);
+    }
+}
+
 void ExpectPlacement(const RECT& rect, int x, int y, int width, int height) {
     EXPECT_EQ(rect.left, x);
     EXPECT_EQ(rect.top, y);
@@ -95,8 +121,12 @@ TEST_F(TamblorTest, FollowsARealResizeOfTheMainWindow) {
     EXPECT_TRUE(host.VariableLog().empty());
 
     EXPECT_EQ(host.ExecNull(1), 1);
-    EXPECT_EQ(host.VariableLog(),
-              (Log{{L"[OriginalWidth]", L"800"}, {L"[OriginalHeight]", L"600"}}));
+    EXPECT_EQ(host.VariableLog(), (Log{{L"[OriginalWidth]", L"800"},
+                                       {L"[OriginalHeight]", L"600"},
+                                       {L"[ScaleX]", L"1.0000"},
+                                       {L"[ScaleY]", L"1.0000"},
+                                       {L"[CurrentWidth]", L"800"},
+                                       {L"[CurrentHeight]", L"600"}}));
     host.ClearLog();
 
     ResizeAndReport(800, 600); // unchanged
@@ -111,18 +141,71 @@ TEST_F(TamblorTest, FollowsARealResizeOfTheMainWindow) {
     EXPECT_FALSE(host.Variable(L"[LastError]").has_value());
 }
 
-TEST_F(TamblorTest, ANestedSizeMessageWhileBusyIsDropped) {
+TEST_F(TamblorTest, ANestedSizeMessageWhileBusyIsDroppedAndLandsSoonAfter) {
     StartMonitoring();
     int nested = 0;
+    LARGE_INTEGER dropped{};
     host.onSetVariable = [&](const VariableWrite& write) {
         if (write.name == L"[ScaleX]" && nested++ == 0) {
             host.SetClientSize(640, 480);
+            QueryPerformanceCounter(&dropped);
             host.Message(5); // busy: dropped
         }
     };
     ResizeAndReport(1000, 450);
     EXPECT_EQ(host.Variable(L"[CurrentWidth]"), L"1000");
     EXPECT_EQ(host.VariableLog().size(), 5u);
+    EXPECT_TRUE(PumpUntil(host, L"[CurrentWidth]", L"640", dropped, 50));
+    EXPECT_EQ(host.Variable(L"[CurrentHeight]"), L"480");
+    EXPECT_EQ(host.VariableLog().size(), 10u);
+}
+
+// A drag: size messages come faster than the time limit lets changes through, and none
+// follows the last one. Its size lands all the same, within 50 ms of its message.
+TEST_F(TamblorTest, TheLastSizeOfADragLandsWithoutAFurtherSizeMessage) {
+    StartMonitoring();
+    int width = 800;
+    LARGE_INTEGER lastMessage{};
+    bool dropped = false;
+    for (int step = 0; step < 40 && !dropped; ++step) {
+        width += 7;
+        host.SetClientSize(width, 600);
+        QueryPerformanceCounter(&lastMessage);
+        host.Message(5);
+        dropped = host.Variable(L"[CurrentWidth]") != std::to_wstring(width);
+    }
+    ASSERT_TRUE(dropped) << "every change was let through: no drag to finish";
+    EXPECT_TRUE(PumpUntil(host, L"[CurrentWidth]", std::to_wstring(width), lastMessage, 50))
+        << MillisecondsSince(lastMessage) << " ms after the last size message, the page is "
+        << host.Variable(L"[CurrentWidth]").value_or(L"?") << " wide instead of " << width;
+    EXPECT_EQ(host.VariableLog().back(), (VariableWrite{L"[WindowResized]", L"True"}));
+
+    // Taken over once: nothing more comes.
+    host.ClearLog();
+    Sleep(40);
+    host.PumpMessages();
+    EXPECT_TRUE(host.VariableLog().empty());
+}
+
+TEST_F(TamblorTest, UnloadingCancelsAPendingRetry) {
+    StartMonitoring();
+    bool nested = false;
+    host.onSetVariable = [&](const VariableWrite& write) {
+        if (write.name == L"[ScaleX]" && !nested) {
+            nested = true;
+            host.SetClientSize(640, 480);
+            host.Message(5); // busy: dropped, and its retry pending
+        }
+    };
+    ResizeAndReport(1000, 450);
+    host.onSetVariable = nullptr;
+    ASSERT_EQ(host.Variable(L"[CurrentWidth]"), L"1000");
+    host.Unload();
+    EXPECT_EQ(FindWindowExW(HWND_MESSAGE, nullptr, L"TamblorResizeRetry", nullptr), nullptr);
+    // A timer left behind would now run code that is gone.
+    Sleep(40);
+    host.PumpMessages();
+    EXPECT_EQ(host.Variable(L"[CurrentWidth]"), L"1000");
 }
 
 TEST_F(TamblorTest, MessageEightClearsTheBusyFlagSoANestedChangeIsTakenOver) {
@@ -211,6 +294,44 @@ TEST_F(TamblorTest, GetObjectBoundsPublishesClientPositionAndSize) {
     EXPECT_EQ(host.VariableLog()[3].name, L"[_Height]");
 }
 
+// An object inside a container (a panel, a group box) is given and placed in its
+// container's coordinates: at scale 1.0 it stays where it is.
+TEST_F(TamblorTest, NestedObjectsKeepTheirPlaceInTheirContainer) {
+    StartMonitoring();
+    HWND panel = host.CreateChild(100, 50, 300, 200, L"STATIC");
+    HWND nested = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE, 10, 10, 80, 30, panel,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(nested, nullptr);
+    ParamBlock bounds{HandleText(nested), L"N"};
+    ASSERT_EQ(host.Exec(2, bounds), 1);
+    EXPECT_EQ(
+        host.VariableLog(),
+        (Log{{L"[N_X]", L"10"}, {L"[N_Y]", L"10"}, {L"[N_Width]", L"80"}, {L"[N_Height]", L"30"}}));
+    for (int id : {3, 4}) {
+        ParamBlock parameters{
+            HandleText(nested),           *host.Variable(L"[N_X]"),      *host.Variable(L"[N_Y]"),
+            *host.Variable(L"[N_Width]"), *host.Variable(L"[N_Height]"), L""};
+        EXPECT_EQ(host.Exec(id, parameters), 1);
+        RECT rect{};
+        GetWindowRect(nested, &rect);
+        MapWindowPoints(HWND_DESKTOP, panel, reinterpret_cast<POINT*>(&rect), 2);
+        ExpectPlacement(rect, 10, 10, 80, 30);
+    }
+
+    // A window that is no child is placed in screen coordinates; its bounds stay in the main
+    // window's client area, as before.
+    HWND popup = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 300, 200, 50, 40,
+                                 host.MainWindow(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(popup, nullptr);
+    POINT origin{0, 0};
+    ClientToScreen(host.MainWindow(), &origin);
+    ParamBlock popupBounds{HandleText(popup), L"P"};
+    ASSERT_EQ(host.Exec(2, popupBounds), 1);
+    EXPECT_EQ(host.Variable(L"[P_X]"), std::to_wstring(300 - origin.x));
+    EXPECT_EQ(host.Variable(L"[P_Y]"), std::to_wstring(200 - origin.y));
+    DestroyWindow(popup);
+}
+
 TEST_F(TamblorTest, GetObjectBoundsWithoutTheHostWindowReportsScreenPosition) {
     host.Register();
     HWND button = host.CreateChild(15, 10, 100, 50);
@@ -284,42 +405,31 @@ TEST_F(TamblorTest, ScaleAndRepositionFollowTheAnchorTable) {
     EXPECT_FALSE(host.Variable(L"[LastError]").has_value());
 }
 
-// Recording the original size again after a resize keeps the scale factors, so the page is
-// 1000 by 450 both originally and now while x and y still scale by 1.25 and 0.75: every
-// anchor that measures from the far edges lands elsewhere than top-left.
-TEST_F(TamblorTest, AnchorsMeasureFromTheCurrentPageWhenItDiffersFromTheScaledOriginal) {
+// Recording the original size again after a resize makes the page as large as its original:
+// the scale factors are 1.0 again, and every anchor puts the object at the bounds it is given.
+TEST_F(TamblorTest, RecordingTheOriginalSizeAgainResetsTheScale) {
+    host.SetClientSize(600, 450);
     StartMonitoring();
-    ResizeAndReport(1000, 450);
+    ResizeAndReport(1200, 900);
+    ASSERT_EQ(host.Variable(L"[ScaleX]"), L"2.0000");
+    host.ClearLog();
     ASSERT_EQ(host.ExecNull(1), 1);
-    EXPECT_EQ(host.Variable(L"[OriginalWidth]"), L"1000");
-    EXPECT_EQ(host.Variable(L"[ScaleX]"), L"1.2500"); // not rewritten
+    EXPECT_EQ(host.VariableLog(), (Log{{L"[OriginalWidth]", L"1200"},
+                                       {L"[OriginalHeight]", L"900"},
+                                       {L"[ScaleX]", L"1.0000"},
+                                       {L"[ScaleY]", L"1.0000"},
+                                       {L"[CurrentWidth]", L"1200"},
+                                       {L"[CurrentHeight]", L"900"}}));
     HWND object = host.CreateChild(0, 0, 10, 10);
-    struct Case {
-        const wchar_t* anchor;
-        int scaleX, scaleY;           // ScaleObject: size 102 by 30
-        int repositionX, repositionY; // RepositionObject: size 82 by 40
-    };
-    // Bounds 202, 100, 82, 40: x * 1.25 = 252.5 rounds to 252, the width 102.5 to 102.
-    const Case cases[] = {
-        {L"", 252, 75, 252, 75},
-        {L"Top", 253, 75, 263, 75},
-        {L"bottom", 253, 188, 263, 178},
-        {L"TopRight", 2, 75, 23, 75},
-        {L"bottomLeft", 252, 188, 252, 178},
-        {L"BOTTOMRIGHT", 2, 188, 23, 178},
-        {L" top", 252, 75, 252, 75}, // no trimming: top-left
-    };
-    for (const Case& c : cases) {
-        ParamBlock parameters{HandleText(object), L"202", L"100", L"82", L"40", c.anchor};
+    for (const wchar_t* anchor :
+         {L"", L"Top", L"bottom", L"TopRight", L"bottomLeft", L"BOTTOMRIGHT", L" top"}) {
+        SCOPED_TRACE(anchor);
+        ParamBlock parameters{HandleText(object), L"20", L"20", L"100", L"40", anchor};
         EXPECT_EQ(host.Exec(3, parameters), 1);
-        {
-            SCOPED_TRACE(c.anchor);
-            ExpectPlacement(Placement(object), c.scaleX, c.scaleY, 102, 30);
-        }
-        SetWindowPos(object, nullptr, 0, 0, 82, 40, SWP_NOZORDER | SWP_NOACTIVATE);
+        ExpectPlacement(Placement(object), 20, 20, 100, 40);
+        SetWindowPos(object, nullptr, 0, 0, 10, 10, SWP_NOZORDER | SWP_NOACTIVATE);
         EXPECT_EQ(host.Exec(4, parameters), 1);
-        SCOPED_TRACE(c.anchor);
-        ExpectPlacement(Placement(object), c.repositionX, c.repositionY, 82, 40);
+        ExpectPlacement(Placement(object), 20, 20, 10, 10);
     }
 }
 
@@ -335,7 +445,9 @@ TEST_F(TamblorTest, ObjectsStayPutUntilAnOriginalSizeIsRecorded) {
     ASSERT_EQ(host.ExecNull(1), 1);
     EXPECT_EQ(host.Exec(3, parameters), 1);
     ExpectPlacement(Placement(object), 15, 10, 100, 50);
-    EXPECT_TRUE(host.VariableLog().size() == 2u); // only the original size
+    // Only what the original size publishes.
+    EXPECT_EQ(host.VariableLog().size(), 6u);
+    EXPECT_EQ(host.VariableLog().back().name, L"[CurrentHeight]");
 }
 
 TEST_F(TamblorTest, ScaleAndRepositionRejectHandlesThatAreNotWindows) {

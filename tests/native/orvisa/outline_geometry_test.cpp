@@ -35,8 +35,39 @@ TEST(RegionOutline, PlacesTheCornerSquaresInsideTheClientArea) {
     EXPECT_EQ(Squares(RegionOutline(200, 100, 20)), SquaresAt(0, 0, 160, 60, 40));
     // Radius 0: degenerate arcs at the four corners, a plain rectangle.
     EXPECT_EQ(Squares(RegionOutline(200, 100, 0)), SquaresAt(0, 0, 200, 100, 0));
-    // Radius larger than half the area: not limited.
-    EXPECT_EQ(RegionOutline(30, 20, 25), (RoundedOutline{0, 0, 50, -20, -30}));
+    // A radius past half the smaller side: a pill.
+    EXPECT_EQ(RegionOutline(30, 20, 25), (RoundedOutline{0, 0, 20, 10, 0}));
+    EXPECT_EQ(RegionOutline(20, 30, 11), (RoundedOutline{0, 0, 20, 0, 10}));
+}
+
+TEST(CornerDiameter, StopsAtTheSmallerSide) {
+    struct Case {
+        int32_t width;
+        int32_t height;
+        int32_t radius;
+        int32_t diameter;
+    };
+    const int32_t big = std::numeric_limits<int32_t>::max();
+    const Case cases[] = {
+        {140, 80, 20, 40},
+        {140, 80, 40, 80},
+        {140, 80, 41, 80},
+        {140, 80, 60, 80},
+        {140, 80, 75, 80},
+        {140, 80, 200, 80},
+        {81, 140, 41, 81},
+        {140, 80, big, 80},
+        {big, big, big, big},
+        {0, 80, 20, 0},
+        {-5, 80, 20, 0}, // no area: nothing to round
+        {140, 80, 0, 0},
+        {140, 80, -5, -10},                 // as they were: the caller's rectangle
+        {140, 80, -1073741825, 2147483646}, // wrapped as 32-bit arithmetic would
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CornerDiameter(c.width, c.height, c.radius), c.diameter)
+            << c.width << "x" << c.height << " radius " << c.radius;
+    }
 }
 
 struct BorderCase {
@@ -44,20 +75,38 @@ struct BorderCase {
     std::array<ArcSquare, 4> squares;
 };
 
-TEST(BorderOutline, GrowsByATenthOfTheBorderWidthAndRoundsHalvesToEven) {
+// The near edges lie round(e) from the top and left sides, e = -(width * 0.05); the far
+// edges as far from the right and bottom sides, one pixel further in for an odd width.
+TEST(BorderOutline, GrowsByATenthOfTheBorderWidthOnEverySideAlike) {
     const BorderCase cases[] = {
         {0, SquaresAt(0, 0, 160, 60, 40)},    // outline of the region itself
-        {10, SquaresAt(0, 0, 160, 60, 41)},   // e = -0.5 -> 0; 159.5 -> 160; 59.5 -> 60
-        {20, SquaresAt(-1, -1, 159, 59, 42)}, // e = -1
-        {30, SquaresAt(-2, -2, 158, 58, 43)}, // e = -1.5 -> -2; 158.5 -> 158
-        {50, SquaresAt(-2, -2, 158, 58, 45)}, // e = -2.5 -> -2; D = 45; 157.5 -> 158
-        {70, SquaresAt(-4, -4, 156, 56, 47)}, // e = -3.5 -> -4; 156.5 -> 156
-        {-10, SquaresAt(0, 0, 160, 60, 39)},  // e = +0.5 -> 0; D = 39; 160.5 -> 160
+        {1, SquaresAt(0, 0, 159, 59, 40)},    // e = -0.05; odd: far edges at 199 and 99
+        {3, SquaresAt(0, 0, 159, 59, 40)},    // D = 40.3 -> 40
+        {10, SquaresAt(0, 0, 159, 59, 41)},   // e = -0.5 -> 0; far edges at 200 and 100
+        {11, SquaresAt(-1, -1, 159, 59, 41)}, // e = -0.55 -> -1; odd: 200 and 100
+        {20, SquaresAt(-1, -1, 159, 59, 42)}, // e = -1: 201 and 101
+        {30, SquaresAt(-2, -2, 159, 59, 43)}, // e = -1.5 -> -2: 202 and 102
+        {50, SquaresAt(-2, -2, 157, 57, 45)}, // e = -2.5 -> -2; D = 45
+        {70, SquaresAt(-4, -4, 157, 57, 47)}, // e = -3.5 -> -4; D = 47
+        {-10, SquaresAt(0, 0, 161, 61, 39)},  // e = +0.5 -> 0; D = 39
+        {-3, SquaresAt(0, 0, 159, 59, 40)},   // e = +0.15; odd
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Squares(BorderOutline(200, 100, 20, c.borderWidth)), c.squares)
             << "border width " << c.borderWidth;
     }
+}
+
+TEST(BorderOutline, APillsArcsMeetWithinTheOutline) {
+    // Radius 40 on 140 by 80: the outline of an odd width is 79 high, of an even one 80.
+    EXPECT_EQ(BorderOutline(140, 80, 40, 3), (RoundedOutline{0, 0, 79, 60, 0}));
+    EXPECT_EQ(BorderOutline(140, 80, 40, 10), (RoundedOutline{0, 0, 80, 60, 0}));
+    EXPECT_EQ(BorderOutline(140, 80, 200, 10), BorderOutline(140, 80, 40, 10));
+    EXPECT_EQ(BorderOutline(80, 140, 40, 20), (RoundedOutline{-1, -1, 82, -1, 59}));
+    // Nothing to draw on: no arcs.
+    EXPECT_EQ(BorderOutline(0, 0, 5, 1).size, 0);
+    // Negative radii are left as they are.
+    EXPECT_EQ(BorderOutline(200, 100, -5, 0), (RoundedOutline{0, 0, -10, 210, 110}));
 }
 
 TEST(BorderOutline, UsesSinglePrecision) {
@@ -68,11 +117,10 @@ TEST(BorderOutline, UsesSinglePrecision) {
     EXPECT_EQ(BorderOutline(200, 100, 0, 20), (RoundedOutline{-1, -1, 2, 199, 99}));
 }
 
-TEST(Outlines, WrapLikeThirtyTwoBitArithmeticForHugeRadii) {
+TEST(Outlines, WrapLikeThirtyTwoBitArithmeticForHugeValues) {
     const int32_t big = std::numeric_limits<int32_t>::max();
-    EXPECT_EQ(RegionOutline(200, 100, big), (RoundedOutline{0, 0, -2, 202, 102}));
-    EXPECT_EQ(RegionOutline(std::numeric_limits<int32_t>::min(), 0, 1).rightArcX,
-              std::numeric_limits<int32_t>::max() - 1);
+    EXPECT_EQ(RegionOutline(200, 100, big), (RoundedOutline{0, 0, 100, 100, 0}));
+    EXPECT_EQ(RegionOutline(big, 0, -1).rightArcX, std::numeric_limits<int32_t>::min() + 1);
     // The grown diameter lies beyond the int32 range: rounded to its upper end.
     EXPECT_EQ(BorderOutline(big, big, big / 2, big).size, std::numeric_limits<int32_t>::max());
 }

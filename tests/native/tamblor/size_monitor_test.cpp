@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@ public:
     int64_t now = 0;
     Writes writes;
     std::function<void(const std::wstring&)> duringPublish;
+    std::optional<int64_t> retryDelay; // the retry asked for and not cancelled since
 
     bool HasHostWindow() override { return hostWindow; }
     ClientSize HostClientSize() override { return client; }
@@ -30,6 +32,8 @@ public:
             duringPublish(std::wstring(name));
         }
     }
+    void RetryAfter(int64_t delayMs) override { retryDelay = delayMs; }
+    void CancelRetry() override { retryDelay.reset(); }
     Writes Take() { return std::exchange(writes, {}); }
 };
 
@@ -46,12 +50,22 @@ protected:
 
     void StartAt800x600() {
         ASSERT_TRUE(monitor.SetOriginalSize(env));
-        EXPECT_EQ(env.Take(),
-                  (Writes{{L"[OriginalWidth]", L"800"}, {L"[OriginalHeight]", L"600"}}));
+        EXPECT_EQ(env.Take(), (Writes{{L"[OriginalWidth]", L"800"},
+                                      {L"[OriginalHeight]", L"600"},
+                                      {L"[ScaleX]", L"1.0000"},
+                                      {L"[ScaleY]", L"1.0000"},
+                                      {L"[CurrentWidth]", L"800"},
+                                      {L"[CurrentHeight]", L"600"}}));
     }
     void ResizeTo(int32_t width, int32_t height, int64_t atMs) {
         env.client = {width, height};
         env.now = atMs;
+        monitor.ProcessResize(env);
+    }
+    // The timer of the retry that was asked for goes off.
+    void RunRetry() {
+        ASSERT_TRUE(env.retryDelay.has_value()) << "no retry is pending";
+        env.now += *std::exchange(env.retryDelay, std::nullopt);
         monitor.ProcessResize(env);
     }
 };
@@ -95,12 +109,54 @@ TEST_F(SizeMonitorTest, TheTimeGateDropsChangesWithinFifteenMilliseconds) {
     EXPECT_EQ(env.Take().front(), (std::pair<std::wstring, std::wstring>{L"[ScaleX]", L"1.3750"}));
 }
 
+// The last size of a drag comes with no size message after it: the retry takes it over once
+// the time limit has passed.
+TEST_F(SizeMonitorTest, ADroppedChangeLandsThroughARetryWhenTheTimeLimitHasPassed) {
+    StartAt800x600();
+    ResizeTo(900, 600, 0);
+    ResizeTo(1000, 600, 5);
+    EXPECT_FALSE(env.retryDelay.has_value());
+    env.Take();
+    struct Case {
+        int64_t droppedAt;
+        int64_t delay;
+    };
+    for (const Case& c : {Case{6, 14}, Case{15, 5}, Case{19, 1}}) {
+        ResizeTo(1100, 600, c.droppedAt);
+        EXPECT_EQ(env.retryDelay, c.delay) << c.droppedAt;
+    }
+    EXPECT_TRUE(env.writes.empty());
+    RunRetry(); // at 20
+    EXPECT_EQ(monitor.State().currentWidth, 1100);
+    EXPECT_EQ(monitor.State().lastUpdateTime, 20);
+    EXPECT_EQ(env.Take()[2], (std::pair<std::wstring, std::wstring>{L"[CurrentWidth]", L"1100"}));
+    EXPECT_FALSE(env.retryDelay.has_value()) << "one shot";
+}
+
+TEST_F(SizeMonitorTest, AnAcceptedChangeCancelsTheRetry) {
+    StartAt800x600();
+    ResizeTo(900, 600, 0);
+    ResizeTo(1000, 600, 5);
+    ResizeTo(1100, 600, 10);
+    ASSERT_TRUE(env.retryDelay.has_value());
+    ResizeTo(1200, 600, 25); // a size message came after all
+    EXPECT_EQ(monitor.State().currentWidth, 1200);
+    EXPECT_FALSE(env.retryDelay.has_value());
+
+    ResizeTo(1300, 600, 30);
+    ASSERT_TRUE(env.retryDelay.has_value());
+    env.client = {1400, 700};
+    ASSERT_TRUE(monitor.SetOriginalSize(env)); // takes the size itself
+    EXPECT_FALSE(env.retryDelay.has_value());
+}
+
 TEST_F(SizeMonitorTest, AClockThatGoesBackwardsStillGates) {
     StartAt800x600();
     ResizeTo(900, 600, 0);
     ResizeTo(1000, 600, 50);
     ResizeTo(1100, 600, 40); // negative difference is less than 15
     EXPECT_EQ(monitor.State().currentWidth, 1000);
+    EXPECT_EQ(env.retryDelay, kMinimumUpdateIntervalMs); // never more than the limit
 }
 
 TEST_F(SizeMonitorTest, ANestedSizeMessageWhileBusyIsDroppedButMovesTheClock) {
@@ -125,6 +181,12 @@ TEST_F(SizeMonitorTest, ANestedSizeMessageWhileBusyIsDroppedButMovesTheClock) {
     ASSERT_EQ(outer.size(), 5u);
     EXPECT_EQ(outer[2].second, L"1100");
     EXPECT_EQ(outer[3].second, L"650");
+    // It lands once the time limit since the clock moved has passed.
+    EXPECT_EQ(env.retryDelay, kMinimumUpdateIntervalMs);
+    env.duringPublish = nullptr;
+    RunRetry();
+    EXPECT_EQ(monitor.State().currentWidth, 1200);
+    EXPECT_EQ(monitor.State().currentHeight, 700);
 }
 
 TEST_F(SizeMonitorTest, MessageEightClearsBusyOnlyOnceMonitoring) {
@@ -172,15 +234,20 @@ TEST_F(SizeMonitorTest, AHalfEmptyOriginalFollowsTheSizeSilently) {
     EXPECT_EQ(monitor.State().scaleX, 1.0);
 }
 
-TEST_F(SizeMonitorTest, RecordingTheOriginalAgainKeepsTheScalesUntilTheNextChange) {
+TEST_F(SizeMonitorTest, RecordingTheOriginalAgainResetsTheScalesAndPublishesThem) {
     StartAt800x600();
     ResizeTo(1000, 450, 0);
     env.Take();
     env.client = {1000, 450};
     ASSERT_TRUE(monitor.SetOriginalSize(env));
-    EXPECT_EQ(env.Take(), (Writes{{L"[OriginalWidth]", L"1000"}, {L"[OriginalHeight]", L"450"}}));
-    EXPECT_EQ(monitor.State().scaleX, 1.25);
-    EXPECT_EQ(monitor.State().scaleY, 0.75);
+    EXPECT_EQ(env.Take(), (Writes{{L"[OriginalWidth]", L"1000"},
+                                  {L"[OriginalHeight]", L"450"},
+                                  {L"[ScaleX]", L"1.0000"},
+                                  {L"[ScaleY]", L"1.0000"},
+                                  {L"[CurrentWidth]", L"1000"},
+                                  {L"[CurrentHeight]", L"450"}}));
+    EXPECT_EQ(monitor.State().scaleX, 1.0);
+    EXPECT_EQ(monitor.State().scaleY, 1.0);
     ResizeTo(500, 900, 100);
     EXPECT_EQ(monitor.State().scaleX, 0.5);
     EXPECT_EQ(monitor.State().scaleY, 2.0);

@@ -59,12 +59,50 @@ struct Dialog {
         }
     }
 
-    // A list entry chosen by the author: the box's selection changes and it tells the dialog.
+    // A list entry chosen by the author, as the Remove Tag box takes it: the box's selection
+    // changes and it tells the dialog.
     void Choose(int id, int index) const {
         HWND box = Control(id);
         SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
         SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
                      reinterpret_cast<LPARAM>(box));
+    }
+    // The part of a box that has the focus while the author types in it: the Font box's edit.
+    HWND KeyboardPart(int id) const {
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof(info);
+        GetComboBoxInfo(Control(id), &info);
+        return info.hwndItem != nullptr ? info.hwndItem : Control(id);
+    }
+    static void Key(HWND control, WPARAM key) {
+        SendMessageW(control, WM_KEYDOWN, key, 1);
+        if (key == VK_RETURN) {
+            SendMessageW(control, WM_CHAR, L'\r', 1);
+        }
+        SendMessageW(control, WM_KEYUP, key, 0xC0000001);
+    }
+    // A list entry picked by the author: the list opens, the entry is selected in it and
+    // Enter takes it; the box reports this as it would a click on the entry.
+    void Pick(int id, int index) const {
+        SendMessageW(Control(id), CB_SHOWDROPDOWN, TRUE, 0);
+        SendMessageW(Control(id), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        Key(KeyboardPart(id), VK_RETURN);
+    }
+    // The same with the mouse: a click on the entry below the first one the open list shows.
+    // The entry clicked.
+    int ClickSecondShownEntry(int id) const {
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof(info);
+        GetComboBoxInfo(Control(id), &info);
+        SendMessageW(Control(id), CB_SHOWDROPDOWN, TRUE, 0);
+        const int index = static_cast<int>(SendMessageW(info.hwndList, LB_GETTOPINDEX, 0, 0)) + 1;
+        RECT item{};
+        SendMessageW(info.hwndList, LB_GETITEMRECT, static_cast<WPARAM>(index),
+                     reinterpret_cast<LPARAM>(&item));
+        const LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+        SendMessageW(info.hwndList, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(info.hwndList, WM_LBUTTONUP, 0, at);
+        return index;
     }
     int Selected(int id) const {
         return static_cast<int>(SendMessageW(Control(id), CB_GETCURSEL, 0, 0));

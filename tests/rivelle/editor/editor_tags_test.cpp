@@ -88,22 +88,63 @@ TEST_F(EditorTagsTest, ColorStartsOnBlackAndWrapsInTheConfirmedColour) {
     });
 }
 
-TEST_F(EditorTagsTest, TheFontBoxWrapsOnAChoiceOrOnceTheTypedTextNamesAFont) {
+// The Font box wraps the selection once per choice the author confirms: a pick from the
+// list, Enter, or leaving the box with another name in it. Typing a name, even one that
+// passes through other names ("Arial" on the way to "Arial Black"), wraps nothing by itself.
+TEST_F(EditorTagsTest, TheFontBoxWrapsOnceOnAConfirmedChoice) {
     WithEditor(L"a word", [](Dialog dialog) {
         dialog.Select(2, 6);
-        HWND typing = FindWindowExW(dialog.Control(layout::kFontBox), nullptr, L"Edit", nullptr);
-        ASSERT_NE(typing, nullptr);
+        HWND typing = dialog.KeyboardPart(layout::kFontBox);
+        ASSERT_NE(typing, dialog.Control(layout::kFontBox));
+        SetFocus(typing);
         SetWindowTextW(typing, L"");
-        Dialog::Type(typing, L"Tim");
-        EXPECT_EQ(dialog.EditorText(), L"a word"); // not an entry yet
-        dialog.Choose(layout::kFontBox, 26);       // "Times New Roman"
-        EXPECT_EQ(dialog.EditorText(), L"a <font=Times New Roman>word</font>");
+        Dialog::Type(typing, L"Arial Black");
+        EXPECT_EQ(dialog.EditorText(), L"a word");
+        Dialog::Key(typing, VK_RETURN);
+        EXPECT_EQ(dialog.EditorText(), L"a <font=Arial Black>word</font>");
         EXPECT_EQ(dialog.SelectedText(), L"word");
+        EXPECT_EQ(GetFocus(), typing);
 
+        // Left with the name it was confirmed with: nothing more.
+        SetFocus(dialog.Editor());
+        EXPECT_EQ(dialog.EditorText(), L"a <font=Arial Black>word</font>");
+
+        // Typed and left: the name counts, as typed, in any case.
+        SetFocus(typing);
         SetWindowTextW(typing, L"");
         Dialog::Type(typing, L"verdana");
-        // The wrapped word stays selected inside its tags, so the next pair goes inside.
-        EXPECT_EQ(dialog.EditorText(), L"a <font=Times New Roman><font=verdana>word</font></font>");
+        SetFocus(dialog.Editor());
+        const std::wstring twice = L"a <font=Arial Black><font=verdana>word</font></font>";
+        EXPECT_EQ(dialog.EditorText(), twice);
+        SetFocus(typing);
+        SetFocus(dialog.Editor());
+        EXPECT_EQ(dialog.EditorText(), twice);
+
+        // A text that names no font is no choice, whatever confirms it.
+        SetFocus(typing);
+        SetWindowTextW(typing, L"");
+        Dialog::Type(typing, L"Tim");
+        Dialog::Key(typing, VK_RETURN);
+        SetFocus(dialog.Editor());
+        EXPECT_EQ(dialog.EditorText(), twice);
+    });
+}
+
+TEST_F(EditorTagsTest, TheFontBoxWrapsInTheEntryPickedFromItsList) {
+    WithEditor(L"a word", [](Dialog dialog) {
+        dialog.Select(2, 6);
+        SetFocus(dialog.KeyboardPart(layout::kFontBox));
+        dialog.Pick(layout::kFontBox, 26); // "Times New Roman"
+        EXPECT_EQ(dialog.EditorText(), L"a <font=Times New Roman>word</font>");
+        EXPECT_EQ(dialog.SelectedText(), L"word");
+        const int clicked = dialog.ClickSecondShownEntry(layout::kFontBox);
+        const std::wstring name(layout::kFontNames[static_cast<size_t>(clicked)]);
+        EXPECT_EQ(dialog.EditorText(),
+                  L"a <font=Times New Roman><font=" + name + L">word</font></font>");
+        // The picks are what the box holds now: leaving it adds nothing.
+        SetFocus(dialog.Editor());
+        EXPECT_EQ(dialog.EditorText(),
+                  L"a <font=Times New Roman><font=" + name + L">word</font></font>");
     });
 }
 
@@ -121,18 +162,45 @@ TEST_F(EditorTagsTest, SelectionsPastTheFirst65536PositionsAreWrappedWhereTheyAr
     });
 }
 
-TEST_F(EditorTagsTest, TheSizeBoxWrapsOncePerChoiceAndPerArrowStep) {
+// The Size box likewise: stepping through the closed list with the arrow keys or by typing a
+// digit changes its choice, which counts once it is confirmed.
+TEST_F(EditorTagsTest, TheSizeBoxWrapsOnceOnAConfirmedChoice) {
     WithEditor(kBefore + L"word", [](Dialog dialog) {
         dialog.Select(kBeforePositions, kBeforePositions + 4);
-        dialog.Choose(layout::kSizeBox, 4); // "16"
-        EXPECT_EQ(dialog.EditorText(), kBefore + L"<size=16>word</size>");
-        dialog.Choose(layout::kSizeBox, 5); // "18"
-        EXPECT_EQ(dialog.EditorText(), kBefore + L"<size=16><size=18>word</size></size>");
-        SendMessageW(dialog.Control(layout::kSizeBox), WM_KEYDOWN, VK_DOWN, 1);
-        SendMessageW(dialog.Control(layout::kSizeBox), WM_KEYDOWN, VK_DOWN, 1);
-        EXPECT_EQ(dialog.EditorText(), kBefore + L"<size=16><size=18><size=20><size=22>word"
-                                                 L"</size></size></size></size>");
+        HWND box = dialog.Control(layout::kSizeBox);
+        SetFocus(box);
+        Dialog::Key(box, VK_DOWN);
+        Dialog::Key(box, VK_DOWN);
+        EXPECT_EQ(dialog.Text(layout::kSizeBox), L"20");
+        EXPECT_EQ(dialog.EditorText(), kBefore + L"word");
+        Dialog::Key(box, VK_RETURN);
+        EXPECT_EQ(dialog.EditorText(), kBefore + L"<size=20>word</size>");
         EXPECT_EQ(dialog.SelectedText(), L"word");
+
+        Dialog::Type(box, L"3"); // "30"
+        EXPECT_EQ(dialog.EditorText(), kBefore + L"<size=20>word</size>");
+        SetFocus(dialog.Editor());
+        EXPECT_EQ(dialog.EditorText(), kBefore + L"<size=20><size=30>word</size></size>");
+
+        SetFocus(box);
+        dialog.Pick(layout::kSizeBox, 0); // "8"
+        EXPECT_EQ(dialog.EditorText(),
+                  kBefore + L"<size=20><size=30><size=8>word</size></size></size>");
+        SetFocus(dialog.Editor());
+        EXPECT_EQ(dialog.EditorText(),
+                  kBefore + L"<size=20><size=30><size=8>word</size></size></size>");
+        EXPECT_EQ(dialog.SelectedText(), L"word");
+    });
+}
+
+// Leaving a box that was never changed wraps nothing.
+TEST_F(EditorTagsTest, PassingThroughTheBoxesWrapsNothing) {
+    WithEditor(L"a word", [](Dialog dialog) {
+        dialog.Select(2, 6);
+        SetFocus(dialog.KeyboardPart(layout::kFontBox));
+        SetFocus(dialog.Control(layout::kSizeBox));
+        SetFocus(dialog.Editor());
+        EXPECT_EQ(dialog.EditorText(), L"a word");
     });
 }
 
@@ -328,8 +396,8 @@ TEST_F(EditorTagsTest, MenuUndoTakesBackEachToolbarStep) {
     const Step steps[] = {
         {"Bold", [](Dialog d) { d.Press(layout::kBoldButton); }},
         {"Strike", [](Dialog d) { d.Press(layout::kStrikeButton); }},
-        {"Size", [](Dialog d) { d.Choose(layout::kSizeBox, 0); }},
-        {"Font", [](Dialog d) { d.Choose(layout::kFontBox, 3); }},
+        {"Size", [](Dialog d) { d.Pick(layout::kSizeBox, 0); }},
+        {"Font", [](Dialog d) { d.Pick(layout::kFontBox, 3); }},
         {"Remove Tag", [](Dialog d) { d.Choose(layout::kRemoveTagBox, 0); }},
         {"Line <br>", [](Dialog d) { d.Press(layout::kLineBreakButton); }},
     };
