@@ -30,7 +30,7 @@ struct Lookup {
 };
 
 // Looked up in this order.
-constexpr std::array<Lookup, 19> kLookups{{
+constexpr std::array<Lookup, 20> kLookups{{
     {"GdiplusStartup", &Assign<&Api::startup>},
     {"GdiplusShutdown", &Assign<&Api::shutdown>},
     {"GdipCreateFromHDC", &Assign<&Api::createFromHdc>},
@@ -39,6 +39,7 @@ constexpr std::array<Lookup, 19> kLookups{{
     {"GdipSetPixelOffsetMode", &Assign<&Api::setPixelOffsetMode>},
     {"GdipCreatePath", &Assign<&Api::createPath>},
     {"GdipAddPathArcI", &Assign<&Api::addPathArcI>},
+    {"GdipAddPathRectangleI", &Assign<&Api::addPathRectangleI>},
     {"GdipClosePathFigure", &Assign<&Api::closePathFigure>},
     {"GdipCreateRegionPath", &Assign<&Api::createRegionPath>},
     {"GdipGetRegionHRgn", &Assign<&Api::getRegionHrgn>},

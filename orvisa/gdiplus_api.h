@@ -40,6 +40,7 @@ using SetGraphicsModeFn = GpStatus(WINAPI*)(GpGraphics* graphics, int mode);
 using CreatePathFn = GpStatus(WINAPI*)(int fillMode, GpPath** path);
 using AddPathArcIFn = GpStatus(WINAPI*)(GpPath* path, INT x, INT y, INT width, INT height,
                                         REAL startAngle, REAL sweepAngle);
+using AddPathRectangleIFn = GpStatus(WINAPI*)(GpPath* path, INT x, INT y, INT width, INT height);
 using ClosePathFigureFn = GpStatus(WINAPI*)(GpPath* path);
 using CreateRegionPathFn = GpStatus(WINAPI*)(GpPath* path, GpRegion** region);
 using GetRegionHrgnFn = GpStatus(WINAPI*)(GpRegion* region, GpGraphics* graphics, HRGN* handle);
@@ -58,6 +59,7 @@ struct Api {
     SetGraphicsModeFn setPixelOffsetMode = nullptr;
     CreatePathFn createPath = nullptr;
     AddPathArcIFn addPathArcI = nullptr;
+    AddPathRectangleIFn addPathRectangleI = nullptr;
     ClosePathFigureFn closePathFigure = nullptr;
     CreateRegionPathFn createRegionPath = nullptr;
     GetRegionHrgnFn getRegionHrgn = nullptr;

@@ -10,12 +10,23 @@ namespace {
 using namespace gdiplus;
 
 // The four corner arcs joined by straight edges, closed; empty when no path can be made.
+// Without arcs (a radius of 0 or below) the outline is its rectangle: GDI+ implementations
+// differ on arcs of no size or a negative one (some leave their points out of the path, so a
+// square border drew nothing at all).
 unique_path RoundedRectPath(const RoundedOutline& outline) noexcept {
     GpPath* raw = nullptr;
     if (Gdip().createPath(kFillModeAlternate, &raw) != kOk || raw == nullptr) {
         return {};
     }
     unique_path path(raw);
+    if (outline.size <= 0) {
+        const int64_t right = int64_t{outline.rightArcX} + outline.size;
+        const int64_t bottom = int64_t{outline.bottomArcY} + outline.size;
+        Gdip().addPathRectangleI(path.get(), outline.left, outline.top,
+                                 static_cast<INT>(right - outline.left),
+                                 static_cast<INT>(bottom - outline.top));
+        return path;
+    }
     for (const CornerArc& arc : CornerArcs(outline)) {
         Gdip().addPathArcI(path.get(), arc.square.x, arc.square.y, arc.square.size, arc.square.size,
                            arc.startAngle, arc.sweepAngle);

@@ -254,11 +254,12 @@ TEST_F(OrvisaTest, TheBorderShowsTheSameWidthOnEverySide) {
         int height;
         int radius;
     };
-    for (const Shape& shape :
-         {Shape{200, 100, 20}, Shape{141, 81, 1}, Shape{140, 80, 40}, Shape{61, 120, 200}}) {
+    for (const Shape& shape : {Shape{200, 100, 20}, Shape{141, 81, 1}, Shape{140, 80, 40},
+                               Shape{61, 120, 200}, Shape{200, 100, 0}, Shape{120, 61, -5}}) {
         const int w = shape.width;
         const int h = shape.height;
-        const int diameter = std::min({2 * shape.radius, w, h});
+        // A radius of 0 or below: a square border.
+        const int diameter = std::max(0, std::min({2 * shape.radius, w, h}));
         const int corner = diameter / 2;
         const bool straightRows = w - diameter > 0;
         const bool straightColumns = h - diameter > 0;
