@@ -7,6 +7,7 @@
 
 #include "render_probe.h"
 #include "surface.h"
+#include "taking_turns.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 
 using rivelle_test::Surface;
+using rivelle_test::TakingTurns;
 
 // Arial as a run of the markup asks for it.
 struct Font {
@@ -673,38 +675,6 @@ TEST_F(RenderMarkupTest, SizesAtTheEndsOfTheRangeDrawWithoutFault) {
 
 // ---- layouts kept between paints ---------------------------------------------------------
 
-// Markup that takes turns in the first `styles` of the styles below, each a font and a colour
-// of its own, between plain words, until it is `size` characters long.
-std::wstring TakingTurns(int styles, size_t size) {
-    static const wchar_t* const kStyles[][2] = {
-        {L"<b>", L"</b>"},
-        {L"<i><color=#CC0000>", L"</color></i>"},
-        {L"<u>", L"</u>"},
-        {L"<s><color=#0000CC>", L"</color></s>"},
-        {L"<size=20>", L"</size>"},
-        {L"<font=Courier New>", L"</font>"},
-        {L"<font=Times New Roman><color=#008800>", L"</color></font>"},
-        {L"<b><i>", L"</i></b>"},
-        {L"<size=12>", L"</size>"},
-        {L"<i><u><color=#884400>", L"</color></u></i>"},
-        {L"<size=24><b>", L"</b></size>"},
-        {L"<font=Courier New><i>", L"</i></font>"},
-    };
-    static const wchar_t* const kWords[] = {L"fjord", L"paint", L"wavy",  L"jiffy", L"line",
-                                            L"Tyrol", L"affix", L"quiet", L"off",   L"glyph"};
-    std::wstring text;
-    for (int i = 0; text.size() < size; ++i) {
-        for (int w = 0; w < 5; ++w) {
-            text += kWords[(i * 3 + w) % 10];
-            text += L' ';
-        }
-        const auto& style = kStyles[i % styles];
-        text += std::wstring(style[0]) + kWords[i % 10] + L" " + kWords[(i + 4) % 10] + style[1];
-        text += L' ';
-    }
-    return text;
-}
-
 // Stripes under the text, so that drawing over what is there is compared too.
 void Stripes(Surface& surface) {
     for (int y = 0; y < surface.height(); y += 16) {
@@ -925,7 +895,7 @@ TEST_F(RenderMarkupTest, AKeptLayoutHoldsNoGdiObjectBetweenPaints) {
     // A repaint of 13 fonts (12 styles and the plain text's) makes a context and its bitmap
     // for each of them, once, and nothing else stays.
     constexpr size_t kHolding = 26;
-    for (const std::wstring& text : {TakingTurns(12, 2048), TakingTurns(3, 500)}) {
+    for (const std::wstring& text : {TakingTurns(12, 2048), rivelle_test::TakingTurns(3, 500)}) {
         for (int paint = 0; paint < 3; ++paint) {
             ASSERT_EQ(RenderKept(surface, text, {true, false, 1.2f}, {0, 0, 400, 300}), 1);
             const bool held = text.size() > 1000 ? paint > 0 : true;
