@@ -6,6 +6,7 @@
 #include "frame/handles.h"
 #include "tests/host/import_patch.h"
 #include "tests/rivelle/images/bmp_writer.h"
+#include "tests/rivelle/layout/surface.h"
 
 #include <fstream>
 
@@ -38,34 +39,17 @@ struct Picture {
     }
 };
 
-// A 32-bit memory surface, for drawing into and reading back.
-class Surface {
-public:
-    Surface(int width, int height) : width_(width), height_(height) {
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        dc_.reset(CreateCompatibleDC(nullptr));
-        bitmap_.reset(CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits_, nullptr, 0));
-        SelectObject(dc_.get(), bitmap_.get());
-    }
-    HDC dc() const { return dc_.get(); }
-    uint32_t* bits() const { return static_cast<uint32_t*>(bits_); }
-    Picture Read() const {
-        GdiFlush();
-        Picture picture{width_, height_, {}};
-        for (int k = 0; k < width_ * height_; ++k) {
-            picture.pixels.push_back(bits()[k] & 0xFFFFFF); // BGRA in memory is 0xAARRGGBB
-        }
-        return picture;
-    }
+using rivelle_test::Surface;
 
-private:
-    int width_;
-    int height_;
-    void* bits_ = nullptr;
-    frame::unique_hbitmap bitmap_;
-    frame::unique_hdc dc_;
-};
+// The surface's pixels.
+Picture Read(const Surface& surface) {
+    GdiFlush();
+    Picture picture{surface.width(), surface.height(), {}};
+    for (int k = 0; k < surface.width() * surface.height(); ++k) {
+        picture.pixels.push_back(surface.bits()[k] & 0xFFFFFF); // BGRA in memory: 0xAARRGGBB
+    }
+    return picture;
+}
 
 // The window as the screen shows it, its client area from the top left.
 Picture OnScreen(HWND window, int width, int height) {
@@ -74,7 +58,7 @@ Picture OnScreen(HWND window, int width, int height) {
     Surface copy(width, height);
     const frame::unique_hdc_window dc(window);
     BitBlt(copy.dc(), 0, 0, width, height, dc.get(), 0, 0, SRCCOPY);
-    return copy.Read();
+    return Read(copy);
 }
 
 // The documented checkerboard of a transparent window: 8-pixel cells, white at the top left,
@@ -95,7 +79,7 @@ Picture DisplayDrawing(HWND display, int width, int height, bool transparent) {
         DrawCheckerboard(surface, width, height);
     }
     SendMessageW(display, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(surface.dc()), PRF_CLIENT);
-    return surface.Read();
+    return Read(surface);
 }
 
 // `picture` as the system's halftone stretching shows it at width x height.
@@ -109,7 +93,7 @@ Picture Halftoned(const Picture& picture, int width, int height) {
     SetBrushOrgEx(target.dc(), 0, 0, nullptr);
     StretchBlt(target.dc(), 0, 0, width, height, source.dc(), 0, 0, picture.width, picture.height,
                SRCCOPY);
-    return target.Read();
+    return Read(target);
 }
 
 // The first pixel where the preview differs from `expected`, over expected's area.
@@ -312,7 +296,8 @@ TEST_F(PreviewTest, EditsInARowAreDrawnTogether) {
     Edit(parameters, [&](Dialog dialog) {
         const int opened = renders;
         SendMessageW(dialog.Editor(), EM_SETSEL, 0, 0);
-        Dialog::Type(dialog.Editor(), L"<size=30>Typed in a row</size> ");
+        // (Wine's RichEdit takes a good tenth of a second for each key in 64 KB.)
+        Dialog::Type(dialog.Editor(), L"<b>");
         EXPECT_EQ(renders, opened) << "drawn while keys were typed";
         WaitForRender();
         const DWORD start = GetTickCount();
@@ -325,9 +310,8 @@ TEST_F(PreviewTest, EditsInARowAreDrawnTogether) {
             Sleep(2);
         }
         EXPECT_EQ(renders, opened + 1);
-        ExpectSameAsWindow(dialog,
-                           {"typed", L"400", L"300", L"#FFFFFF",
-                            L"<size=30>Typed in a row</size> " + long_text, L"1", L"0", L"1.2"});
+        ExpectSameAsWindow(
+            dialog, {"typed", L"400", L"300", L"#FFFFFF", L"<b>" + long_text, L"1", L"0", L"1.2"});
         dialog.Press(layout::kCancelButton);
     });
 }
