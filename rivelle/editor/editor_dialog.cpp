@@ -327,9 +327,9 @@ int32_t SideOf(const frame::Text& field, int32_t fallback) {
     return side > 0 ? side : fallback;
 }
 
-void ShowText(HWND control, const frame::Text& text) {
+void ShowText(HWND control, const wchar_t* text) {
     if (WindowText(control) != text) {
-        SetWindowTextW(control, text.c_str());
+        SetWindowTextW(control, text);
     }
 }
 
@@ -351,18 +351,17 @@ void RenderPreview(EditorRequest& request) {
         return; // host code, run for a picture's path, closed the dialog
     }
     WarningLine warnings;
-    frame::Text all;
-    for (const frame::Text& text : written) {
-        all += text;
-        all += L'\n';
-    }
     warnings.AddColours(input.text, written[kBackgroundElement]);
     if (request.preview.kept().placement() != nullptr) {
         AddMissingPictures(warnings, request.preview.kept());
     }
-    AddLostCharacters(warnings, all);
-    ShowText(Control(request, kPreviewLabel), PreviewLabel(input.width, input.height, fit));
-    ShowText(Control(request, kWarnings), warnings.Text());
+    for (const frame::Text& text : written) {
+        AddLostCharacters(warnings, text);
+    }
+    wchar_t label[80];
+    wsprintfW(label, PreviewLabelFormat(fit), input.width, input.height, fit.percent);
+    ShowText(Control(request, kPreviewLabel), label);
+    ShowText(Control(request, kWarnings), warnings.Text().c_str());
     InvalidateRect(box, nullptr, FALSE);
 }
 
@@ -718,16 +717,11 @@ int32_t RunEditor(frame::ParamArray parameters) {
         return 0;
     }
     SetUpChoiceBoxes(request);
-    RenderPreview(request);
-    if (request.destroyed) {
-        window.release();
-        return 0;
-    }
+    RenderPreview(request); // (host code run for a picture may end the request: see below)
     frame::ShowWindow(window.get(), SW_SHOW);
     frame::UpdateWindow(window.get());
     frame::SetFocus(request.editor.window);
 
-    request.done = false;
     const frame::ModalEnd end = frame::RunModalLoop(nullptr, request.done);
     if (request.destroyed) {
         window.release(); // destroyed by a later request; the handle may name another window

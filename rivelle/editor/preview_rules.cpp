@@ -5,7 +5,6 @@
 #include "rivelle/editor/tag_ops.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace rivelle {
 
@@ -13,41 +12,42 @@ PreviewFit FitPreview(int32_t width, int32_t height, int32_t boxWidth, int32_t b
     PreviewFit fit;
     const double w = width;
     const double h = height;
-    if (w * h > kMostPreviewPixels) {
-        fit.tooLarge = true;
-        return fit;
-    }
+    fit.tooLarge = w * h > kMostPreviewPixels;
     fit.scale = std::min({1.0, boxWidth / w, boxHeight / h});
-    // (A hair added: the side that fits exactly must not lose its last pixel to rounding.)
+    // A hair added, so that the side that fits exactly keeps its last pixel.
     fit.shownWidth = std::max(static_cast<int32_t>(w * fit.scale + 1e-6), 1);
     fit.shownHeight = std::max(static_cast<int32_t>(h * fit.scale + 1e-6), 1);
     fit.percent = std::max(static_cast<int32_t>(fit.scale * 100 + 1e-6), 1);
-    const double room = std::max(boxHeight - fit.shownHeight, 0) / fit.scale;
-    fit.rows =
-        static_cast<int32_t>(std::min(h + std::floor(room), std::floor(kMostPreviewPixels / w)));
+    fit.rows = static_cast<int32_t>(
+        std::min(h + std::max(boxHeight - fit.shownHeight, 0) / fit.scale, kMostPreviewPixels / w));
     return fit;
 }
 
-frame::Text PreviewLabel(int32_t width, int32_t height, const PreviewFit& fit) {
-    frame::Text label = L"Preview: ";
-    label += frame::FormatInt(width);
-    label += L" x ";
-    label += frame::FormatInt(height);
-    if (fit.tooLarge) {
-        label += L" is too large to show";
-    } else if (fit.scale < 1) {
-        label += L", shown at ";
-        label += frame::FormatInt(fit.percent);
-        label += L'%';
-    }
-    return label;
-}
+namespace {
 
-void WarningLine::Add(std::initializer_list<frame::TextView> parts) {
-    frame::Text warning;
-    for (const frame::TextView part : parts) {
-        warning += part;
-    }
+// Each kind of warning's texts before, between and after its two parts.
+struct WarningText {
+    const wchar_t* before;
+    const wchar_t* between;
+    const wchar_t* after;
+};
+
+constexpr WarningText kWarningTexts[] = {
+    {L"<color=", L"> is drawn in ", L""},
+    {L"background \"", L"\" is drawn in ", L""},
+    {L"picture \"", L"\" will not show: ", L""},
+    {L"\"", L"\" is stored as \"", L"\""},
+};
+
+} // namespace
+
+void WarningLine::Add(Warning kind, frame::TextView first, frame::TextView second) {
+    const WarningText& texts = kWarningTexts[static_cast<size_t>(kind)];
+    frame::Text warning = texts.before;
+    warning += first;
+    warning += texts.between;
+    warning += second;
+    warning += texts.after;
     warning += L"; ";
     if (warnings_.find(warning) == frame::Text::npos) {
         warnings_ += warning;
@@ -56,14 +56,10 @@ void WarningLine::Add(std::initializer_list<frame::TextView> parts) {
 }
 
 void WarningLine::AddColours(frame::TextView markup, frame::TextView background) {
-    for (const UnreadColour& colour : UnreadColours(markup, background)) {
-        const frame::Text drawn = ColorToHex(colour.drawn);
-        if (colour.background) {
-            Add({L"background \"", colour.written, L"\" is drawn in ", drawn});
-        } else {
-            Add({L"<color=", colour.written, L"> is drawn in ", drawn});
-        }
-    }
+    ForEachUnreadColour(
+        markup, background, [this](frame::TextView written, uint32_t drawn, bool isBackground) {
+            Add(isBackground ? Warning::Background : Warning::Colour, written, ColorToHex(drawn));
+        });
 }
 
 frame::Text WarningLine::Text() const {

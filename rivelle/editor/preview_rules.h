@@ -4,7 +4,6 @@
 #include "frame/text.h"
 
 #include <cstdint>
-#include <initializer_list>
 
 namespace rivelle {
 
@@ -12,32 +11,42 @@ namespace rivelle {
 // is not drawn, and the overflow shown below a window is cut to fit.
 inline constexpr double kMostPreviewPixels = 1 << 23;
 
-// Where a window of width x height goes in a box of boxWidth x boxHeight: at its size when it
-// fits, else scaled down to fit, its top left at the box's; below it, as much of what
-// overflows its height as the box has room for.
+// Where a window of width x height (each at least 1) goes in a box of boxWidth x boxHeight: at
+// its size when it fits, else scaled down to fit, its top left at the box's; below it, as
+// much of what overflows its height as the box has room for.
 struct PreviewFit {
     bool tooLarge = false;  // over kMostPreviewPixels: nothing is drawn
     int32_t shownWidth = 0; // the window as the box shows it
     int32_t shownHeight = 0;
-    int32_t percent = 100; // the scale, rounded down (at least 1)
     int32_t rows = 0;      // rows of the window to draw: its height and the room below it
-    double scale = 1;
+    double scale = 1;      // at most 1
+    int32_t percent = 100; // the scale in percent, rounded down (at least 1)
 
     // The box's rows that show so many rows of the window.
     int32_t Shown(int32_t windowRows) const { return static_cast<int32_t>(windowRows * scale); }
 };
 
-// Width and height at least 1.
 PreviewFit FitPreview(int32_t width, int32_t height, int32_t boxWidth, int32_t boxHeight);
 
-// "Preview: 400 x 60", with ", shown at 50%" when scaled, or " is too large to show".
-frame::Text PreviewLabel(int32_t width, int32_t height, const PreviewFit& fit);
+enum class Warning : uint8_t {
+    Colour,     // <color=WRITTEN> is drawn in DRAWN
+    Background, // background "WRITTEN" is drawn in DRAWN
+    Picture,    // picture "FILE" will not show: WHY
+    Character,  // "WRITTEN" is stored as "STORED"
+};
+
+// The label above the preview: "Preview: 400 x 60", with ", shown at 50%" when scaled, or
+// " is too large to show".
+inline const wchar_t* PreviewLabelFormat(const PreviewFit& fit) {
+    return fit.tooLarge    ? L"Preview: %d x %d is too large to show"
+           : fit.scale < 1 ? L"Preview: %d x %d, shown at %d%%"
+                           : L"Preview: %d x %d";
+}
 
 // The line of warnings: how many, then each once, in the order added; empty without any.
 class WarningLine {
 public:
-    // One warning, the parts joined.
-    void Add(std::initializer_list<frame::TextView> parts);
+    void Add(Warning kind, frame::TextView first, frame::TextView second);
     // Every colour tag of `markup` and a background that will not draw as written (the
     // findings of rivelle/editor/findings.h), with the colour drawn instead.
     void AddColours(frame::TextView markup, frame::TextView background);

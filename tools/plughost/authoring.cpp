@@ -43,18 +43,18 @@ Text DescribePictureProblem(rivelle::PictureProblem problem) {
 
 std::vector<Text> ColourWarnings(TextView markup, TextView background) {
     std::vector<Text> warnings;
-    for (const rivelle::UnreadColour& colour : rivelle::UnreadColours(markup, background)) {
-        const Text drawn = rivelle::ColorToHex(colour.drawn);
-        warnings.push_back(colour.background
-                               ? L"the background \"" + colour.written +
-                                     L"\" cannot be read (see \"Rivelle_Show\" in "
-                                     L"docs/rivelle.md): the window is drawn in " +
-                                     drawn
-                               : L"<color=" + colour.written +
-                                     L"> cannot be read (rivelle reads \"#RRGGBB\" and the "
-                                     L"colour words of docs/rivelle.md): its text is drawn in " +
-                                     drawn);
-    }
+    rivelle::ForEachUnreadColour(
+        markup, background, [&](TextView written, uint32_t drawn, bool isBackground) {
+            warnings.push_back(isBackground ? L"the background \"" + Text(written) +
+                                                  L"\" cannot be read (see \"Rivelle_Show\" in "
+                                                  L"docs/rivelle.md): the window is drawn in " +
+                                                  rivelle::ColorToHex(drawn)
+                                            : L"<color=" + Text(written) +
+                                                  L"> cannot be read (rivelle reads \"#RRGGBB\" "
+                                                  L"and the colour words of docs/rivelle.md): its "
+                                                  L"text is drawn in " +
+                                                  rivelle::ColorToHex(drawn));
+        });
     return warnings;
 }
 

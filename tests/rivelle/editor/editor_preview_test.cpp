@@ -349,8 +349,8 @@ TEST_F(PreviewTest, PicturesThatCannotShowHaveALabelledFrameAndAWarning) {
         EXPECT_NE(warnings.find(L"picture \"nowhere\\gone.bmp\" will not show: missing"),
                   std::wstring::npos);
         EXPECT_NE(
-            warnings.find(L"picture \"[NotSetYet]\\logo.bmp\" will not show: [NotSetYet] has no "
-                          L"value"),
+            warnings.find(L"picture \"[NotSetYet]\\logo.bmp\" will not show: a host variable in "
+                          L"it has no value"),
             std::wstring::npos);
         dialog.Press(layout::kCancelButton);
     });
