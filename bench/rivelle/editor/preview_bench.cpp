@@ -125,8 +125,10 @@ int main() {
         int height;
         int iterations;
     };
-    for (const Sample& s : {Sample{"8 KB, 8 styles, 400x300", 8192, 400, 300, 20},
-                            Sample{"64 KB, 8 styles, 400x300", 65536, 400, 300, 4}}) {
+    for (const Sample& s :
+         {Sample{"8 KB, 8 styles, 400x300", 8192, 400, 300, 20},
+          Sample{"64 KB, 8 styles, 400x300", 65536, 400, 300, 4},
+          Sample{"8 KB, 8 styles, 1920x1080 (shown at 20%)", 8192, 1920, 1080, 4}}) {
         const std::wstring text = MakeSample(s.size, 8);
         const Figures figures = Measure(host, render, text, s.width, s.height, s.iterations);
         if (figures.ratios.empty()) {
@@ -134,7 +136,7 @@ int main() {
             return 1;
         }
         std::printf("%s (%zu characters of markup)\n", s.name, text.size());
-        Print("one preview update (goal at 8 KB: 16 ms)", figures.updates, 1e3, "ms");
+        Print("one preview update (goal at 8 KB, 400x300: 16 ms)", figures.updates, 1e3, "ms");
         Print("ratio, preview update / fill + RenderMarkup", figures.ratios, 1, "");
     }
     return 0;

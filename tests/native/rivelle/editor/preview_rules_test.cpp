@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <string>
 
@@ -46,6 +47,31 @@ TEST(FitPreview, AWindowShowsAtItsSizeOrScaledDownToFitWithRoomBelowForItsOverfl
     EXPECT_TRUE(FitPreview(4096, 2049, 400, 460).tooLarge);
     EXPECT_TRUE(FitPreview(5000, 5000, 400, 460).tooLarge);
     EXPECT_TRUE(FitPreview(INT32_MAX, INT32_MAX, 400, 460).tooLarge);
+}
+
+// Whatever the sizes (the box too, even empty), the window shown stays inside the box, the
+// rows drawn stay within the pixels drawn, and nothing overflows on the way (UBSan).
+TEST(FitPreview, StaysInsideTheBoxAndThePixelsDrawn) {
+    const int32_t sides[] = {1,   2,   7,    399,  400,  401,   459,     460,
+                             461, 539, 1000, 2896, 2897, 65536, 8388608, INT32_MAX};
+    for (const int32_t box : {0, 1, 400, 460}) {
+        for (const int32_t width : sides) {
+            for (const int32_t height : sides) {
+                const PreviewFit fit = FitPreview(width, height, box, box + 60);
+                if (fit.tooLarge) {
+                    EXPECT_GT(double(width) * height, kMostPreviewPixels);
+                    continue;
+                }
+                EXPECT_LE(fit.shownWidth, std::max(box, 1)) << width << "x" << height;
+                EXPECT_LE(fit.shownHeight, std::max(box + 60, 1)) << width << "x" << height;
+                EXPECT_GE(fit.rows, height) << width << "x" << height;
+                EXPECT_LE(double(width) * fit.rows, kMostPreviewPixels) << width << "x" << height;
+                EXPECT_LE(fit.Shown(fit.rows), box + 60) << width << "x" << height;
+                EXPECT_GE(fit.percent, 1);
+                EXPECT_LE(fit.percent, 100);
+            }
+        }
+    }
 }
 
 TEST(PreviewLabel, SaysTheSizeAndTheScale) {
