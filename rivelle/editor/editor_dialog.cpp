@@ -303,8 +303,8 @@ std::array<frame::Text, 9> WrittenParameters(const EditorRequest& request) {
         written[kBackgroundElement] = L"transparent";
     }
     written[kTextElement] = WindowText(request.editor.window);
-    written[kWordWrapElement] = frame::FormatInt(IsChecked(request, kWordWrapBox) ? 1 : 0);
-    written[kCenterElement] = frame::FormatInt(IsChecked(request, kCenterTextBox) ? 1 : 0);
+    written[kWordWrapElement] = IsChecked(request, kWordWrapBox) ? L"1" : L"0";
+    written[kCenterElement] = IsChecked(request, kCenterTextBox) ? L"1" : L"0";
     written[kLineHeightElement] = LineHeightToStore(WindowText(Control(request, kLineHeightBox)));
     return written;
 }

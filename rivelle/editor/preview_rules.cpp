@@ -13,7 +13,7 @@ PreviewFit FitPreview(int32_t width, int32_t height, int32_t boxWidth, int32_t b
     const double w = width;
     const double h = height;
     fit.tooLarge = w * h > kMostPreviewPixels;
-    fit.scale = std::min({1.0, boxWidth / w, boxHeight / h});
+    fit.scale = std::min(std::min(boxWidth / w, boxHeight / h), 1.0);
     // A hair added, so that the side that fits exactly keeps its last pixel.
     fit.shownWidth = std::max(static_cast<int32_t>(w * fit.scale + 1e-6), 1);
     fit.shownHeight = std::max(static_cast<int32_t>(h * fit.scale + 1e-6), 1);
