@@ -16,8 +16,6 @@ namespace {
 using frame::ParamArray;
 using frame::Text;
 
-constexpr int32_t kDefaultWidth = 400;
-constexpr int32_t kDefaultHeight = 60;
 constexpr float kDefaultLineHeight = 1.2f;
 
 using frame::IntParam;
@@ -39,16 +37,6 @@ float ToSingle(double value) {
     return static_cast<float>(value);
 }
 
-// Not greater than 0, unreadable or empty: 1.2.
-float LineHeightParam(ParamArray parameters, int index) {
-    const double value = frame::ParseDecimal(frame::ReadParam(parameters, index));
-    if (std::isnan(value)) {
-        return kDefaultLineHeight;
-    }
-    const float single = ToSingle(value);
-    return single > 0.0f ? single : kDefaultLineHeight;
-}
-
 DisplayPlace PlaceParams(ParamArray parameters) {
     return {IntParam(parameters, 0), IntParam(parameters, 1), IntParam(parameters, 2),
             IntParam(parameters, 3)};
@@ -56,13 +44,23 @@ DisplayPlace PlaceParams(ParamArray parameters) {
 
 } // namespace
 
+// Not greater than 0, unreadable or empty: 1.2.
+float ReadLineHeight(frame::TextView text) {
+    const double value = frame::ParseDecimal(text);
+    if (std::isnan(value)) {
+        return kDefaultLineHeight;
+    }
+    const float single = ToSingle(value);
+    return single > 0.0f ? single : kDefaultLineHeight;
+}
+
 int32_t ShowAction(ParamArray parameters) {
     DisplayPlace place = PlaceParams(parameters);
     const Text text = frame::ReadParam(parameters, 5);
     DisplayLook look;
     look.wordWrap = FlagParam(parameters, 6);
     look.center = FlagParam(parameters, 7);
-    look.lineHeight = LineHeightParam(parameters, 8);
+    look.lineHeight = ReadLineHeight(frame::ReadParam(parameters, 8));
     SetLastText(text);
     const BackgroundReading background = ReadBackground(frame::ReadParam(parameters, 4));
     look.background = background.colour;

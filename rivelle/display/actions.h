@@ -13,6 +13,13 @@ constexpr bool FlagIsOn(int64_t number) noexcept {
     return (number & 0xFF) != 0;
 }
 
+// What a Width or Height of 0 or less (or none) shows; the editor's preview takes them too.
+inline constexpr int32_t kDefaultWidth = 400;
+inline constexpr int32_t kDefaultHeight = 60;
+
+// The LineHeight text as the window reads it: a decimal greater than 0, else 1.2.
+float ReadLineHeight(frame::TextView text);
+
 // Id 1: X, Y, Width, Height, Background, Text, WordWrap, Center, LineHeight.
 int32_t ShowAction(frame::ParamArray parameters);
 // Id 2: X, Y, Width, Height of the window as it was shown.

@@ -4,6 +4,7 @@
 #include "rivelle/editor/editor.h"
 #include "rivelle/editor/editor_layout.h"
 #include "rivelle/editor/editor_ops.h"
+#include "rivelle/editor/preview.h"
 #include "rivelle/editor/tag_ops.h"
 
 #include "frame/host_calls.h"
@@ -12,6 +13,7 @@
 #include "frame/system.h"
 #include "frame/window.h"
 #include "rivelle/display/actions.h"
+#include "rivelle/display/background.h"
 #include "rivelle/markup/markup.h"
 
 #include <richedit.h>
@@ -88,6 +90,10 @@ KindStyle StyleOf(Kind kind) {
                 ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN | ES_NOHIDESEL |
                     WS_VSCROLL | WS_HSCROLL | WS_TABSTOP,
                 0};
+    case Kind::Preview:
+        return {L"Static", SS_OWNERDRAW, 0};
+    case Kind::Note:
+        return {L"Static", SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_ENDELLIPSIS, 0};
     }
     return {L"Static", 0, 0};
 }
@@ -119,6 +125,8 @@ struct EditorRequest {
     // each key that steps through the list or types a name: the list entry each wrapped in
     // last (or showed first), in the order of kChoiceBoxes.
     std::array<LRESULT, 2> confirmedChoices{CB_ERR, CB_ERR};
+    EditorPreview preview;
+    bool previewDue = false; // its timer runs
 };
 
 // The request whose dialog is open, if any: a new request ends it.
@@ -235,7 +243,8 @@ void SetUpEditor(EditorRequest& request) {
     SendMessageW(editor, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
     SendMessageW(editor, EM_SETTARGETDEVICE, 0, 0);
     SetWindowTextW(editor, request.values[kTextElement].c_str());
-    SendMessageW(editor, EM_EMPTYUNDOBUFFER, 0, 0); // the opening text is not a step to undo
+    SendMessageW(editor, EM_EMPTYUNDOBUFFER, 0, 0);       // the opening text is not a step to undo
+    SendMessageW(editor, EM_SETEVENTMASK, 0, ENM_CHANGE); // every edit, for the preview
 }
 
 bool CreateControls(EditorRequest& request) {
@@ -282,21 +291,90 @@ bool CreateControls(EditorRequest& request) {
     return true;
 }
 
+// ---- the preview ------------------------------------------------------------------------
+
+// The nine parameters as "OK" writes them, in element order.
+std::array<frame::Text, 9> WrittenParameters(const EditorRequest& request) {
+    std::array<frame::Text, 9> written;
+    for (const FieldElement& field : kFieldElements) {
+        written[field.element] = WindowText(Control(request, field.id));
+    }
+    if (IsChecked(request, kTransparentBox)) {
+        written[kBackgroundElement] = L"transparent";
+    }
+    written[kTextElement] = WindowText(request.editor.window);
+    written[kWordWrapElement] = IsChecked(request, kWordWrapBox) ? L"1" : L"0";
+    written[kCenterElement] = IsChecked(request, kCenterTextBox) ? L"1" : L"0";
+    written[kLineHeightElement] = LineHeightToStore(WindowText(Control(request, kLineHeightBox)));
+    return written;
+}
+
+// At most one preview a timer period: edits in between are drawn together, and the timer's
+// message waits for the keys already typed.
+constexpr UINT_PTR kPreviewTimer = 1;
+constexpr UINT kPreviewMilliseconds = 50;
+
+void SchedulePreview(EditorRequest& request) {
+    if (!request.previewDue &&
+        SetTimer(request.window, kPreviewTimer, kPreviewMilliseconds, nullptr) != 0) {
+        request.previewDue = true;
+    }
+}
+
+// A Width or Height field as the window takes it.
+int32_t SideOf(const frame::Text& field, int32_t fallback) {
+    const int32_t side = frame::Low32(frame::ParseInt(field));
+    return side > 0 ? side : fallback;
+}
+
+void ShowText(HWND control, const wchar_t* text) {
+    if (WindowText(control) != text) {
+        SetWindowTextW(control, text);
+    }
+}
+
+// Draws the fields as "OK" would store them, as the window will show them, and what of them
+// will not show or store as written.
+void RenderPreview(EditorRequest& request) {
+    const std::array<frame::Text, 9> written = WrittenParameters(request);
+    const BackgroundReading background = ReadBackground(written[kBackgroundElement]);
+    PreviewInput input{
+        written[kTextElement], SideOf(written[2], kDefaultWidth),
+        SideOf(written[3], kDefaultHeight),
+        DisplayLook{background.colour, background.transparent, written[kWordWrapElement] == L"1",
+                    written[kCenterElement] == L"1", ReadLineHeight(written[kLineHeightElement])}};
+    HWND box = Control(request, kPreview);
+    RECT client{};
+    GetClientRect(box, &client);
+    const PreviewFit fit = request.preview.Render(input, SIZE{client.right, client.bottom});
+    if (request.destroyed) {
+        return; // host code, run for a picture's path, closed the dialog
+    }
+    WarningLine warnings;
+    warnings.AddColours(input.text, written[kBackgroundElement]);
+    if (request.preview.kept().placement() != nullptr) {
+        AddMissingPictures(warnings, request.preview.kept());
+    }
+    for (const frame::Text& text : written) {
+        AddLostCharacters(warnings, text);
+    }
+    wchar_t label[80];
+    wsprintfW(label, PreviewLabelFormat(fit), input.width, input.height, fit.percent);
+    ShowText(Control(request, kPreviewLabel), label);
+    ShowText(Control(request, kWarnings), warnings.Text().c_str());
+    InvalidateRect(box, nullptr, FALSE);
+}
+
+void OnPreviewDue(EditorRequest& request) {
+    KillTimer(request.window, kPreviewTimer);
+    request.previewDue = false;
+    RenderPreview(request);
+}
+
 // ---- events -----------------------------------------------------------------------------
 
 bool WriteBack(const EditorRequest& request) {
-    std::array<frame::Text, 9> written;
-    written[0] = WindowText(Control(request, kXField));
-    written[1] = WindowText(Control(request, kYField));
-    written[2] = WindowText(Control(request, kWidthField));
-    written[3] = WindowText(Control(request, kHeightField));
-    written[kBackgroundElement] = IsChecked(request, kTransparentBox)
-                                      ? frame::Text(L"transparent")
-                                      : WindowText(Control(request, kBackgroundField));
-    written[kTextElement] = WindowText(request.editor.window);
-    written[kWordWrapElement] = frame::FormatInt(IsChecked(request, kWordWrapBox) ? 1 : 0);
-    written[kCenterElement] = frame::FormatInt(IsChecked(request, kCenterTextBox) ? 1 : 0);
-    written[kLineHeightElement] = LineHeightToStore(WindowText(Control(request, kLineHeightBox)));
+    const std::array<frame::Text, 9> written = WrittenParameters(request);
     bool complete = true;
     for (int element = 0; element < 9; ++element) {
         complete = frame::WriteParam(request.parameters, element, written[element]) && complete;
@@ -494,6 +572,11 @@ LRESULT OnCommand(EditorRequest& request, const frame::WindowMessage& message) {
     if (message.lParam == 0) {
         return 0;
     }
+    // Whatever changed a text, a check box or a choice may change the preview.
+    if (notification == EN_CHANGE || notification == BN_CLICKED || notification == CBN_EDITCHANGE ||
+        notification == CBN_SELCHANGE) {
+        SchedulePreview(request);
+    }
     if (notification == BN_CLICKED) {
         for (const WrapButton& button : kWrapButtons) {
             if (button.id == id) {
@@ -521,6 +604,19 @@ LRESULT HandleEditorDialog(EditorRequest& request, const frame::WindowMessage& m
     switch (message.message) {
     case WM_COMMAND:
         return OnCommand(request, message);
+    case WM_TIMER:
+        if (message.wParam == kPreviewTimer) {
+            OnPreviewDue(request);
+        }
+        return 0;
+    case WM_DRAWITEM: {
+        const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(message.lParam);
+        if (item.CtlID != kPreview) {
+            return message.Default();
+        }
+        request.preview.Draw(item.hDC);
+        return TRUE;
+    }
     case WM_CLOSE: // the close box and Alt+F4: like "Cancel"
         request.done = true;
         return 0;
@@ -621,11 +717,11 @@ int32_t RunEditor(frame::ParamArray parameters) {
         return 0;
     }
     SetUpChoiceBoxes(request);
+    RenderPreview(request); // (host code run for a picture may end the request: see below)
     frame::ShowWindow(window.get(), SW_SHOW);
     frame::UpdateWindow(window.get());
     frame::SetFocus(request.editor.window);
 
-    request.done = false;
     const frame::ModalEnd end = frame::RunModalLoop(nullptr, request.done);
     if (request.destroyed) {
         window.release(); // destroyed by a later request; the handle may name another window

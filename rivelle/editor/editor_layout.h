@@ -8,8 +8,8 @@
 
 namespace rivelle::editor_layout {
 
-// The dialog's client size, in 1/96 inch.
-inline constexpr int kClientWidth = 640;
+// The dialog's client size, in 1/96 inch: the preview's column right of the rest.
+inline constexpr int kClientWidth = 1050;
 inline constexpr int kClientHeight = 580;
 
 // Extra height given to a drop-down combo box for its open list; the closed box's height
@@ -24,7 +24,9 @@ enum class Kind : uint8_t {
     GroupBox,
     EditableCombo,
     ListCombo,
-    Editor
+    Editor,
+    Preview, // drawn by the dialog (WM_DRAWITEM)
+    Note     // a line of text, cut with an ellipsis when too long
 };
 
 enum class FontKind : uint8_t { Message, Bold, Italic, Underline, Editor };
@@ -75,6 +77,9 @@ enum ControlId : int {
     kEditor,
     kOkButton,
     kCancelButton,
+    kPreviewLabel,
+    kPreview,
+    kWarnings,
 };
 
 inline constexpr std::array kControls{
@@ -118,6 +123,11 @@ inline constexpr std::array kControls{
     ControlRow{kEditor, Kind::Editor, L"", 10, 195, 620, 300, FontKind::Editor},
     ControlRow{kOkButton, Kind::PushButton, L"OK", 430, 510, 90, 30, FontKind::Message},
     ControlRow{kCancelButton, Kind::PushButton, L"Cancel", 530, 510, 90, 30, FontKind::Message},
+    // The live preview, after every control of the form, so that none of them moves or
+    // changes its place in the tab order.
+    ControlRow{kPreviewLabel, Kind::Label, L"Preview:", 640, 10, 400, 20, FontKind::Message},
+    ControlRow{kPreview, Kind::Preview, L"", 640, 35, 400, 460, FontKind::Message},
+    ControlRow{kWarnings, Kind::Note, L"", 640, 500, 400, 20, FontKind::Message},
 };
 
 inline constexpr std::array kLineHeightPresets{

@@ -151,7 +151,8 @@ namespace {
 // per run, made again when drawn).
 class GdiCanvas final : public layout::Canvas {
 public:
-    explicit GdiCanvas(HDC dc) : dc_(dc), plainPixels_(PlainPixels(dc)), selection_(dc) {}
+    GdiCanvas(HDC dc, bool standIns)
+        : dc_(dc), plainPixels_(PlainPixels(dc)), standIns_(standIns), selection_(dc) {}
     GdiCanvas(const GdiCanvas&) = delete;
     GdiCanvas& operator=(const GdiCanvas&) = delete;
     ~GdiCanvas() = default;
@@ -207,14 +208,14 @@ public:
     }
 
     std::optional<FoundImage> FindImage(frame::TextView file) override {
-        if (!LoadCachedImage(file)) {
-            return std::nullopt;
+        const CachedImage* image = LoadCachedImage(file) ? FindCachedImage(file) : nullptr;
+        if (image != nullptr) {
+            return FoundImage{reinterpret_cast<uintptr_t>(image), image->width, image->height};
         }
-        const CachedImage* image = FindCachedImage(file);
-        if (image == nullptr) {
-            return std::nullopt;
+        if (standIns_) {
+            return FoundImage{0, kStandInSize, kStandInSize};
         }
-        return FoundImage{reinterpret_cast<uintptr_t>(image), image->width, image->height};
+        return std::nullopt;
     }
 
     // The fonts made, for the layout; the context's own font is selected again first.
@@ -287,6 +288,7 @@ private:
 
     HDC dc_;
     bool plainPixels_;
+    bool standIns_;
     frame::TextView run_; // the text of the current run
     Extents runExtents_ = Extents::NotTaken;
     std::vector<int> extents_;   // partial extents of the current run, when taken
@@ -588,7 +590,8 @@ private:
 } // namespace
 
 std::unique_ptr<KeptMarkup::Layout> LayOutOnCanvas(HDC dc, const RECT& rect, frame::TextView text,
-                                                   const layout::DrawOptions& options) {
+                                                   const layout::DrawOptions& options,
+                                                   bool standIns) {
     auto made = std::make_unique<KeptMarkup::Layout>();
     made->text = frame::Text(text);
     made->inputs = InputsOf(dc, rect, options);
@@ -596,7 +599,7 @@ std::unique_ptr<KeptMarkup::Layout> LayOutOnCanvas(HDC dc, const RECT& rect, fra
     for (const markup::LayoutItem& item : made->markup.items) {
         made->hasPictures = made->hasPictures || std::holds_alternative<markup::ImageItem>(item);
     }
-    GdiCanvas canvas(dc);
+    GdiCanvas canvas(dc, standIns);
     made->placement = layout::LayOut(made->markup, {rect.left, rect.top, rect.right, rect.bottom},
                                      options, canvas);
     made->fonts = canvas.TakeFonts();

@@ -150,9 +150,11 @@ struct KeptMarkup::Layout {
 };
 
 // Parses `text` and lays it out on `dc`; the fonts of the layout stay made, for the paint that
-// follows. Reads host variables (through image paths): may run host code.
+// follows. Reads host variables (through image paths): may run host code. `standIns` as for
+// RenderMarkup.
 std::unique_ptr<KeptMarkup::Layout> LayOutOnCanvas(HDC dc, const RECT& rect, frame::TextView text,
-                                                   const layout::DrawOptions& options);
+                                                   const layout::DrawOptions& options,
+                                                   bool standIns = false);
 
 // Draws the pieces of `layout` that can show in the clip box, in order, and leaves the last
 // run's colour set. With `check`, as a kept layout's repaint: first makes sure the fonts

@@ -86,9 +86,9 @@ bool KeptMarkup::Draw(HDC dc, const RECT& rect, frame::TextView text, bool wordW
 }
 
 KeptMarkup RenderMarkup(HDC dc, const RECT& rect, frame::TextView text, bool wordWrap, bool center,
-                        float lineHeight) {
+                        float lineHeight, bool standIns) {
     std::unique_ptr<KeptMarkup::Layout> made =
-        LayOutOnCanvas(dc, rect, text, {wordWrap, center, lineHeight});
+        LayOutOnCanvas(dc, rect, text, {wordWrap, center, lineHeight}, standIns);
     PaintLayout(dc, *made, false);
     ReleaseFonts(*made);
     if (!PlainPixels(dc)) {

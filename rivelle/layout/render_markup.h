@@ -23,9 +23,14 @@ class KeptMarkup;
 // 10), images from the image cache. The caller has set the background mode to TRANSPARENT;
 // the text colour is left at the last run's. rect.bottom is not used. Returns the layout, for
 // a display window to keep (empty for a context that is not in plain pixels). Image paths
-// read host variables: host code may run.
+// read host variables: host code may run. With `standIns` (the editor's preview), a picture
+// that cannot be had takes the place a picture of kStandInSize would take, at the size its
+// element gives, and is drawn as nothing: its piece's image token is 0.
 KeptMarkup RenderMarkup(HDC dc, const RECT& rect, frame::TextView text, bool wordWrap, bool center,
-                        float lineHeight);
+                        float lineHeight, bool standIns = false);
+
+// The natural width and height of a stand-in for a picture that cannot be had.
+inline constexpr int32_t kStandInSize = 48;
 
 // One window's markup, laid out by a paint and kept for the next: a repaint neither parses
 // nor measures, and draws only what the clip box can show, with the same calls and so the

@@ -33,8 +33,10 @@ TEST(ColourWarnings, WarnForEveryColourRivelleCannotRead) {
          L"",
          {L"<color=#12345> cannot be read", L"<color=#FFGG00> cannot be read",
           L"<color= #00FF00> cannot be read", L"<color=00FF00> cannot be read"}},
-        // Only tags: an image's file name, a tag spelled otherwise and literal text are not.
-        {L"{img}<color=orange>.bmp{/img} <COLOR=orange> color=orange <color=orange", L"", {}},
+        // Only the tags the window takes: a tag spelled otherwise and literal text are not...
+        {L"<COLOR=orange> color=orange <color=orange", L"", {}},
+        // ...an element whose file name holds "<" is no picture, so the tag in it is one.
+        {L"{img}<color=orange>.bmp{/img}", L"", {L"<color=orange> cannot be read"}},
         {L"<<color=nope>", L"", {L"<color=nope> cannot be read"}},
         // The background: what "Rivelle_Show" reads as written passes.
         {L"x", L"#FF0000", {}},

@@ -50,7 +50,8 @@ TEST_F(EditorTest, EveryControlSitsWhereTheTableScaledPerAxisPutsIt) {
     Edit(parameters, [&](Dialog dialog) {
         RECT client{};
         GetClientRect(dialog.window, &client);
-        EXPECT_EQ(client.right, MulDiv(640, dpi.x, 96));
+        // The form's 640 by 580, and the preview's column beside it.
+        EXPECT_EQ(client.right, MulDiv(1050, dpi.x, 96));
         EXPECT_EQ(client.bottom, MulDiv(580, dpi.y, 96));
 
         // Creation order is the order of the children.
@@ -79,10 +80,33 @@ TEST_F(EditorTest, EveryControlSitsWhereTheTableScaledPerAxisPutsIt) {
         const RECT ok = PlaceOf(dialog.window, dialog.Control(layout::kOkButton));
         EXPECT_EQ(ok.top, MulDiv(510, dpi.y, 96));
         EXPECT_EQ(ok.bottom - ok.top, MulDiv(30, dpi.y, 96));
+        // The preview right of everything else, its warnings below it, none over another
+        // control.
+        const RECT preview = PlaceOf(dialog.window, dialog.Control(layout::kPreview));
+        const RECT warnings = PlaceOf(dialog.window, dialog.Control(layout::kWarnings));
+        EXPECT_EQ(preview.left, MulDiv(640, dpi.x, 96));
+        EXPECT_GE(preview.left, editor.right);
+        EXPECT_GT(warnings.top, preview.bottom);
+        for (const layout::ControlRow& item : layout::kControls) {
+            if (item.id == layout::kPreview || item.id == layout::kWarnings ||
+                item.id == layout::kPreviewLabel) {
+                continue;
+            }
+            RECT overlap{};
+            const RECT place = PlaceOf(dialog.window, dialog.Control(item.id));
+            EXPECT_FALSE(IntersectRect(&overlap, &place, &preview)) << item.id;
+            EXPECT_FALSE(IntersectRect(&overlap, &place, &warnings)) << item.id;
+            EXPECT_LE(place.right, MulDiv(640, dpi.x, 96)) << item.id;
+        }
 
         // Centred on the screen.
         RECT outer{};
         GetWindowRect(dialog.window, &outer);
+        // The whole window fits a 1366 by 768 screen at 96 DPI and a 1920 by 1080 one at 144,
+        // with room for a taskbar of 40 pixels at 96 DPI.
+        const SIZE screen = dpi.y >= 144 ? SIZE{1920, 1080} : SIZE{1366, 768};
+        EXPECT_LE(outer.right - outer.left, screen.cx);
+        EXPECT_LE(outer.bottom - outer.top, screen.cy - MulDiv(40, dpi.y, 96));
         EXPECT_NEAR((outer.left + outer.right) / 2.0, GetSystemMetrics(SM_CXSCREEN) / 2.0, 1.0);
         EXPECT_NEAR((outer.top + outer.bottom) / 2.0, GetSystemMetrics(SM_CYSCREEN) / 2.0, 1.0);
 
