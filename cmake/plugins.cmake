@@ -62,6 +62,10 @@ if(PLUGINS_DLL_TREE)
                     USES_TERMINAL)
 endif()
 
+# The host-call rule of frame/host_calls.h, given to every source of a plug-in (and to the
+# fixtures of tests/frame/host_calls, which must fail to compile under it).
+set(PLUGINS_HOST_CALL_RULE -DFRAME_HOST_CALL_RULE -include${CMAKE_SOURCE_DIR}/frame/host_calls.h)
+
 # add_plugin(<name> DEF <file.def> SOURCES <files...> [LIBS <libs...>] [FRAME_SOURCES <extra>]
 #            [TEST_ONLY [DLL_TREE]])
 # Compiles the frame into the deliverable (each DLL has its own frame state), exports exactly
@@ -84,6 +88,9 @@ function(add_plugin name)
                          $<$<COMPILE_LANGUAGE:CXX>:-ffunction-sections -fdata-sections>
                          $<$<COMPILE_LANGUAGE:CXX>:-fno-threadsafe-statics>)
   target_compile_definitions(${name} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+  # The host-call rule of frame/host_calls.h, in every source of the plug-in: a system call that
+  # runs another window's code compiles only through the frame's wrapper.
+  target_compile_options(${name} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${PLUGINS_HOST_CALL_RULE}>")
   target_link_libraries(${name} PRIVATE ${PLUGIN_LIBS} frame_pure plugins_float_model)
   target_link_options(${name} PRIVATE ${PLUGINS_STATIC_RUNTIME} -Wl,--kill-at
                       -Wl,--gc-sections ${CMAKE_CURRENT_SOURCE_DIR}/${PLUGIN_DEF}

@@ -18,8 +18,7 @@ int32_t __stdcall nbAbout() noexcept {
         text.resize(static_cast<size_t>(MultiByteToWideChar(
             CP_UTF8, 0, reinterpret_cast<const char*>(about.data()), static_cast<int>(about.size()),
             text.data(), static_cast<int>(text.size()))));
-        CallHost(&MessageBoxW, HostWindow(), text.c_str(), L"About",
-                 UINT{MB_OK | MB_ICONINFORMATION});
+        frame::MessageBoxW(HostWindow(), text.c_str(), L"About", MB_OK | MB_ICONINFORMATION);
         return 0;
     });
 }

@@ -227,9 +227,9 @@ LRESULT DisplayProc(const frame::SubclassMessage& message) {
 
 HWND CreateDisplayWindow(HWND parent, const DisplayPlace& place, TextView text,
                          const DisplayLook& look) {
-    const HWND window = frame::CallHost(
-        &CreateWindowExW, DWORD{0}, L"STATIC", L"", DWORD{WS_CHILD | SS_NOTIFY}, place.x, place.y,
-        place.width, place.height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    const HWND window = frame::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_NOTIFY, place.x,
+                                               place.y, place.width, place.height, parent, nullptr,
+                                               GetModuleHandleW(nullptr), nullptr);
     if (window == nullptr) {
         return nullptr;
     }
@@ -245,11 +245,11 @@ HWND CreateDisplayWindow(HWND parent, const DisplayPlace& place, TextView text,
     // The thread's pending paint work, done now; other messages stay queued.
     MSG message;
     for (int i = 0; i < kPendingPaintsDispatched &&
-                    PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE);
+                    frame::PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE);
          ++i) {
         // Any window of the thread: the host's procedures run in the host's state.
         TranslateMessage(&message);
-        frame::CallHost(&DispatchMessageW, static_cast<const MSG*>(&message));
+        frame::DispatchMessageW(&message);
     }
     if (IsDisplayWindow(window)) {
         InvalidateRect(window, nullptr, TRUE);

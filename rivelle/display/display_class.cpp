@@ -55,7 +55,7 @@ LRESULT CALLBACK ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         case WM_DESTROY:
             return 0;
         default:
-            return frame::CallHost(&DefWindowProcW, window, message, wParam, lParam);
+            return frame::DefWindowProcW(window, message, wParam, lParam);
         }
     });
 }

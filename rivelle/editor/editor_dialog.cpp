@@ -129,7 +129,7 @@ HWND Control(const EditorRequest& request, int id) {
 using frame::WindowText;
 
 bool IsChecked(const EditorRequest& request, int id) {
-    return SendMessageW(Control(request, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return frame::SendMessageW(Control(request, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 HFONT FontFor(const EditorRequest& request, FontKind font) {
@@ -174,7 +174,7 @@ HWND CreateControl(const EditorRequest& request, const ControlRow& item) {
         height += kDropListHeight;
     }
     const wchar_t* text = item.text[0] != L'\0' ? item.text : InitialText(request, item.id).c_str();
-    HWND control = CreateWindowExW(
+    HWND control = frame::CreateWindowExW(
         kind.exStyle,
         kind.windowClass != nullptr ? kind.windowClass : request.richEdit->windowClass, text,
         WS_CHILD | WS_VISIBLE | kind.style, frame::ScaleX(item.x, dpi), frame::ScaleY(item.y, dpi),
@@ -183,14 +183,14 @@ HWND CreateControl(const EditorRequest& request, const ControlRow& item) {
     // The editor takes its font after its text mode (SetUpEditor): a font set before it can
     // count as an edit, and the mode only changes while the control has no history.
     if (control != nullptr && item.kind != Kind::Editor) {
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(request, item.font)),
-                     FALSE);
+        frame::SendMessageW(control, WM_SETFONT,
+                            reinterpret_cast<WPARAM>(FontFor(request, item.font)), FALSE);
     }
     return control;
 }
 
 void AddComboEntry(HWND box, const wchar_t* entry) {
-    SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+    frame::SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
 }
 
 void FillLineHeightBox(const EditorRequest& request) {
@@ -206,7 +206,7 @@ void FillFontBox(const EditorRequest& request) {
     for (const wchar_t* name : kFontNames) {
         AddComboEntry(box, name);
     }
-    SendMessageW(box, CB_SETCURSEL, 0, 0); // "Arial"
+    frame::SendMessageW(box, CB_SETCURSEL, 0, 0); // "Arial"
 }
 
 void FillSizeBox(const EditorRequest& request) {
@@ -214,7 +214,7 @@ void FillSizeBox(const EditorRequest& request) {
     for (int size = kSmallestSize; size <= kLargestSize; size += kSizeStep) {
         AddComboEntry(box, frame::FormatInt(size).c_str());
     }
-    SendMessageW(box, CB_SETCURSEL, (kInitialSize - kSmallestSize) / kSizeStep, 0);
+    frame::SendMessageW(box, CB_SETCURSEL, (kInitialSize - kSmallestSize) / kSizeStep, 0);
 }
 
 void FillRemoveTagBox(const EditorRequest& request) {
@@ -233,12 +233,12 @@ void SetUpEditor(EditorRequest& request) {
     HWND editor = Control(request, kEditor);
     request.editor = {editor, request.richEdit->lineBreakIsOnePosition};
     // Plain text only while the control is still empty.
-    SendMessageW(editor, EM_SETTEXTMODE, TM_PLAINTEXT, 0);
-    SendMessageW(editor, WM_SETFONT, reinterpret_cast<WPARAM>(request.editorFont), FALSE);
-    SendMessageW(editor, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
-    SendMessageW(editor, EM_SETTARGETDEVICE, 0, 0);
+    frame::SendMessageW(editor, EM_SETTEXTMODE, TM_PLAINTEXT, 0);
+    frame::SendMessageW(editor, WM_SETFONT, reinterpret_cast<WPARAM>(request.editorFont), FALSE);
+    frame::SendMessageW(editor, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
+    frame::SendMessageW(editor, EM_SETTARGETDEVICE, 0, 0);
     SetWindowTextW(editor, request.values[kTextElement].c_str());
-    SendMessageW(editor, EM_EMPTYUNDOBUFFER, 0, 0); // the opening text is not a step to undo
+    frame::SendMessageW(editor, EM_EMPTYUNDOBUFFER, 0, 0); // the opening text is not a step to undo
 }
 
 bool CreateControls(EditorRequest& request) {
@@ -261,7 +261,7 @@ bool CreateControls(EditorRequest& request) {
             break;
         case kTransparentBox:
             if (request.transparent) {
-                SendMessageW(Control(request, kTransparentBox), BM_SETCHECK, BST_CHECKED, 0);
+                frame::SendMessageW(Control(request, kTransparentBox), BM_SETCHECK, BST_CHECKED, 0);
                 SetBackgroundEditable(request, false);
             }
             break;
@@ -269,7 +269,7 @@ bool CreateControls(EditorRequest& request) {
         case kCenterTextBox: {
             const int element = item.id == kWordWrapBox ? kWordWrapElement : kCenterElement;
             if (FlagIsOn(frame::ParseInt(request.values[element]))) {
-                SendMessageW(Control(request, item.id), BM_SETCHECK, BST_CHECKED, 0);
+                frame::SendMessageW(Control(request, item.id), BM_SETCHECK, BST_CHECKED, 0);
             }
             break;
         }
@@ -341,13 +341,13 @@ void OnColor(EditorRequest& request) {
 }
 
 frame::Text ComboEntry(HWND box, LRESULT index) {
-    const LRESULT length = SendMessageW(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    const LRESULT length = frame::SendMessageW(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
     if (length == CB_ERR) {
         return frame::Text();
     }
     frame::Text entry(static_cast<size_t>(length) + 1, L'\0');
-    const LRESULT copied = SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(index),
-                                        reinterpret_cast<LPARAM>(entry.data()));
+    const LRESULT copied = frame::SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(index),
+                                               reinterpret_cast<LPARAM>(entry.data()));
     entry.resize(copied == CB_ERR ? 0 : static_cast<size_t>(copied));
     return entry;
 }
@@ -355,7 +355,7 @@ frame::Text ComboEntry(HWND box, LRESULT index) {
 // A choice from the list: what the box is about to show is the chosen entry (its edit text
 // still holds the old one while the notification runs).
 std::optional<frame::Text> ChosenEntry(HWND box) {
-    const LRESULT index = SendMessageW(box, CB_GETCURSEL, 0, 0);
+    const LRESULT index = frame::SendMessageW(box, CB_GETCURSEL, 0, 0);
     if (index == CB_ERR) {
         return std::nullopt;
     }
@@ -376,8 +376,8 @@ void OnFontChosen(EditorRequest& request) {
 void OnFontTyped(EditorRequest& request) {
     HWND box = Control(request, kFontBox);
     const frame::Text typed = WindowText(box);
-    if (typed.empty() || SendMessageW(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                      reinterpret_cast<LPARAM>(typed.c_str())) == CB_ERR) {
+    if (typed.empty() || frame::SendMessageW(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                             reinterpret_cast<LPARAM>(typed.c_str())) == CB_ERR) {
         return;
     }
     WrapInFont(request, typed);
@@ -396,7 +396,7 @@ void OnRemoveTagChosen(EditorRequest& request) {
             RemoveEditorTags(request.editor, *choice);
         }
     }
-    SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    frame::SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
 }
 
 // The four emphasis buttons and the tag pair each wraps the selection in.
@@ -513,10 +513,10 @@ HWND CreateDialogWindow(EditorRequest& request) {
     AdjustWindowRectEx(&outer, style, FALSE, 0);
     const int width = outer.right - outer.left;
     const int height = outer.bottom - outer.top;
-    return CreateWindowExW(0, kDialogClass, kDialogTitle, style,
-                           (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                           (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, nullptr,
-                           nullptr, frame::ModuleHandle(), &request);
+    return frame::CreateWindowExW(0, kDialogClass, kDialogTitle, style,
+                                  (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                                  (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height,
+                                  nullptr, nullptr, frame::ModuleHandle(), &request);
 }
 
 int32_t RunEditor(frame::ParamArray parameters) {
