@@ -4,8 +4,8 @@
 #include "frame/numbers.h"
 #include "frame/params.h"
 #include "frame/plugin.h"
+#include "rivelle/display/background.h"
 #include "rivelle/display/display.h"
-#include "rivelle/markup/markup.h"
 
 #include <cfloat>
 #include <cmath>
@@ -49,19 +49,6 @@ float LineHeightParam(ParamArray parameters, int index) {
     return single > 0.0f ? single : kDefaultLineHeight;
 }
 
-// "transparent" in any case, a "#" colour, a COLORREF number, or empty for white.
-void ReadBackground(const Text& text, DisplayLook& look) {
-    look.background = kDefaultBackground;
-    look.transparent = false;
-    if (frame::ToLower(text) == L"transparent") {
-        look.transparent = true;
-    } else if (!text.empty() && text.front() == L'#') {
-        look.background = markup::ParseHexColor(text);
-    } else if (!text.empty()) {
-        look.background = static_cast<COLORREF>(frame::Low32(frame::ParseInt(text)));
-    }
-}
-
 DisplayPlace PlaceParams(ParamArray parameters) {
     return {IntParam(parameters, 0), IntParam(parameters, 1), IntParam(parameters, 2),
             IntParam(parameters, 3)};
@@ -77,7 +64,9 @@ int32_t ShowAction(ParamArray parameters) {
     look.center = FlagParam(parameters, 7);
     look.lineHeight = LineHeightParam(parameters, 8);
     SetLastText(text);
-    ReadBackground(frame::ReadParam(parameters, 4), look);
+    const Background background = ReadBackground(frame::ReadParam(parameters, 4));
+    look.background = background.color;
+    look.transparent = background.transparent;
     if (place.width <= 0) {
         place.width = kDefaultWidth;
     }
@@ -116,6 +105,11 @@ int32_t DestroyHandleAction(ParamArray parameters) {
 
 int32_t SetOnClickAction(ParamArray parameters) {
     SetDisplayOnClick(frame::WindowParam(parameters, 0), frame::ReadParam(parameters, 1));
+    return 1;
+}
+
+int32_t SetTextAction(ParamArray parameters) {
+    SetDisplayText(frame::WindowParam(parameters, 0), frame::ReadParam(parameters, 1));
     return 1;
 }
 

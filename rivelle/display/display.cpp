@@ -53,7 +53,8 @@ struct WindowParts final : DisplayAttachment {
     // places.
     frame::unique_subclass subclass;
     frame::unique_window_timer clickTimer;
-    KeptMarkup kept; // the text as the last paint laid it out
+    KeptMarkup kept;          // the text as the last paint laid it out
+    bool textChanged = false; // the next paint shows a new text (SetDisplayText)
 };
 
 // The registry's windows and host.
@@ -110,6 +111,48 @@ bool DrawKept(HDC dc, HWND window, const RECT& client) {
                            record->look.lineHeight);
 }
 
+// The window's background and text, drawn onto `dc` over `client`.
+void DrawContent(HDC dc, HWND window, const RECT& client, const DisplayContent& content) {
+    if (!content.look.transparent) {
+        const frame::unique_hbrush brush(CreateSolidBrush(content.look.background));
+        if (brush) {
+            FillRect(dc, &client, brush.get());
+        }
+    }
+    if (!content.text.empty()) {
+        SetBkMode(dc, TRANSPARENT);
+        KeepPictureColours(dc);
+        if (!DrawKept(dc, window, client)) {
+            RenderMarkup(dc, client, content.text, content.look.wordWrap, content.look.center,
+                         content.look.lineHeight);
+        }
+    }
+}
+
+// A new text is drawn off the screen and shown in one copy: the window goes from the old
+// text to the new one without showing its bare background in between. False, with nothing
+// drawn, when the off-screen bitmap cannot be had.
+bool DrawContentAtOnce(HDC dc, HWND window, const RECT& client, const DisplayContent& content) {
+    const frame::unique_hdc memory(CreateCompatibleDC(dc));
+    const frame::unique_hbitmap bitmap(
+        memory ? CreateCompatibleBitmap(dc, client.right, client.bottom) : nullptr);
+    if (!bitmap) {
+        return false;
+    }
+    const frame::unique_select_object selected(memory.get(), bitmap.get());
+    DrawContent(memory.get(), window, client, content);
+    return BitBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY) != 0;
+}
+
+// Whether this paint shows a text that SetDisplayText has just given the window.
+bool TakeTextChange(HWND window) {
+    DisplayRecord* record = FindRecord(window);
+    if (record == nullptr || record->attachment == nullptr) {
+        return false;
+    }
+    return std::exchange(static_cast<WindowParts&>(*record->attachment).textChanged, false);
+}
+
 LRESULT PaintDisplay(HWND window) {
     const frame::PaintScope paint(window);
     if (!paint) {
@@ -120,19 +163,10 @@ LRESULT PaintDisplay(HWND window) {
     // Without a record: the last shown text on white, default settings.
     const DisplayContent content =
         registry != nullptr ? registry->ContentOf(IdOf(window)) : DisplayContent{};
-    if (!content.look.transparent) {
-        const frame::unique_hbrush brush(CreateSolidBrush(content.look.background));
-        if (brush) {
-            FillRect(paint.dc(), &client, brush.get());
-        }
-    }
-    if (!content.text.empty()) {
-        SetBkMode(paint.dc(), TRANSPARENT);
-        KeepPictureColours(paint.dc());
-        if (!DrawKept(paint.dc(), window, client)) {
-            RenderMarkup(paint.dc(), client, content.text, content.look.wordWrap,
-                         content.look.center, content.look.lineHeight);
-        }
+    // A transparent window shows the page beneath it, which its parent has just drawn anew.
+    const bool atOnce = TakeTextChange(window) && !content.look.transparent;
+    if (!atOnce || !DrawContentAtOnce(paint.dc(), window, client, content)) {
+        DrawContent(paint.dc(), window, client, content);
     }
     return 0;
 }
@@ -147,22 +181,63 @@ LRESULT EraseDisplay(const frame::SubclassMessage& message) {
     return 1;
 }
 
-// A press over the window counts when the window under the pointer belongs to the same
-// top-level window (the host's page: this window, another display window over it, a host
-// control drawn over part of it) and that top-level window takes input. A message box, a
-// dialog or another program's window over it, or a modal dialog of the host, keeps the press.
-// The column and row just beyond the client area count as the window's own, so they are
-// probed at the nearest pixel inside.
-bool PointerReaches(HWND window, POINT local, const RECT& client) {
-    if (client.right <= client.left || client.bottom <= client.top) {
+// Whether `window` lies at the point (screen coordinates): it is shown, its rectangle holds
+// the point (its right column and bottom row are outside it), and so does its region, when
+// it has one (a host object with rounded corners does not lie over what shows at a corner).
+bool LiesAt(HWND window, POINT screen) {
+    RECT rect{};
+    if (!IsWindowVisible(window) || !GetWindowRect(window, &rect) || !PtInRect(&rect, screen)) {
         return false;
     }
-    POINT probe{std::min(local.x, client.right - 1), std::min(local.y, client.bottom - 1)};
-    ClientToScreen(window, &probe);
-    const HWND under = WindowFromPoint(probe);
+    const frame::unique_hrgn region(CreateRectRgn(0, 0, 0, 0));
+    if (region && GetWindowRgn(window, region.get()) != ERROR) {
+        return PtInRegion(region.get(), screen.x - rect.left, screen.y - rect.top) != 0;
+    }
+    return true;
+}
+
+// Whether a window that is not a display window lies at the point among `parent`'s
+// children, or among the children of a display window there.
+bool ForeignChildAt(HWND parent, POINT screen) {
+    for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        if (LiesAt(child, screen) && (!IsDisplayWindow(child) || ForeignChildAt(child, screen))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether nothing but display windows lies over `window` at the point: its own children, the
+// siblings above it in z-order and above each of its parents up to the top-level window, and
+// their children.
+bool OnlyDisplaysOver(HWND window, POINT screen) {
+    if (ForeignChildAt(window, screen)) {
+        return false;
+    }
+    for (HWND level = window; level != nullptr && (GetWindowLongW(level, GWL_STYLE) & WS_CHILD);
+         level = GetParent(level)) {
+        for (HWND above = GetWindow(level, GW_HWNDPREV); above != nullptr;
+             above = GetWindow(above, GW_HWNDPREV)) {
+            if (LiesAt(above, screen) &&
+                (!IsDisplayWindow(above) || ForeignChildAt(above, screen))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A press at the point counts for the window when the window under the pointer belongs to
+// the same top-level window (the host's page), that top-level window takes input, and nothing
+// but display windows lies over the window there. A message box, a dialog or another
+// program's window over it, a modal dialog of the host, or a host object over it keeps the
+// press; display windows over it do not (each with a subroutine runs its own).
+bool PointerReaches(HWND window, POINT screen) {
+    const HWND under = WindowFromPoint(screen);
     const HWND root = GetAncestor(window, GA_ROOT);
     return under != nullptr && root != nullptr && GetAncestor(under, GA_ROOT) == root &&
-           IsWindowEnabled(root);
+           IsWindowEnabled(root) && OnlyDisplaysOver(window, screen);
 }
 
 void Press(HWND window, bool reaches) {
@@ -177,15 +252,21 @@ void Release(HWND window) {
     }
 }
 
+bool ButtonDown() {
+    return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
+}
+
 void PollClick(HWND window) {
-    POINT local{};
+    POINT screen{};
     RECT client{};
-    const bool located =
-        GetCursorPos(&local) && ScreenToClient(window, &local) && GetClientRect(window, &client);
-    const bool inside = located && PointerInside(local.x, local.y, client.right, client.bottom);
-    const bool down = (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
-    if (inside && down) {
-        Press(window, PointerReaches(window, local, client));
+    bool inside = false;
+    if (GetCursorPos(&screen) && GetClientRect(window, &client)) {
+        POINT local = screen;
+        inside = ScreenToClient(window, &local) &&
+                 PointerInside(local.x, local.y, client.right, client.bottom);
+    }
+    if (inside && ButtonDown()) {
+        Press(window, PointerReaches(window, screen));
     } else {
         Release(window);
     }
@@ -204,6 +285,10 @@ LRESULT DisplayProc(const frame::SubclassMessage& message) {
         return 0;
     case WM_NCHITTEST:
         return HTCLIENT;
+    case WM_SETTEXT:
+        // Only the text is stored: the control would draw it at once over the window.
+        return frame::DefWindowProcW(message.window, message.message, message.wParam,
+                                     message.lParam);
     case WM_LBUTTONDOWN:
         // The same latch as the poll: a press seen here and still held at the next tick
         // runs the subroutine once.
@@ -233,7 +318,9 @@ HWND CreateDisplayWindow(HWND parent, const DisplayPlace& place, TextView text,
     if (window == nullptr) {
         return nullptr;
     }
-    DisplayRecord& record = Registry().Add(IdOf(window), place, text, look);
+    // Shown under a held button (by the subroutine that press ran, say): that press does not
+    // count for it.
+    DisplayRecord& record = Registry().Add(IdOf(window), place, text, look, ButtonDown());
     // Neither the subclass nor the timer sends a message: the record reference is still good.
     record.attachment = std::make_unique<WindowParts>(window);
     // Screen readers read the window's text: what it shows, without the markup. Set while the
@@ -268,6 +355,32 @@ HWND FindDisplayAt(const DisplayPlace& place) {
 
 bool IsDisplayWindow(HWND window) {
     return FindRecord(window) != nullptr;
+}
+
+bool SetDisplayText(HWND window, TextView text) {
+    if (registry == nullptr || !registry->SetText(IdOf(window), text)) {
+        return false;
+    }
+    DisplayRecord* record = FindRecord(window);
+    if (record->attachment != nullptr) {
+        static_cast<WindowParts&>(*record->attachment).textChanged = true;
+    }
+    const bool transparent = record->look.transparent;
+    const Text plain = markup::PlainText(markup::ParseMarkup(text));
+    frame::CallHost(&SetWindowTextW, window, plain.c_str());
+    if (transparent) {
+        // Its old text lies on the page beneath it, which only the parent can draw anew, also
+        // when it clips its children: out of the way for that paint, then back.
+        frame::ShowWindow(window, SW_HIDE);
+        frame::UpdateWindow(GetParent(window));
+        frame::ShowWindow(window, SW_SHOWNA);
+        frame::UpdateWindow(window);
+    } else {
+        // The paint covers the whole window: nothing is erased first.
+        InvalidateRect(window, nullptr, FALSE);
+        frame::UpdateWindow(window);
+    }
+    return true;
 }
 
 bool SetDisplayOnClick(HWND window, TextView subroutine) {

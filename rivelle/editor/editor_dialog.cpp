@@ -12,6 +12,7 @@
 #include "frame/system.h"
 #include "frame/window.h"
 #include "rivelle/display/actions.h"
+#include "rivelle/display/background.h"
 #include "rivelle/markup/markup.h"
 
 #include <richedit.h>
@@ -316,11 +317,10 @@ void OnCancel(EditorRequest& request) {
     request.done = true;
 }
 
+// The field read as the action reads it: a colour word opens on its colour, text that is no
+// colour on white.
 COLORREF InitialBackgroundColor(const frame::Text& field) {
-    if (!field.empty() && field[0] == L'#') {
-        return markup::ParseHexColor(field);
-    }
-    return static_cast<COLORREF>(frame::Low32(frame::ParseInt(field)));
+    return ReadBackground(field).color;
 }
 
 void OnPick(EditorRequest& request) {
@@ -500,7 +500,7 @@ void ReadParameters(EditorRequest& request) {
             request.values[element] = kParameterDefaults[element];
         }
     }
-    if (frame::ToLower(request.values[kBackgroundElement]) == L"transparent") {
+    if (ReadBackground(request.values[kBackgroundElement]).transparent) {
         request.transparent = true;
         request.values[kBackgroundElement] = L"#FFFFFF";
     }
