@@ -10,14 +10,15 @@
 namespace rivelle {
 namespace {
 
+// OLE starts at its first use (the editor, a picture for the imaging component), not here.
 void Startup() {
     RegisterDisplayClass();
-    frame::StartOle(); // RichEdit needs it; on the host's thread, never in DllMain
 }
 
 void Detach(HINSTANCE) {
     UnloadDisplay();
     UnloadEditor();
+    frame::StopOle(); // what the editor or a picture started, once nothing of ours is left
 }
 
 constexpr std::array kActions{

@@ -158,6 +158,8 @@ LRESULT PaintDisplay(HWND window) {
     if (!paint) {
         return 0;
     }
+    // The pictures this paint finds stay until it ends, whatever room another one needs.
+    const PicturePaint pictures;
     RECT client{};
     GetClientRect(window, &client);
     // Without a record: the last shown text on white, default settings.
