@@ -1,5 +1,6 @@
 // The three further entry points of a deliverable that runs host script lines: the about
 // box and the registration of ScriptProcessor and InterfaceAccess.
+#include "frame/host_calls.h"
 #include "plugin.h"
 
 #include <string_view>
