@@ -233,16 +233,13 @@ std::wstring Host::BesideExecutable(const std::wstring& fileName) {
 
 bool Host::Load(const std::wstring& dll) {
     Unload();
-    const bool bare = dll.find_first_of(L"\\/") == std::wstring::npos;
-    module_ = LoadLibraryW(bare ? BesideExecutable(dll).c_str() : dll.c_str());
-    return module_ != nullptr;
+    plugin_ = Plugin::Load(*this, dll);
+    return plugin_ != nullptr;
 }
 
-void Host::Unload() {
-    if (module_ != nullptr) {
-        FreeLibrary(module_);
-        module_ = nullptr;
-    }
+const std::vector<RegisteredAction>& Host::Actions() const {
+    static const std::vector<RegisteredAction> none;
+    return plugin_ ? plugin_->Actions() : none;
 }
 
 void Host::SetClientSize(int width, int height) {
@@ -294,45 +291,65 @@ void Host::PumpMessages() {
     }
 }
 
-Identity Host::Init() {
-    return Init(mainWindow_);
+// ---- Plugin ----
+
+std::unique_ptr<Plugin> Plugin::Load(Host& host, const std::wstring& dll) {
+    const bool bare = dll.find_first_of(L"\\/") == std::wstring::npos;
+    const HMODULE module = LoadLibraryW(bare ? Host::BesideExecutable(dll).c_str() : dll.c_str());
+    if (module == nullptr) {
+        return nullptr;
+    }
+    return std::unique_ptr<Plugin>(new Plugin(host, module));
 }
 
-Identity Host::Init(HWND window) {
+Plugin::~Plugin() {
+    FreeLibrary(module_);
+}
+
+Identity Plugin::Init() {
+    return Init(host_.MainWindow());
+}
+
+Identity Plugin::Init(HWND window) {
     HostText title = nullptr;
     HostText developer = nullptr;
     HostText hint = nullptr;
     InitRaw(window, &title, &developer, &hint);
     Identity identity;
     if (title != nullptr) {
-        identity.title = TakeHostText(title);
+        identity.title = host_.TakeHostText(title);
     }
     if (developer != nullptr) {
-        identity.developer = TakeHostText(developer);
+        identity.developer = host_.TakeHostText(developer);
     }
     if (hint != nullptr) {
-        identity.hint = TakeHostText(hint);
+        identity.hint = host_.TakeHostText(hint);
     }
     return identity;
 }
 
-int32_t Host::InitRaw(HWND window, HostText* title, HostText* developer, HostText* hint) {
+int32_t Plugin::InitRaw(HWND window, HostText* title, HostText* developer, HostText* hint) {
     auto init = Entry<frame::boundary::InitPlugInFn>(frame::boundary::kInitPlugIn);
     return init ? init(window, title, developer, hint) : -1;
 }
 
-int32_t Host::Register(Callbacks callbacks) {
+int32_t Plugin::Register(Callbacks callbacks) {
     auto registerPlugIn =
         Entry<frame::boundary::RegisterPlugInFn>(frame::boundary::kRegisterPlugIn);
     if (!registerPlugIn) {
         return -1;
     }
-    return registerPlugIn(callbacks.addAction ? &Host::OnAddAction : nullptr, nullptr,
-                          callbacks.getVariable ? &Host::OnGetVariable : nullptr,
-                          callbacks.setVariable ? &Host::OnSetVariable : nullptr);
+    Plugin* const outer = host_.registering_; // a plug-in may load another meanwhile
+    host_.registering_ = this;
+    const int32_t result =
+        registerPlugIn(callbacks.addAction ? &Host::OnAddAction : nullptr, nullptr,
+                       callbacks.getVariable ? &Host::OnGetVariable : nullptr,
+                       callbacks.setVariable ? &Host::OnSetVariable : nullptr);
+    host_.registering_ = outer;
+    return result;
 }
 
-std::optional<size_t> Host::ParameterCount(int32_t id) const {
+std::optional<size_t> Plugin::ParameterCount(int32_t id) const {
     for (const RegisteredAction& action : actions_) {
         if (action.id == id) {
             return static_cast<size_t>(action.parameterCount);
@@ -341,7 +358,7 @@ std::optional<size_t> Host::ParameterCount(int32_t id) const {
     return std::nullopt;
 }
 
-void Host::CheckParameterCount(int32_t id, const ParamBlock& parameters) const {
+void Plugin::CheckParameterCount(int32_t id, const ParamBlock& parameters) const {
     if (parameters.IsNull()) {
         return;
     }
@@ -357,49 +374,49 @@ void Host::CheckParameterCount(int32_t id, const ParamBlock& parameters) const {
     }
 }
 
-int32_t Host::Exec(int32_t id, ParamBlock& parameters) {
+int32_t Plugin::Exec(int32_t id, ParamBlock& parameters) {
     CheckParameterCount(id, parameters);
     auto exec = Entry<frame::boundary::ExecActionFn>(frame::boundary::kExecAction);
     return exec ? exec(id, parameters.get()) : -1;
 }
 
-int32_t Host::ExecNull(int32_t id) {
+int32_t Plugin::ExecNull(int32_t id) {
     auto exec = Entry<frame::boundary::ExecActionFn>(frame::boundary::kExecAction);
     return exec ? exec(id, nullptr) : -1;
 }
 
-int32_t Host::Edit(int32_t id, ParamBlock& parameters) {
+int32_t Plugin::Edit(int32_t id, ParamBlock& parameters) {
     CheckParameterCount(id, parameters);
     auto edit = Entry<frame::boundary::EditActionFn>(frame::boundary::kEditAction);
     return edit ? edit(id, parameters.get()) : -1;
 }
 
-int32_t Host::EditNull(int32_t id) {
+int32_t Plugin::EditNull(int32_t id) {
     auto edit = Entry<frame::boundary::EditActionFn>(frame::boundary::kEditAction);
     return edit ? edit(id, nullptr) : -1;
 }
 
-int32_t Host::Message(int32_t code, int32_t value) {
+int32_t Plugin::Message(int32_t code, int32_t value) {
     auto message = Entry<frame::boundary::MessageFn>(frame::boundary::kMessage);
     return message ? message(code, value) : -1;
 }
 
-bool Host::HasExport(const char* name) const {
-    return module_ != nullptr && GetProcAddress(module_, name) != nullptr;
+bool Plugin::HasExport(const char* name) const {
+    return GetProcAddress(module_, name) != nullptr;
 }
 
-int32_t Host::About() {
+int32_t Plugin::About() {
     auto about = Entry<frame::boundary::AboutFn>(frame::boundary::kAbout);
     return about ? about() : -1;
 }
 
-int32_t Host::RegisterScriptProcessor(bool supply) {
+int32_t Plugin::RegisterScriptProcessor(bool supply) {
     auto registerProcessor = Entry<frame::boundary::RegisterScriptProcessorFn>(
         frame::boundary::kRegisterScriptProcessor);
     return registerProcessor ? registerProcessor(supply ? &Host::OnScriptLine : nullptr) : -1;
 }
 
-int32_t Host::RegisterInterfaceAccess(bool supply) {
+int32_t Plugin::RegisterInterfaceAccess(bool supply) {
     auto registerAccess = Entry<frame::boundary::RegisterInterfaceAccessFn>(
         frame::boundary::kRegisterInterfaceAccess);
     // Any non-null value will do: no plug-in calls it.
@@ -407,6 +424,8 @@ int32_t Host::RegisterInterfaceAccess(bool supply) {
                ? registerAccess(supply ? reinterpret_cast<void*>(&Host::OnScriptLine) : nullptr)
                : -1;
 }
+
+// ---- Host ----
 
 std::optional<std::wstring> Host::Variable(const std::wstring& name) const {
     const auto found = variables_.find(name);
@@ -436,8 +455,11 @@ std::wstring Host::TakeHostText(HostText text) {
 
 int32_t __stdcall Host::OnAddAction(int32_t id, HostText name, HostText hint, int32_t fourth,
                                     int32_t fifth, int32_t count) {
-    current->actions_.push_back(RegisteredAction{
-        id, current->TakeHostText(name), current->TakeHostText(hint), fourth, fifth, count});
+    RegisteredAction action{
+        id, current->TakeHostText(name), current->TakeHostText(hint), fourth, fifth, count};
+    if (current->registering_ != nullptr) {
+        current->registering_->actions_.push_back(std::move(action));
+    }
     return 0;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The stand-in host: plays the authoring host for a plug-in DLL. It loads the DLL, resolves
-// its entry points, hands over stdcall callbacks, records what the plug-in registers and
-// sets, answers variable reads, runs GoSub lines and owns a real top-level main window.
+// The stand-in host: plays the authoring host for plug-in DLLs. It loads each DLL, resolves
+// its entry points, hands over stdcall callbacks, records what each plug-in registers and
+// what they set, answers variable reads, runs GoSub lines and owns a real top-level main
+// window.
 //
 // Nothing here depends on a test framework, so the same class can drive a plug-in from a
 // command-line tool.
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -105,33 +107,25 @@ using Slots = std::vector<std::optional<std::wstring>>;
 // host builds for an action that takes `count` parameters.
 Slots FitSlots(Slots slots, size_t count);
 
-class Host {
+class Host;
+
+// One plug-in the host has loaded: its module and the actions it registered. A host may hold
+// several at once, as the authoring host does; each keeps its own action table.
+class Plugin {
 public:
-    Host();
-    ~Host();
-    Host(const Host&) = delete;
-    Host& operator=(const Host&) = delete;
+    // Loads the DLL (a bare file name is looked up next to the running executable); null when
+    // the system cannot load it, with its error code in GetLastError().
+    static std::unique_ptr<Plugin> Load(Host& host, const std::wstring& dll);
+    ~Plugin(); // frees the DLL
+    Plugin(const Plugin&) = delete;
+    Plugin& operator=(const Plugin&) = delete;
 
-    // Loads a plug-in; a bare file name is looked up next to the running executable.
-    bool Load(const std::wstring& dll);
-    void Unload();
     HMODULE Module() const { return module_; }
-    static std::wstring BesideExecutable(const std::wstring& fileName);
 
-    // The host main window, a real visible top-level window.
-    HWND MainWindow() const { return mainWindow_; }
-    void SetClientSize(int width, int height);
-    SIZE ClientSize() const;
-    // How many WM_PAINT messages the main window has handled so far.
-    int MainWindowPaints() const;
-    // A child control of the main window at the given client rectangle.
-    HWND CreateChild(int x, int y, int width, int height, const wchar_t* className = L"BUTTON",
-                     const wchar_t* text = L"");
-    void PumpMessages();
-
-    // Entry points. Init hands over the main window unless told otherwise. Exec and Edit of
-    // a registered action take exactly as many parameters as it registered, as the host
-    // gives them (anything else ends the test program with a message).
+    // Entry points. Init hands over the host's main window unless told otherwise. Exec and
+    // Edit of a registered action take exactly as many parameters as it registered, as the
+    // host gives them (anything else ends the test program with a message). A missing entry
+    // point answers -1.
     Identity Init();
     Identity Init(HWND window);
     int32_t InitRaw(HWND window, HostText* title, HostText* developer, HostText* hint);
@@ -146,10 +140,85 @@ public:
     int32_t RegisterScriptProcessor(bool supply = true);
     int32_t RegisterInterfaceAccess(bool supply = true);
 
-    // What the plug-in registered, in call order.
+    // What this plug-in registered, in call order (every nbRegisterPlugIn adds its rows).
     const std::vector<RegisteredAction>& Actions() const { return actions_; }
     // How many parameters action `id` registered; nothing when it is not registered.
     std::optional<size_t> ParameterCount(int32_t id) const;
+
+private:
+    friend class Host;
+    Plugin(Host& host, HMODULE module) : host_(host), module_(module) {}
+    template <typename Fn>
+    Fn Entry(const char* name) const {
+        // Through void*: FARPROC has no parameters, so a direct cast warns.
+        return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
+    }
+    void CheckParameterCount(int32_t id, const ParamBlock& parameters) const;
+
+    Host& host_;
+    HMODULE module_;
+    std::vector<RegisteredAction> actions_;
+};
+
+// What the host shares between its plug-ins: its main window, its variables, the subroutines
+// that GoSub lines run and the script lines handed to it. For a test of one plug-in it also
+// holds "the" plug-in: Load, Unload and the entry points below act on that one.
+class Host {
+public:
+    Host();
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // The plug-in under test: Load replaces the one loaded before.
+    bool Load(const std::wstring& dll);
+    void Unload() { plugin_.reset(); }
+    HMODULE Module() const { return plugin_ ? plugin_->Module() : nullptr; }
+    static std::wstring BesideExecutable(const std::wstring& fileName);
+
+    // The host main window, a real visible top-level window.
+    HWND MainWindow() const { return mainWindow_; }
+    void SetClientSize(int width, int height);
+    SIZE ClientSize() const;
+    // How many WM_PAINT messages the main window has handled so far.
+    int MainWindowPaints() const;
+    // A child control of the main window at the given client rectangle.
+    HWND CreateChild(int x, int y, int width, int height, const wchar_t* className = L"BUTTON",
+                     const wchar_t* text = L"");
+    void PumpMessages();
+
+    // The entry points of the plug-in under test (see Plugin); -1 when none is loaded.
+    Identity Init() { return plugin_ ? plugin_->Init() : Identity{}; }
+    Identity Init(HWND window) { return plugin_ ? plugin_->Init(window) : Identity{}; }
+    int32_t InitRaw(HWND window, HostText* title, HostText* developer, HostText* hint) {
+        return plugin_ ? plugin_->InitRaw(window, title, developer, hint) : -1;
+    }
+    int32_t Register(Callbacks callbacks = {}) {
+        return plugin_ ? plugin_->Register(callbacks) : -1;
+    }
+    int32_t Exec(int32_t id, ParamBlock& parameters) {
+        return plugin_ ? plugin_->Exec(id, parameters) : -1;
+    }
+    int32_t ExecNull(int32_t id) { return plugin_ ? plugin_->ExecNull(id) : -1; }
+    int32_t Edit(int32_t id, ParamBlock& parameters) {
+        return plugin_ ? plugin_->Edit(id, parameters) : -1;
+    }
+    int32_t EditNull(int32_t id) { return plugin_ ? plugin_->EditNull(id) : -1; }
+    int32_t Message(int32_t code, int32_t value = 0) {
+        return plugin_ ? plugin_->Message(code, value) : -1;
+    }
+    bool HasExport(const char* name) const { return plugin_ && plugin_->HasExport(name); }
+    int32_t About() { return plugin_ ? plugin_->About() : -1; }
+    int32_t RegisterScriptProcessor(bool supply = true) {
+        return plugin_ ? plugin_->RegisterScriptProcessor(supply) : -1;
+    }
+    int32_t RegisterInterfaceAccess(bool supply = true) {
+        return plugin_ ? plugin_->RegisterInterfaceAccess(supply) : -1;
+    }
+    const std::vector<RegisteredAction>& Actions() const;
+    std::optional<size_t> ParameterCount(int32_t id) const {
+        return plugin_ ? plugin_->ParameterCount(id) : std::nullopt;
+    }
 
     // Host variables, and every SetVariable call in order.
     std::optional<std::wstring> Variable(const std::wstring& name) const;
@@ -171,19 +240,12 @@ public:
     void Subroutine(const std::wstring& name, std::function<void()> body);
     const std::vector<std::wstring>& ScriptLines() const { return scriptLines_; }
 
-    // Texts the plug-in handed over that were not proper host-text blocks.
+    // Texts a plug-in handed over that were not proper host-text blocks.
     int MalformedBlocks() const { return malformedBlocks_; }
 
 private:
-    template <typename Fn>
-    Fn Entry(const char* name) const {
-        // Through void*: FARPROC has no parameters, so a direct cast warns.
-        return module_
-                   ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module_, name)))
-                   : nullptr;
-    }
+    friend class Plugin;
     std::wstring TakeHostText(HostText text);
-    void CheckParameterCount(int32_t id, const ParamBlock& parameters) const;
 
     static int32_t __stdcall OnAddAction(int32_t id, HostText name, HostText hint, int32_t fourth,
                                          int32_t fifth, int32_t count);
@@ -191,9 +253,11 @@ private:
     static int32_t __stdcall OnSetVariable(HostText name, HostText value);
     static int32_t __stdcall OnScriptLine(HostText line);
 
-    HMODULE module_ = nullptr;
     HWND mainWindow_ = nullptr;
-    std::vector<RegisteredAction> actions_;
+    std::unique_ptr<Plugin> plugin_;
+    // The plug-in whose nbRegisterPlugIn runs: AddAction carries no context, and a plug-in
+    // registers its actions only from there.
+    Plugin* registering_ = nullptr;
     std::map<std::wstring, std::wstring> variables_;
     std::vector<VariableWrite> log_;
     std::vector<std::wstring> getRequests_;

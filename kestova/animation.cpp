@@ -42,7 +42,8 @@ double SpeedFromText(frame::TextView text, LowerCase lower) {
     const auto keyword = std::find_if(kSpeedWords.begin(), kSpeedWords.end(),
                                       [&](const SpeedWord& row) { return word == row.word; });
     const double speed = keyword != kSpeedWords.end() ? keyword->speed : frame::ParseDecimal(text);
-    return speed > 0.0 ? speed : kDefaultSpeed; // also NaN
+    // Also NaN, and an infinity, whose first step would leave the phase no number at all.
+    return std::isfinite(speed) && speed > 0.0 ? speed : kDefaultSpeed;
 }
 
 Rgb ColourAtPhase(Rgb start, Rgb end, double phase) noexcept {
@@ -83,12 +84,15 @@ void Animation::Tick(CaptionEnvironment& env) {
     // Advanced before the windows are coloured: the host may tick, configure or stop again
     // from inside a callback, and each of those then acts on the state after this step.
     state_.phase += state_.speed;
-    // Handles mirrored from inside a callback join from the next step on; none is removed,
-    // so the first `count` entries stay put.
-    const size_t count = mirrors_.size();
+    // Windows closed since the last step leave the list for good; their handles may name
+    // someone else's window later.
+    std::erase_if(mirrors_, [&](WindowId window) { return !env.IsWindow(window); });
+    // The step colours the windows listed now: callbacks may mirror or drop windows
+    // meanwhile, and those changes count from the next step on.
+    const std::vector<WindowId> mirrors = mirrors_;
     SetCaptionColor(env, colour, target);
-    for (size_t i = 0; i < count; ++i) {
-        SetCaptionColor(env, colour, mirrors_[i]);
+    for (const WindowId window : mirrors) {
+        SetCaptionColor(env, colour, window);
     }
 }
 
@@ -99,7 +103,7 @@ void Animation::Stop(CaptionEnvironment& env) {
 
 void Animation::Mirror(CaptionEnvironment& env, frame::TextView windowText) {
     const WindowId window = windowText.empty() ? 0 : WindowFromText(windowText);
-    if (window == 0) {
+    if (window == 0 || !env.IsWindow(window)) {
         env.ReportStatus(L"No valid window handle for AnimApplyStyle");
         return;
     }

@@ -38,7 +38,8 @@ public:
     void Mirror(CaptionEnvironment& env, frame::TextView windowText);
 
     const AnimationState& State() const { return state_; }
-    // No zero and no duplicate; handles are only ever appended.
+    // No zero and no duplicate; new handles are appended, and a step drops those that no
+    // longer name a window.
     const std::vector<WindowId>& MirrorList() const { return mirrors_; }
 
 private:

@@ -12,8 +12,34 @@ frame::Text ResultText(int32_t result) {
     return frame::FormatInt(result);
 }
 
-// The checks every operation makes before it talks to DWM; the window it acts on.
-std::optional<WindowId> CommonStart(CaptionEnvironment& env, WindowId window) {
+int32_t SetColourAttribute(CaptionEnvironment& env, uint32_t attribute, const wchar_t* variable,
+                           const wchar_t* needs, Rgb colour, WindowId window) {
+    const std::optional<WindowId> target = StartDwmOperation(env, window);
+    if (!target) {
+        return 0;
+    }
+    const int32_t result = env.SetWindowAttribute(*target, attribute, PackColour(colour));
+    if (result != 0) {
+        ReportRefusal(env, result, needs);
+        return 0;
+    }
+    env.SetHostVariable(variable, ColourText(colour));
+    env.ReportStatus(L"OK");
+    return 1;
+}
+
+// Windows 10 before 20H1 knows the switch under an earlier number.
+int32_t WriteDarkMode(CaptionEnvironment& env, WindowId target, bool on) {
+    const int32_t result = env.SetWindowAttribute(target, kDarkMode, on ? 1 : 0);
+    if (result != 0 && env.SetWindowAttribute(target, kDarkModeBefore20H1, on ? 1 : 0) == 0) {
+        return 0;
+    }
+    return result;
+}
+
+} // namespace
+
+std::optional<WindowId> StartDwmOperation(CaptionEnvironment& env, WindowId window) {
     if (!env.LoadDwmFunction()) {
         env.ReportStatus(L"DWM API not available");
         return std::nullopt;
@@ -26,46 +52,36 @@ std::optional<WindowId> CommonStart(CaptionEnvironment& env, WindowId window) {
     return target;
 }
 
-int32_t SetColourAttribute(CaptionEnvironment& env, uint32_t attribute, const wchar_t* variable,
-                           Rgb colour, WindowId window) {
-    const std::optional<WindowId> target = CommonStart(env, window);
-    if (!target) {
-        return 0;
-    }
-    const int32_t result = env.SetWindowAttribute(*target, attribute, PackColour(colour));
-    if (result != 0) {
-        env.ReportStatus(L"DwmSetWindowAttribute failed: " + ResultText(result));
-        return 0;
-    }
-    env.SetHostVariable(variable, ColourText(colour));
-    env.ReportStatus(L"OK");
-    return 1;
+void ReportRefusal(CaptionEnvironment& env, int32_t result, const wchar_t* needs) {
+    env.ReportStatus(L"DwmSetWindowAttribute failed: " + ResultText(result) + needs);
 }
-
-} // namespace
 
 WindowId ResolveTargetWindow(WindowId window, WindowId hostWindow) noexcept {
     return window != 0 ? window : hostWindow;
 }
 
 int32_t SetCaptionColor(CaptionEnvironment& env, Rgb colour, WindowId window) {
-    return SetColourAttribute(env, kCaptionColour, kCaptionColourVariable, colour, window);
+    return SetColourAttribute(env, kCaptionColour, kCaptionColourVariable, L"", colour, window);
 }
 
 int32_t SetCaptionTextColor(CaptionEnvironment& env, Rgb colour, WindowId window) {
-    return SetColourAttribute(env, kTextColour, kTextColourVariable, colour, window);
+    return SetColourAttribute(env, kTextColour, kTextColourVariable, L"", colour, window);
+}
+
+int32_t SetBorderColor(CaptionEnvironment& env, Rgb colour, WindowId window) {
+    return SetColourAttribute(env, kBorderColour, kBorderColourVariable, kNeedsWindows11, colour,
+                              window);
 }
 
 int32_t SetCaptionBlur(CaptionEnvironment& env, bool enable, WindowId window) {
-    const std::optional<WindowId> target = CommonStart(env, window);
+    const std::optional<WindowId> target = StartDwmOperation(env, window);
     if (!target) {
         return 0;
     }
     const int32_t result =
         env.SetWindowAttribute(*target, kSystemBackdrop, enable ? kBackdropBlur : kBackdropNone);
     if (result != 0) {
-        env.ReportStatus(L"DwmSetWindowAttribute failed: " + ResultText(result) +
-                         L" (Windows 11 22H2+ required)");
+        ReportRefusal(env, result, kNeedsWindows11H2);
         return 0;
     }
     env.ReportStatus(enable ? L"OK - Blur effect enabled on titlebar"
@@ -73,15 +89,32 @@ int32_t SetCaptionBlur(CaptionEnvironment& env, bool enable, WindowId window) {
     return 1;
 }
 
+int32_t SetDarkMode(CaptionEnvironment& env, bool on, WindowId window) {
+    const std::optional<WindowId> target = StartDwmOperation(env, window);
+    if (!target) {
+        return 0;
+    }
+    const int32_t result = WriteDarkMode(env, *target, on);
+    if (result != 0) {
+        ReportRefusal(env, result, kNeedsWindows10);
+        return 0;
+    }
+    env.ReportStatus(on ? L"OK - Dark mode enabled" : L"OK - Dark mode disabled");
+    return 1;
+}
+
 int32_t ResetCaption(CaptionEnvironment& env, WindowId window) {
-    const std::optional<WindowId> target = CommonStart(env, window);
+    const std::optional<WindowId> target = StartDwmOperation(env, window);
     if (!target) {
         return 0;
     }
     const int32_t captionResult = env.SetWindowAttribute(*target, kCaptionColour, kDefaultColour);
     const int32_t textResult = env.SetWindowAttribute(*target, kTextColour, kDefaultColour);
-    // Systems without backdrop support still reset their colours.
+    // Systems without these attributes still reset their colours.
     env.SetWindowAttribute(*target, kSystemBackdrop, kBackdropNone);
+    env.SetWindowAttribute(*target, kBorderColour, kDefaultColour);
+    WriteDarkMode(env, *target, false);
+    env.SetWindowAttribute(*target, kCornerPreference, kCornersDefault);
     if (captionResult != 0 || textResult != 0) {
         env.ReportStatus(L"Failed to reset title bar: " + ResultText(captionResult) + L", " +
                          ResultText(textResult));
@@ -89,6 +122,7 @@ int32_t ResetCaption(CaptionEnvironment& env, WindowId window) {
     }
     env.SetHostVariable(kCaptionColourVariable, L"");
     env.SetHostVariable(kTextColourVariable, L"");
+    env.SetHostVariable(kBorderColourVariable, L"");
     env.ReportStatus(L"OK - Title bar reset to system defaults");
     return 1;
 }

@@ -34,16 +34,13 @@ UINT_PTR CALLBACK ColourDialogHook(HWND dialog, UINT message, WPARAM wParam,
                           [&] { return ColourDialogMessage(dialog, message, wParam, lParam); });
 }
 
-uint32_t ChannelParam(frame::ParamArray parameters, int index) {
-    return static_cast<uint32_t>(frame::IntParam(parameters, index));
-}
-
 } // namespace
 
 int32_t PickColor(frame::ParamArray parameters, const wchar_t* caption) {
-    // Unclamped, as the slots say: the dialog shows the low byte of each channel.
-    const uint32_t initial = ChannelParam(parameters, 0) | ChannelParam(parameters, 1) << 8 |
-                             ChannelParam(parameters, 2) << 16;
+    // Clamped, as the caption takes them: 300 starts at 255, not at its low byte.
+    const uint32_t initial =
+        PackColour({frame::IntParam(parameters, 0), frame::IntParam(parameters, 1),
+                    frame::IntParam(parameters, 2)});
     CHOOSECOLORW settings{};
     settings.lStructSize = sizeof(settings);
     settings.hwndOwner = frame::ForegroundWindowOfThisProcess();

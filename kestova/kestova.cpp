@@ -10,6 +10,7 @@
 #include "kestova/dwm_binding.h"
 #include "kestova/theme_chooser.h"
 #include "kestova/themes.h"
+#include "kestova/window_looks.h"
 
 #include <algorithm>
 #include <array>
@@ -29,8 +30,14 @@ class HostCaptionEnvironment final : public CaptionEnvironment {
 public:
     bool LoadDwmFunction() override { return kestova::LoadDwmFunction(); }
     WindowId HostWindow() override { return IdFromWindow(frame::HostWindow()); }
+    bool IsWindow(WindowId window) override {
+        return ::IsWindow(frame::WindowFromInt(window)) != FALSE;
+    }
     int32_t SetWindowAttribute(WindowId window, uint32_t attribute, uint32_t value) override {
         return CallDwmSetWindowAttribute(frame::WindowFromInt(window), attribute, value);
+    }
+    std::optional<int32_t> GetColorizationColour(uint32_t& colour) override {
+        return CallDwmGetColorizationColor(colour);
     }
     void SetHostVariable(frame::TextView name, frame::TextView value) override {
         frame::SetHostVariable(name, value);
@@ -108,12 +115,36 @@ int32_t AnimApplyStyle(ParamArray parameters) {
     return 1;
 }
 
+int32_t SetBorderColorAction(ParamArray parameters) {
+    return SetBorderColor(environment, ColourParams(parameters), WindowParam(parameters, 3));
+}
+
+int32_t SetDarkModeAction(ParamArray parameters) {
+    return SetDarkMode(environment, IntParam(parameters, 0) != 0, WindowParam(parameters, 1));
+}
+
+int32_t SetBackdropAction(ParamArray parameters) {
+    return SetBackdrop(environment, frame::ReadParam(parameters, 0), WindowParam(parameters, 1));
+}
+
+int32_t SetCornersAction(ParamArray parameters) {
+    return SetCorners(environment, frame::ReadParam(parameters, 0), WindowParam(parameters, 1));
+}
+
+int32_t GetAccentColorAction(ParamArray) {
+    return GetAccentColor(environment);
+}
+
 int32_t EditCaptionColour(ParamArray parameters) {
     return PickColor(parameters, L"Choose Title Bar Color");
 }
 
 int32_t EditTextColour(ParamArray parameters) {
     return PickColor(parameters, L"Choose Title Bar Text Color");
+}
+
+int32_t EditBorderColour(ParamArray parameters) {
+    return PickColor(parameters, L"Choose Window Border Color");
 }
 
 int32_t EditTheme(ParamArray parameters) {
@@ -147,6 +178,21 @@ constexpr std::array kActions{
     frame::ActionRow{10, L"Kestova_AnimApplyStyle",
                      L"Apply current animated title bar style to another window (mirrored)", 1, 4,
                      &AnimApplyStyle},
+    // Windows 11's looks, after the original ten.
+    frame::ActionRow{11, L"Kestova_SetBorderColor",
+                     L"Set window border color using color picker (Windows 11)", 2, 4,
+                     &SetBorderColorAction},
+    frame::ActionRow{12, L"Kestova_SetDarkMode",
+                     L"Enable/disable dark title bar and frame (1=on, 0=off)", 0, 2,
+                     &SetDarkModeAction},
+    frame::ActionRow{13, L"Kestova_SetBackdrop",
+                     L"Set window backdrop: none, auto, mica, acrylic or tabbed (Windows 11 22H2+)",
+                     0, 2, &SetBackdropAction},
+    frame::ActionRow{14, L"Kestova_SetCorners",
+                     L"Set window corners: default, square, round or small (Windows 11)", 0, 2,
+                     &SetCornersAction},
+    frame::ActionRow{15, L"Kestova_GetAccentColor", L"Get the system accent color", 0, 0,
+                     &GetAccentColorAction},
 };
 
 constexpr std::array kEdits{
@@ -159,6 +205,11 @@ constexpr std::array kEdits{
     frame::EditRow{8, nullptr, 1},
     frame::EditRow{9, nullptr, 1},
     frame::EditRow{10, nullptr, 1},
+    frame::EditRow{11, &EditBorderColour, 0},
+    frame::EditRow{12, nullptr, 1},
+    frame::EditRow{13, nullptr, 1},
+    frame::EditRow{14, nullptr, 1},
+    frame::EditRow{15, nullptr, 1},
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "rivelle/display/actions.h"
 #include "rivelle/display/display.h"
 #include "rivelle/editor/editor.h"
+#include "rivelle/layout/render_markup.h"
 
 #include <array>
 
@@ -18,6 +19,7 @@ void Startup() {
 void Detach(HINSTANCE) {
     UnloadDisplay();
     UnloadEditor();
+    ReleaseFontHolds();
     frame::StopOle(); // what the editor or a picture started, once nothing of ours is left
 }
 
@@ -52,7 +54,7 @@ constexpr char8_t kAboutText[] =
     u8"Rivelle Full Plugin WITH IMAGE SUPPORT\r\n"
     u8"Comprehensive BBCode editor with formatting toolbar\r\n"
     u8"\r\n"
-    u8"Image Support (BMP files only):\r\n"
+    u8"Image Support (BMP, PNG, JPEG, GIF):\r\n"
     u8"{img}filename.bmp{/img} - Original size, left aligned\r\n"
     u8"{img width=100}file.bmp{/img} - Scale to width\r\n"
     u8"{img width=100 height=100}file.bmp{/img} - Exact size\r\n"
@@ -60,7 +62,7 @@ constexpr char8_t kAboutText[] =
     u8"{img align=right}file.bmp{/img} - Right aligned\r\n"
     u8"{img width=100 align=center}file.bmp{/img} - Combined\r\n"
     u8"\r\n"
-    u8"Click 'Insert Image' button to browse for BMP images!\r\n"
+    u8"Click 'Insert Image' button to browse for images!\r\n"
     u8"Note: Use {curly braces} for images, <angle brackets> for text formatting";
 
 } // namespace

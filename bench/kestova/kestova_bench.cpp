@@ -6,6 +6,7 @@
 #include "tests/host/window_probe.h"
 #include "fake_dwm_library.h"
 #include "host/standin_host.h"
+#include "kestova/dwm_attributes.h"
 
 #include <array>
 #include <cstdio>
@@ -63,7 +64,7 @@ int main() {
     const auto baseline = [&](int i) {
         const DWORD colour = static_cast<DWORD>(i & 0xFF);
         for (HWND window : windows) {
-            setWindowAttribute(window, 35, &colour, sizeof(colour));
+            setWindowAttribute(window, kestova::kCaptionColour, &colour, sizeof(colour));
             setVariable(Block("[SelectedTitlebarColor]"), Block("127,63,32"));
             setVariable(Block("[Kestova.LastError]"), Block("OK"));
         }
@@ -81,7 +82,7 @@ int main() {
 
     const double oneWindowLeast = bench::SecondsPerIteration(5, 5000, [&](int i) {
         const DWORD colour = static_cast<DWORD>(i & 0xFF);
-        setWindowAttribute(host.MainWindow(), 35, &colour, sizeof(colour));
+        setWindowAttribute(host.MainWindow(), kestova::kCaptionColour, &colour, sizeof(colour));
         setVariable(Block("[SelectedTitlebarColor]"), Block("127,63,32"));
         setVariable(Block("[Kestova.LastError]"), Block("OK"));
         if ((i & 63) == 0) {

@@ -64,8 +64,8 @@ int32_t ShowAction(ParamArray parameters) {
     look.center = FlagParam(parameters, 7);
     look.lineHeight = LineHeightParam(parameters, 8);
     SetLastText(text);
-    const Background background = ReadBackground(frame::ReadParam(parameters, 4));
-    look.background = background.color;
+    const BackgroundReading background = ReadBackground(frame::ReadParam(parameters, 4));
+    look.background = background.colour;
     look.transparent = background.transparent;
     if (place.width <= 0) {
         place.width = kDefaultWidth;

@@ -41,17 +41,17 @@ std::optional<uint32_t> HashColor(frame::TextView text) {
 
 } // namespace
 
-Background ReadBackground(frame::TextView text) {
+BackgroundReading ReadBackground(frame::TextView text) {
     const frame::TextView value = frame::TrimBlanks(text);
-    Background background;
+    BackgroundReading background;
     if (frame::ToLower(value) == L"transparent") {
         background.transparent = true;
     } else if (!value.empty() && value.front() == L'#') {
-        background.color = HashColor(value).value_or(background.color);
+        background.colour = HashColor(value).value_or(background.colour);
     } else if (const std::optional<markup::ColorRef> named = markup::FindColorName(value)) {
-        background.color = *named;
+        background.colour = *named;
     } else if (frame::ReadsAsInt(value)) {
-        background.color = static_cast<uint32_t>(frame::Low32(frame::ParseInt(value)));
+        background.colour = static_cast<uint32_t>(frame::Low32(frame::ParseInt(value)));
     }
     return background;
 }

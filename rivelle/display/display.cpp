@@ -99,8 +99,8 @@ DisplayRecord* FindRecord(HWND window) {
     return registry != nullptr ? registry->Find(IdOf(window)) : nullptr;
 }
 
-// Draws the record's text from the layout it keeps. False when it has none to keep (markup with
-// images, whose drawing may run host code that destroys the record): the caller draws a copy.
+// Draws the record's text from the layout it keeps. False when it must be laid out anew with
+// images (whose loading may run host code that destroys the record): the caller draws a copy.
 bool DrawKept(HDC dc, HWND window, const RECT& client) {
     DisplayRecord* record = FindRecord(window);
     if (record == nullptr || record->attachment == nullptr) {
@@ -111,28 +111,63 @@ bool DrawKept(HDC dc, HWND window, const RECT& client) {
                            record->look.lineHeight);
 }
 
-// The window's background and text, drawn onto `dc` over `client`.
-void DrawContent(HDC dc, HWND window, const RECT& client, const DisplayContent& content) {
-    if (!content.look.transparent) {
-        const frame::unique_hbrush brush(CreateSolidBrush(content.look.background));
+// Keeps what a paint laid out from a copy of the window's text, if the window is still
+// there and still shows that text: drawing it may have run host code.
+void KeepLayout(HWND window, TextView text, KeptMarkup&& laidOut) {
+    DisplayRecord* record = FindRecord(window);
+    if (record != nullptr && record->attachment != nullptr && record->text == text) {
+        static_cast<WindowParts&>(*record->attachment).kept = std::move(laidOut);
+    }
+}
+
+void FillBackground(HDC dc, const RECT& client, const DisplayLook& look) {
+    if (!look.transparent) {
+        const frame::unique_hbrush brush(CreateSolidBrush(look.background));
         if (brush) {
             FillRect(dc, &client, brush.get());
         }
     }
+}
+
+// The window's background and text, drawn onto `dc`. Its caller holds a PicturePaint, so that
+// a picture the drawing found is still there when it is drawn.
+void DrawDisplay(HWND window, HDC dc) {
+    RECT client{};
+    GetClientRect(window, &client);
+    // A window with a record draws from the layout it keeps, without a copy of its text.
+    if (const DisplayRecord* record = FindRecord(window)) {
+        FillBackground(dc, client, record->look);
+        if (record->text.empty()) {
+            return;
+        }
+        SetBkMode(dc, TRANSPARENT);
+        KeepPictureColours(dc);
+        if (DrawKept(dc, window, client)) {
+            return;
+        }
+    }
+    // Laid out anew from a copy (drawing pictures may run host code that changes the record);
+    // without a record: the last shown text on white, default settings.
+    const DisplayContent content =
+        registry != nullptr ? registry->ContentOf(IdOf(window)) : DisplayContent{};
+    if (FindRecord(window) == nullptr) {
+        FillBackground(dc, client, content.look);
+    }
     if (!content.text.empty()) {
         SetBkMode(dc, TRANSPARENT);
         KeepPictureColours(dc);
-        if (!DrawKept(dc, window, client)) {
-            RenderMarkup(dc, client, content.text, content.look.wordWrap, content.look.center,
-                         content.look.lineHeight);
-        }
+        KeptMarkup laidOut = RenderMarkup(dc, client, content.text, content.look.wordWrap,
+                                          content.look.center, content.look.lineHeight);
+        KeepLayout(window, content.text, std::move(laidOut));
     }
 }
 
 // A new text is drawn off the screen and shown in one copy: the window goes from the old
 // text to the new one without showing its bare background in between. False, with nothing
 // drawn, when the off-screen bitmap cannot be had.
-bool DrawContentAtOnce(HDC dc, HWND window, const RECT& client, const DisplayContent& content) {
+bool DrawDisplayAtOnce(HWND window, HDC dc) {
+    RECT client{};
+    GetClientRect(window, &client);
     const frame::unique_hdc memory(CreateCompatibleDC(dc));
     const frame::unique_hbitmap bitmap(
         memory ? CreateCompatibleBitmap(dc, client.right, client.bottom) : nullptr);
@@ -140,17 +175,20 @@ bool DrawContentAtOnce(HDC dc, HWND window, const RECT& client, const DisplayCon
         return false;
     }
     const frame::unique_select_object selected(memory.get(), bitmap.get());
-    DrawContent(memory.get(), window, client, content);
+    DrawDisplay(window, memory.get());
     return BitBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY) != 0;
 }
 
-// Whether this paint shows a text that SetDisplayText has just given the window.
+// Whether this paint shows a text that SetDisplayText has just given an opaque window (a
+// transparent one shows the page beneath it, which its parent has just drawn anew).
 bool TakeTextChange(HWND window) {
     DisplayRecord* record = FindRecord(window);
     if (record == nullptr || record->attachment == nullptr) {
         return false;
     }
-    return std::exchange(static_cast<WindowParts&>(*record->attachment).textChanged, false);
+    const bool changed =
+        std::exchange(static_cast<WindowParts&>(*record->attachment).textChanged, false);
+    return changed && !record->look.transparent;
 }
 
 LRESULT PaintDisplay(HWND window) {
@@ -160,16 +198,19 @@ LRESULT PaintDisplay(HWND window) {
     }
     // The pictures this paint finds stay until it ends, whatever room another one needs.
     const PicturePaint pictures;
-    RECT client{};
-    GetClientRect(window, &client);
-    // Without a record: the last shown text on white, default settings.
-    const DisplayContent content =
-        registry != nullptr ? registry->ContentOf(IdOf(window)) : DisplayContent{};
-    // A transparent window shows the page beneath it, which its parent has just drawn anew.
-    const bool atOnce = TakeTextChange(window) && !content.look.transparent;
-    if (!atOnce || !DrawContentAtOnce(paint.dc(), window, client, content)) {
-        DrawContent(paint.dc(), window, client, content);
+    if (!TakeTextChange(window) || !DrawDisplayAtOnce(window, paint.dc())) {
+        DrawDisplay(window, paint.dc());
     }
+    return 0;
+}
+
+// The same drawing into a DC of the caller's (PrintWindow, AnimateWindow, a picture drawn off
+// the screen), which gets its state back; the control's own answer would be its window text.
+LRESULT PrintDisplay(HWND window, HDC dc) {
+    const PicturePaint pictures;
+    const int saved = SaveDC(dc);
+    DrawDisplay(window, dc);
+    RestoreDC(dc, saved);
     return 0;
 }
 
@@ -278,6 +319,8 @@ LRESULT DisplayProc(const frame::SubclassMessage& message) {
     switch (message.message) {
     case WM_PAINT:
         return PaintDisplay(message.window);
+    case WM_PRINTCLIENT:
+        return PrintDisplay(message.window, reinterpret_cast<HDC>(message.wParam));
     case WM_ERASEBKGND:
         return EraseDisplay(message);
     case WM_TIMER:

@@ -320,7 +320,7 @@ void OnCancel(EditorRequest& request) {
 // The field read as the action reads it: a colour word opens on its colour, text that is no
 // colour on white.
 COLORREF InitialBackgroundColor(const frame::Text& field) {
-    return ReadBackground(field).color;
+    return ReadBackground(field).colour;
 }
 
 void OnPick(EditorRequest& request) {

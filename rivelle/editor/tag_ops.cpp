@@ -1,5 +1,8 @@
 #include "tag_ops.h"
 
+#include "rivelle/markup/markup.h"
+#include "rivelle/markup/tags.h"
+
 #include <array>
 #include <utility>
 
@@ -65,21 +68,48 @@ constexpr std::array kRemoveChoices{
     RemoveChoice{L"Line Break", RemoveKind::Single, L"<br>", L""},
 };
 
+// Every tag of the markup's table that the parser takes, and nothing else: a "<" or ">" that
+// is no such tag, and every image element, stay as they are.
 Text WithoutAnyTag(TextView text) {
     Text result;
     result.reserve(text.size());
-    bool inTag = false;
-    for (const wchar_t character : text) {
-        if (character == L'<') {
-            inTag = true;
-        } else if (character == L'>') {
-            inTag = false;
-        } else if (!inTag) {
-            result.push_back(character);
-        }
+    size_t from = 0;
+    for (const markup::TagSpan& tag : markup::TagSpans(text)) {
+        result.append(text.substr(from, tag.begin - from));
+        from = tag.end;
     }
+    result.append(text.substr(from));
     return result;
 }
+
+// The Remove Tag box holds one entry per tag of the markup's table, in its order, after
+// "Remove All Tags": each entry's name and tags are the table's.
+constexpr bool Matches(std::wstring_view written, std::wstring_view body, bool prefix) {
+    return written.size() == body.size() + (prefix ? 1 : 2) && written.front() == L'<' &&
+           written.substr(1, body.size()) == body && (prefix || written.back() == L'>');
+}
+
+constexpr bool ChoicesFollowTheTagTable() {
+    if (kRemoveChoices.size() != markup::kTags.size() + 1 ||
+        kRemoveChoices[0].kind != RemoveKind::AllTags) {
+        return false;
+    }
+    for (size_t k = 0; k < markup::kTags.size(); ++k) {
+        const markup::TagSpec& tag = markup::kTags[k];
+        const RemoveChoice& choice = kRemoveChoices[k + 1];
+        const RemoveKind kind = tag.takesValue        ? RemoveKind::PrefixedTag
+                                : tag.closing.empty() ? RemoveKind::Single
+                                                      : RemoveKind::ExactPair;
+        if (choice.name != tag.editorName || choice.kind != kind ||
+            !Matches(choice.opening, tag.opening, tag.takesValue) ||
+            (tag.closing.empty() ? !choice.closing.empty()
+                                 : !Matches(choice.closing, tag.closing, false))) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(ChoicesFollowTheTagTable(), "the Remove Tag box lists the tags of markup/tags.h");
 
 // Cuts every tag from `prefix` through the next ">", until a prefix has no ">" after it:
 // that one and every later one stay.

@@ -50,7 +50,7 @@ TagEdit WrapSelection(frame::TextView selected, int32_t start, frame::TextView o
 
 // How a Remove Tag choice strips the selected text.
 enum class RemoveKind {
-    AllTags,     // every angle-bracket tag
+    AllTags,     // every tag the markup's parser takes (rivelle/markup/tags.h)
     ExactPair,   // every `opening`, then every `closing`
     PrefixedTag, // every tag from `opening` (a prefix) to the next ">", then every `closing`
     Single,      // every `opening`

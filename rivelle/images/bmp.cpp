@@ -1,5 +1,7 @@
 #include "rivelle/images/bmp.h"
 
+#include "rivelle/images/bmp_header.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -7,25 +9,7 @@
 namespace rivelle::bmp {
 namespace {
 
-constexpr size_t kFileHeaderBytes = 14;
-constexpr size_t kInfoHeaderBytes = 40;
-
-enum Compression : uint32_t {
-    kRgb = 0,
-    kRle8 = 1,
-    kRle4 = 2,
-    kBitFields = 3,
-    kAlphaBitFields = 6,
-};
-
-uint16_t Read16(std::span<const uint8_t> data, size_t at) {
-    return static_cast<uint16_t>(data[at] | data[at + 1] << 8);
-}
-
-uint32_t Read32(std::span<const uint8_t> data, size_t at) {
-    return static_cast<uint32_t>(data[at]) | static_cast<uint32_t>(data[at + 1]) << 8 |
-           static_cast<uint32_t>(data[at + 2]) << 16 | static_cast<uint32_t>(data[at + 3]) << 24;
-}
+using namespace header;
 
 void Append32(std::vector<uint8_t>& out, uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) {
@@ -36,91 +20,6 @@ void Append32(std::vector<uint8_t>& out, uint32_t value) {
 void Append16(std::vector<uint8_t>& out, uint16_t value) {
     out.push_back(static_cast<uint8_t>(value));
     out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-// What the file's headers say, in one shape for every header kind.
-struct Header {
-    int64_t width = 0;
-    int64_t height = 0; // negative for top-down rows
-    uint32_t bits = 0;
-    uint32_t compression = kRgb;
-    uint32_t colorsUsed = 0;
-    size_t paletteEntryBytes = 4;
-    size_t paletteStart = 0;         // first byte after the headers and separate masks
-    std::array<uint32_t, 3> masks{}; // red, green, blue for the bit-field kinds
-};
-
-bool IsInfoHeaderSize(uint32_t size) {
-    // BITMAPINFOHEADER, its V2 and V3 extensions (with masks), OS/2 2.x, V4 and V5.
-    constexpr std::array kSizes{40u, 52u, 56u, 64u, 108u, 124u};
-    return std::find(kSizes.begin(), kSizes.end(), size) != kSizes.end();
-}
-
-// Reads only what lies inside `file` (the head of the file).
-std::optional<Header> ReadHeader(std::span<const uint8_t> file) {
-    const uint32_t headerSize = Read32(file, kFileHeaderBytes);
-    if (headerSize > file.size() - kFileHeaderBytes) {
-        return std::nullopt;
-    }
-    Header header;
-    constexpr size_t at = kFileHeaderBytes;
-    if (headerSize == 12) { // BITMAPCOREHEADER: unsigned 16-bit sizes, rows bottom-up
-        header.width = Read16(file, at + 4);
-        header.height = Read16(file, at + 6);
-        header.bits = Read16(file, at + 10);
-        header.paletteEntryBytes = 3;
-        header.paletteStart = at + headerSize;
-        const bool supported =
-            header.bits == 1 || header.bits == 4 || header.bits == 8 || header.bits == 24;
-        return supported ? std::optional(header) : std::nullopt;
-    }
-    if (!IsInfoHeaderSize(headerSize)) {
-        return std::nullopt;
-    }
-    header.width = static_cast<int32_t>(Read32(file, at + 4));
-    header.height = static_cast<int32_t>(Read32(file, at + 8));
-    header.bits = Read16(file, at + 14);
-    header.compression = Read32(file, at + 16);
-    header.colorsUsed = Read32(file, at + 32);
-    header.paletteStart = at + headerSize;
-    // OS/2 2.x numbers its own compressions 3 and 4 (Huffman, RLE24) differently.
-    if (headerSize == 64 && header.compression > kRle4) {
-        return std::nullopt;
-    }
-    if (header.compression == kBitFields || header.compression == kAlphaBitFields) {
-        if (headerSize >= 52) { // the masks are part of the header
-            for (size_t i = 0; i < 3; ++i) {
-                header.masks[i] = Read32(file, at + 40 + 4 * i);
-            }
-        } else { // the masks follow a 40-byte header
-            const size_t maskBytes = header.compression == kAlphaBitFields ? 16 : 12;
-            if (maskBytes > file.size() - header.paletteStart) {
-                return std::nullopt;
-            }
-            for (size_t i = 0; i < 3; ++i) {
-                header.masks[i] = Read32(file, header.paletteStart + 4 * i);
-            }
-            header.paletteStart += maskBytes;
-        }
-    }
-    return header;
-}
-
-bool IsSupportedFormat(const Header& header) {
-    switch (header.compression) {
-    case kRgb:
-        return header.bits == 1 || header.bits == 4 || header.bits == 8 || header.bits == 16 ||
-               header.bits == 24 || header.bits == 32;
-    case kRle8:
-        return header.bits == 8;
-    case kRle4:
-        return header.bits == 4;
-    case kBitFields:
-    case kAlphaBitFields:
-        return header.bits == 16 || header.bits == 32;
-    default: // JPEG, PNG and the printer-only kinds
-        return false;
-    }
 }
 
 // Each mask one run of set bits inside the pixel, none sharing a bit with another.
@@ -301,9 +200,8 @@ std::optional<DibPlan> PlanDibHead(std::span<const uint8_t> head, uint64_t fileS
     plan.width = static_cast<int32_t>(header.width);
     plan.height = static_cast<int32_t>(rows);
     plan.pixelOffset = static_cast<size_t>(offBits);
-    if (header.compression == kRle8 || header.compression == kRle4) {
-        const uint64_t stride = (static_cast<uint64_t>(header.width) + 3) & ~uint64_t{3};
-        const uint64_t bytes = stride * static_cast<uint64_t>(rows);
+    if (IsRunLength(header)) {
+        const uint64_t bytes = PixelBytes(header);
         if (bytes > kMaxPixelBytes) {
             return std::nullopt;
         }
@@ -317,8 +215,7 @@ std::optional<DibPlan> PlanDibHead(std::span<const uint8_t> head, uint64_t fileS
         return plan;
     }
 
-    const uint64_t stride = (static_cast<uint64_t>(header.width) * header.bits + 31) / 32 * 4;
-    const uint64_t bytes = stride * static_cast<uint64_t>(rows);
+    const uint64_t bytes = PixelBytes(header);
     if (bytes > kMaxPixelBytes || bytes > fileSize - offBits) {
         return std::nullopt;
     }

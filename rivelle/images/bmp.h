@@ -23,6 +23,10 @@ inline constexpr int64_t kMaxSide = 32768;
 // 32-bit host keeps room for its own large blocks beside a few such pictures (16 megapixels,
 // 4096 by 4096, a larger photo than a page shows).
 inline constexpr uint64_t kMaxPixelBytes = uint64_t{64} << 20;
+// No image within the pixel cap needs a larger file (headers, colour table and rows, or an
+// RLE stream); the cache refuses larger files of any format before reading them, so that a
+// stray multi-gigabyte name cannot exhaust the host's address space.
+inline constexpr uint64_t kMaxFileBytes = kMaxPixelBytes + (uint64_t{1} << 20);
 
 struct DibPlan {
     int32_t width = 0; // natural size, both at least 1

@@ -18,10 +18,7 @@
 namespace rivelle {
 namespace {
 
-// No image within the pixel cap needs a larger file (headers, colour table and rows, or an
-// RLE stream); refusing larger files before reading keeps a stray multi-gigabyte name from
-// exhausting the host's address space.
-constexpr uint64_t kMaxFileBytes = bmp::kMaxPixelBytes + (uint64_t{1} << 20);
+using bmp::kMaxFileBytes;
 // Read first: every header with its masks and colour table fits, and so do the rows of
 // small files.
 constexpr size_t kHeadBytes = 64 * 1024;

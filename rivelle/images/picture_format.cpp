@@ -33,10 +33,6 @@ uint32_t Little16(std::span<const uint8_t> data, size_t at) {
     return uint32_t{data[at + 1]} << 8 | data[at];
 }
 
-std::optional<PictureSize> Fitting(int64_t width, int64_t height) {
-    return FitsLimits(width, height) ? std::optional(PictureSize{width, height}) : std::nullopt;
-}
-
 bool IsChunkLetter(uint8_t c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -70,7 +66,7 @@ std::optional<PictureSize> CheckPng(std::span<const uint8_t> file) {
         } else if (name == "IDAT") {
             imageData = true;
         } else if (name == "IEND") {
-            return imageData ? Fitting(size.width, size.height) : std::nullopt;
+            return imageData ? std::optional(size) : std::nullopt;
         }
         at += kChunkOverhead + length;
     }
@@ -124,7 +120,7 @@ std::optional<PictureSize> CheckJpeg(std::span<const uint8_t> file) {
             }
             for (; at + 1 < file.size(); ++at) {
                 if (file[at] == 0xFF && file[at + 1] == 0xD9) {
-                    return Fitting(size->width, size->height);
+                    return size;
                 }
             }
             return std::nullopt;
@@ -187,7 +183,7 @@ std::optional<PictureSize> CheckGif(std::span<const uint8_t> file) {
             if (codeSize < 2 || codeSize > 11 || !SkipSubBlocks(file, codeSizeAt + table + 1)) {
                 return std::nullopt;
             }
-            return Fitting(size.width, size.height);
+            return size;
         } else { // the trailer before any image, or no block at all
             return std::nullopt;
         }
@@ -214,7 +210,7 @@ bool FitsLimits(int64_t width, int64_t height) noexcept {
            static_cast<uint64_t>(width * height) * 4 <= bmp::kMaxPixelBytes;
 }
 
-std::optional<PictureSize> CheckStructure(Format format, std::span<const uint8_t> file) noexcept {
+std::optional<PictureSize> DeclaredSize(Format format, std::span<const uint8_t> file) noexcept {
     if (SniffFormat(file) != format) {
         return std::nullopt;
     }
@@ -229,6 +225,11 @@ std::optional<PictureSize> CheckStructure(Format format, std::span<const uint8_t
         break;
     }
     return std::nullopt;
+}
+
+std::optional<PictureSize> CheckStructure(Format format, std::span<const uint8_t> file) noexcept {
+    const auto size = DeclaredSize(format, file);
+    return size && FitsLimits(size->width, size->height) ? size : std::nullopt;
 }
 
 bool AnyTranslucent(std::span<const uint8_t> bgra) noexcept {

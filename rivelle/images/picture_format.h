@@ -33,6 +33,9 @@ bool FitsLimits(int64_t width, int64_t height) noexcept;
 // limits; nothing otherwise. `file` is the whole file.
 std::optional<PictureSize> CheckStructure(Format format, std::span<const uint8_t> file) noexcept;
 
+// The same walk without the size limits: the size a whole file declares, however large.
+std::optional<PictureSize> DeclaredSize(Format format, std::span<const uint8_t> file) noexcept;
+
 // Whether any pixel of 32-bit BGRA rows has an alpha below 255.
 bool AnyTranslucent(std::span<const uint8_t> bgra) noexcept;
 

@@ -1,6 +1,7 @@
 #pragma once
-// The layout's canvas over a GDI device context (GdiCanvas), and what a display window's kept
-// layout records of a paint: shared by RenderMarkup and KeptMarkup (render_markup.cpp).
+// The layout's canvas over a GDI device context (GdiCanvas, in gdi_canvas.cpp), the layout a
+// paint makes and a display window keeps, and the painting that reads it: shared by
+// RenderMarkup and KeptMarkup (render_markup.cpp).
 #include "frame/handles.h"
 #include "rivelle/layout/layout.h"
 #include "rivelle/layout/render_markup.h"
@@ -10,6 +11,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace rivelle {
@@ -24,12 +26,31 @@ inline int TextLength(frame::TextView text) {
 HFONT MakeFont(int32_t height, bool bold, bool italic, bool underline, bool strike,
                const wchar_t* face);
 
-// A run's font with what the layout reads of it.
+inline HFONT MakeStyleFont(const markup::RunStyle& style) {
+    return MakeFont(style.size, style.bold, style.italic, style.underline, style.strike,
+                    style.font.c_str());
+}
+
+// What the layout read of a font, and what must read the same for a kept layout to stay
+// valid: the metrics that place glyphs and the face the system gave for the face asked for
+// (another after a font is installed or removed, or a substitution changes).
+struct FontSignature {
+    TEXTMETRICW metrics{};
+    wchar_t face[LF_FACESIZE] = {};
+
+    friend bool operator==(const FontSignature& a, const FontSignature& b) noexcept;
+};
+
+// The selected font's; false when it cannot be read.
+bool ReadSignature(HDC dc, FontSignature& signature) noexcept;
+
+// A run's font with what the layout read of it.
 struct RunFont {
     markup::RunStyle style; // the colour is not part of the font
     frame::unique_hfont font;
     layout::FontMetrics metrics;
     bool joinable = false; // no overhang, so extents are exact advance sums
+    FontSignature signature;
 };
 
 // Whether the context is in pixels with no scaling or extra spacing: there logical extents are
@@ -82,48 +103,61 @@ private:
     HGDIOBJ current_ = nullptr; // what the paint selected last
 };
 
-// A paint laid out and kept for the next: every TextOutW of it, in order, with its font and
-// colour, so that a repaint makes the same calls without parsing or measuring.
-constexpr int32_t kOwnFont = -1; // the context's own font: the run's could not be made
-
-struct KeptText {
-    int32_t x = 0;
-    int32_t y = 0;
-    size_t start = 0; // in Layout::drawn
-    size_t length = 0;
-    int32_t font = kOwnFont; // in Layout::fonts
-    int32_t cellHeight = 0;  // of the font, for the clip test
-    markup::ColorRef color = 0;
-};
-
+// At most this many fonts of a layout are made for a paint at once; the runs of further styles
+// get a font each (layout::kUncachedFont), made when they are drawn.
 constexpr size_t kMaxFonts = 32;
 
-struct KeptMarkup::Layout {
-    // What the layout was made from.
-    frame::Text text;
+// What a layout was made from: a kept layout is drawn again only for the same.
+struct LayoutInputs {
     RECT rect{};
     bool wordWrap = false;
     bool center = false;
-    uint32_t lineHeightBits = 0;
+    uint32_t lineHeightBits = 0; // every value that is not finite as 1.2
     int dpiX = 0;
     int dpiY = 0;
-    // Markup with images is drawn anew on every paint.
-    bool kept = false;
+    // Font smoothing and its kind, which may change the glyphs' advances.
+    BOOL smoothing = FALSE;
+    UINT smoothingType = 0;
 
-    frame::Text drawn; // the text of every call, one after the other
-    std::vector<KeptText> texts;
-    // The fonts of the calls, made when a paint first needs them (and deleted after it, see
-    // kKeepFonts in render_markup.cpp). Markup of more styles than kMaxFonts is drawn anew, a font
-    // per run.
-    std::vector<RunFont> fonts;
-    bool colored = false;
-    markup::ColorRef lastColor = 0; // the text colour a fresh paint leaves set
+    friend bool operator==(const LayoutInputs& a, const LayoutInputs& b) noexcept;
 };
 
-// Lays `markup` out into `rect` and draws it on `dc`; with a layout to fill, records every call
-// into it instead (whatever the clip box) and hands it the fonts made. A recording that meets
-// what cannot be kept (more styles than kMaxFonts, too little memory) sets its `kept` off.
-void PaintOnCanvas(HDC dc, const markup::ParsedMarkup& markup, const RECT& rect,
-                   const layout::DrawOptions& options, KeptMarkup::Layout* recording = nullptr);
+LayoutInputs InputsOf(HDC dc, const RECT& rect, const layout::DrawOptions& options) noexcept;
+
+// How far up and down the pieces of one line may draw (the painter's tests of each piece, for
+// the whole line at once): a line outside the clip box is passed over.
+struct LineReach {
+    int64_t top = 0;
+    int64_t bottom = 0;
+};
+
+// A paint's layout, kept by a display window for the next: the parsed markup, everything the
+// layout placed, and the fonts it measured with. Between paints it holds no GDI object.
+struct KeptMarkup::Layout {
+    frame::Text text;
+    LayoutInputs inputs;
+    markup::ParsedMarkup markup;
+    layout::Placement placement;
+    // Made when a paint first needs them and deleted after it (kKeepFonts in render_markup.cpp).
+    std::vector<RunFont> fonts;
+    bool hasPictures = false;
+    // Every image element was found and placed: a picture that could not be had is tried
+    // again by the next paint, so a layout that lacks one is not drawn again.
+    bool everyPicturePlaced = true;
+    bool anyRun = false;
+    markup::ColorRef lastColor = 0;   // the last run's: a paint leaves it set
+    std::vector<LineReach> lineReach; // one per line of the placement
+};
+
+// Parses `text` and lays it out on `dc`; the fonts of the layout stay made, for the paint that
+// follows. Reads host variables (through image paths): may run host code.
+std::unique_ptr<KeptMarkup::Layout> LayOutOnCanvas(HDC dc, const RECT& rect, frame::TextView text,
+                                                   const layout::DrawOptions& options);
+
+// Draws the pieces of `layout` that can show in the clip box, in order, and leaves the last
+// run's colour set. With `check`, as a kept layout's repaint: first makes sure the fonts
+// measure as they did and every picture is still in the cache at the size it had, and draws
+// nothing and returns false when one does not. Runs no host code.
+bool PaintLayout(HDC dc, KeptMarkup::Layout& layout, bool check);
 
 } // namespace rivelle

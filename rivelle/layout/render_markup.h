@@ -8,19 +8,31 @@
 
 namespace rivelle {
 
-// Parses `text` anew and draws it: each run in its own font and colour, wrapped at spaces
-// when `wordWrap` is on, each run centred by itself when `center` is on, lines advanced by
-// `lineHeight` (not finite: 1.2), images from the image cache. The caller has set the
-// background mode to TRANSPARENT; the text colour is left at the last run's. rect.bottom is
-// not used. Nothing is kept between calls but the cached bitmaps.
-void RenderMarkup(HDC dc, const RECT& rect, frame::TextView text, bool wordWrap, bool center,
-                  float lineHeight);
+namespace layout {
+struct Placement;
+}
+namespace markup {
+struct ParsedMarkup;
+}
 
-// One window's markup, laid out by its first paint and kept for the next: a repaint neither
-// parses nor measures, and draws only the text the clip box can show, with the same calls and
-// so the same pixels as RenderMarkup. It is laid out again when the text, the rectangle, the
-// options or the context's resolution differ from the last paint's. What it keeps is freed
-// with it.
+class KeptMarkup;
+
+// Parses `text` anew, lays it out by line boxes (rivelle/layout/layout.h) and draws it: each
+// run in its own font and colour, wrapped at spaces when `wordWrap` is on, each line centred
+// as a whole when `center` is on, lines advanced by `lineHeight` (not finite: 1.2; above 10:
+// 10), images from the image cache. The caller has set the background mode to TRANSPARENT;
+// the text colour is left at the last run's. rect.bottom is not used. Returns the layout, for
+// a display window to keep (empty for a context that is not in plain pixels). Image paths
+// read host variables: host code may run.
+KeptMarkup RenderMarkup(HDC dc, const RECT& rect, frame::TextView text, bool wordWrap, bool center,
+                        float lineHeight);
+
+// One window's markup, laid out by a paint and kept for the next: a repaint neither parses
+// nor measures, and draws only what the clip box can show, with the same calls and so the
+// same pixels as RenderMarkup. It is laid out again when the text, the rectangle, the options,
+// the context's resolution or the font smoothing differ from the layout's, or when a font of
+// it no longer measures as it did (a font installed or removed, a changed substitution). What
+// it keeps is freed with it.
 class KeptMarkup {
 public:
     KeptMarkup() noexcept;
@@ -28,18 +40,29 @@ public:
     KeptMarkup(KeptMarkup&&) noexcept;
     KeptMarkup& operator=(KeptMarkup&&) noexcept;
 
-    // Draws `text` as RenderMarkup does, and returns true. Markup with images is not kept (its
-    // image paths read host variables, and reading them may run host code): false then, with
-    // nothing drawn, and the caller draws it with RenderMarkup. So is every context that is
-    // not in plain pixels.
+    // Draws `text` as RenderMarkup does, and returns true. When that needs a new layout of
+    // markup with images (whose paths read host variables, and reading them may run host
+    // code), or when a picture of the layout is no longer in the cache: false, with nothing
+    // drawn; the caller draws a copy of the text with RenderMarkup and may keep what it
+    // returns. So for every context that is not in plain pixels.
     bool Draw(HDC dc, const RECT& rect, frame::TextView text, bool wordWrap, bool center,
               float lineHeight);
 
+    // What the last layout placed, and the markup it placed: for hit tests and previews. Null
+    // when nothing is kept.
+    const layout::Placement* placement() const noexcept;
+    const markup::ParsedMarkup* markup() const noexcept;
+
     struct Layout;
+    explicit KeptMarkup(std::unique_ptr<Layout> layout) noexcept;
 
 private:
     std::unique_ptr<Layout> layout_;
 };
+
+// Deletes the contexts that keep fonts in use while a repaint of many styles draws (made by the
+// first such paint, at most 64 GDI objects for the process): at unload.
+void ReleaseFontHolds() noexcept;
 
 // How the fonts of a paint are made: CreateFontIndirectW (what CreateFontW calls), unless
 // tests put a function in its place to see the arguments or to make creation fail. Null

@@ -3,6 +3,7 @@
 #include "frame/lower.h"
 #include "frame/numbers.h"
 #include "rivelle/markup/closers.h"
+#include "rivelle/markup/tags.h"
 
 #include <algorithm>
 #include <array>
@@ -50,9 +51,10 @@ std::optional<TextView> AttributeValue(TextView attributes, TextView loweredAttr
     return attributes.substr(at + name.size());
 }
 
+// 0 (not given) when it is missing, 0 or less.
 int32_t NumberAttribute(TextView attributes, TextView lowered, TextView name) {
     const auto value = AttributeValue(attributes, lowered, name);
-    return value ? frame::Low32(frame::ParseInt(*value)) : 0;
+    return value ? std::max(frame::Low32(frame::ParseInt(*value)), 0) : 0;
 }
 
 ImageItem ImageFromBody(TextView body, TextView file) {
@@ -78,54 +80,109 @@ struct ScanState {
     std::vector<LayoutItem>& items;
 };
 
-enum class TagMatch { Exact, Prefix };
-
-struct TagRow {
-    TextView name;
-    TagMatch match;
-    // `rest` is the body after the name (empty for exact rows).
-    void (*apply)(ScanState& state, TextView rest);
-};
-
 int32_t ClampedSize(TextView text) {
     return std::clamp(frame::Low32(frame::ParseInt(text)), kMinimumSize, kMaximumSize);
 }
 
-const std::array<TagRow, 15> kTagTable{{
-    {L"b", TagMatch::Exact, [](ScanState& s, TextView) { s.style.bold = true; }},
-    {L"/b", TagMatch::Exact, [](ScanState& s, TextView) { s.style.bold = false; }},
-    {L"i", TagMatch::Exact, [](ScanState& s, TextView) { s.style.italic = true; }},
-    {L"/i", TagMatch::Exact, [](ScanState& s, TextView) { s.style.italic = false; }},
-    {L"u", TagMatch::Exact, [](ScanState& s, TextView) { s.style.underline = true; }},
-    {L"/u", TagMatch::Exact, [](ScanState& s, TextView) { s.style.underline = false; }},
-    {L"s", TagMatch::Exact, [](ScanState& s, TextView) { s.style.strike = true; }},
-    {L"/s", TagMatch::Exact, [](ScanState& s, TextView) { s.style.strike = false; }},
-    {L"color=", TagMatch::Prefix,
-     [](ScanState& s, TextView value) {
-         s.style.color = StartsWith(value, L"#") ? ParseHexColor(value) : ColorFromName(value);
-     }},
-    {L"/color", TagMatch::Exact, [](ScanState& s, TextView) { s.style.color = RunStyle{}.color; }},
-    {L"size=", TagMatch::Prefix,
-     [](ScanState& s, TextView rest) { s.style.size = ClampedSize(rest); }},
-    {L"/size", TagMatch::Exact, [](ScanState& s, TextView) { s.style.size = RunStyle{}.size; }},
-    {L"font=", TagMatch::Prefix,
-     [](ScanState& s, TextView rest) { s.style.font = Text(rest.substr(0, kLongestFontFace)); }},
-    {L"/font", TagMatch::Exact, [](ScanState& s, TextView) { s.style.font = RunStyle{}.font; }},
-    {L"br", TagMatch::Exact,
-     [](ScanState& s, TextView) {
-         s.items.emplace_back(std::in_place_type<LineBreak>, LineBreak{s.style.size});
-     }},
-}};
+struct FoundTag {
+    const TagSpec* tag = nullptr;
+    bool closing = false;
+};
 
-const TagRow* FindTag(TextView body) {
+FoundTag FindTag(TextView body) {
     // A plain loop: std::find_if comes unrolled fourfold.
-    for (const TagRow& tag : kTagTable) {
-        if (tag.match == TagMatch::Exact ? body == tag.name : StartsWith(body, tag.name)) {
-            return &tag;
+    for (const TagSpec& tag : kTags) {
+        if (tag.takesValue ? StartsWith(body, tag.opening) : body == tag.opening) {
+            return {&tag, false};
+        }
+        if (!tag.closing.empty() && body == tag.closing) {
+            return {&tag, true};
         }
     }
-    return nullptr;
+    return {};
 }
+
+// `value` is the body after the opening's name (empty for a tag without a value).
+void ApplyTag(ScanState& s, const TagSpec& tag, bool closing, TextView value) {
+    const RunStyle defaults;
+    switch (tag.effect) {
+    case TagEffect::Bold:
+        s.style.bold = !closing;
+        break;
+    case TagEffect::Italic:
+        s.style.italic = !closing;
+        break;
+    case TagEffect::Underline:
+        s.style.underline = !closing;
+        break;
+    case TagEffect::Strike:
+        s.style.strike = !closing;
+        break;
+    case TagEffect::Color:
+        s.style.color = closing                   ? defaults.color
+                        : StartsWith(value, L"#") ? ParseHexColor(value)
+                                                  : ColorFromName(value);
+        break;
+    case TagEffect::Size:
+        s.style.size = closing ? defaults.size : ClampedSize(value);
+        break;
+    case TagEffect::Font:
+        s.style.font = closing ? defaults.font : Text(value.substr(0, kLongestFontFace));
+        break;
+    case TagEffect::Break:
+        s.items.emplace_back(std::in_place_type<LineBreak>, LineBreak{s.style.size});
+        break;
+    }
+}
+
+// A run's text as it is drawn: a carriage return and line feed pair, a lone carriage return,
+// a lone line feed and a tab are one space each.
+Text DrawnRunText(TextView text) {
+    Text run;
+    run.reserve(text.size());
+    for (size_t k = 0; k < text.size(); ++k) {
+        const wchar_t unit = text[k];
+        if (unit == L'\r' || unit == L'\n' || unit == L'\t') {
+            if (unit == L'\r' && k + 1 < text.size() && text[k + 1] == L'\n') {
+                ++k;
+            }
+            run.push_back(L' ');
+        } else {
+            run.push_back(unit);
+        }
+    }
+    return run;
+}
+
+// What no Windows path can hold, or the start of another image element ("{img", any case).
+bool EndsFileText(TextView text, size_t at) {
+    const wchar_t unit = text[at];
+    return unit < 0x20 || unit == L'<' || unit == L'>' || unit == L'"' || unit == L'|' ||
+           unit == L'*' || (unit == L'{' && StartsWithIgnoringCase(text.substr(at + 1), L"img"));
+}
+
+// For every position, the first position at or after it that EndsFileText: a question about
+// any stretch of the text is then one look-up. Made on the first question.
+class FileTextEnds {
+public:
+    explicit FileTextEnds(TextView text) : text_(text) {}
+
+    // Whether [from, to) holds no unit that ends a file text.
+    bool Clean(size_t from, size_t to) {
+        if (next_.empty()) {
+            next_.resize(text_.size() + 1);
+            next_[text_.size()] = text_.size();
+            for (size_t at = text_.size(); at-- > 0;) {
+                next_[at] = EndsFileText(text_, at) ? at : next_[at + 1];
+            }
+        }
+        return next_[from] >= to;
+    }
+
+private:
+    TextView text_;
+    std::vector<size_t> next_;
+};
 
 // ---- The two passes
 
@@ -150,9 +207,9 @@ int32_t ReferenceSize(TextView text) {
 
 class MainPass {
 public:
-    explicit MainPass(TextView text)
-        : text_(text), tagClosers_(text, L'>'), braceClosers_(text, L'}'),
-          imageEnds_(text, kImageEnd) {}
+    explicit MainPass(TextView text, std::vector<TagSpan>* tags = nullptr)
+        : text_(text), tags_(tags), tagClosers_(text, L'>'), braceClosers_(text, L'}'),
+          imageEnds_(text, kImageEnd), fileTextEnds_(text) {}
 
     std::vector<LayoutItem> Run() && {
         while (i_ < text_.size()) {
@@ -181,7 +238,8 @@ private:
         if (StartsWithIgnoringCase(body, L"img")) {
             EmitPendingRun();
             const size_t e = imageEnds_.From(c);
-            if (e != TextView::npos) {
+            // A file text that no path can hold, or that holds another element, makes no image.
+            if (e != TextView::npos && fileTextEnds_.Clean(c + 1, e)) {
                 items_.emplace_back(std::in_place_type<ImageItem>,
                                     ImageFromBody(body, text_.substr(c + 1, e - c - 1)));
                 ContinueAt(e + kImageEnd.size());
@@ -189,10 +247,15 @@ private:
             }
         }
         if (opener == L'<') {
-            if (const TagRow* tag = FindTag(body)) {
+            if (const FoundTag found = FindTag(body); found.tag != nullptr) {
                 EmitPendingRun();
-                tag->apply(state_, body.substr(tag->match == TagMatch::Prefix ? tag->name.size()
-                                                                              : body.size()));
+                const TagSpec& tag = *found.tag;
+                ApplyTag(state_, tag, found.closing,
+                         found.closing || !tag.takesValue ? TextView()
+                                                          : body.substr(tag.opening.size()));
+                if (tags_ != nullptr) {
+                    tags_->push_back({i_, c + 1});
+                }
                 ContinueAt(c + 1);
                 return;
             }
@@ -206,7 +269,7 @@ private:
         if (i_ > runStart_) {
             items_.emplace_back(
                 std::in_place_type<TextRun>,
-                TextRun{Text(text_.substr(runStart_, i_ - runStart_)), state_.style});
+                TextRun{DrawnRunText(text_.substr(runStart_, i_ - runStart_)), state_.style});
         }
         runStart_ = i_;
     }
@@ -217,6 +280,7 @@ private:
     }
 
     TextView text_;
+    std::vector<TagSpan>* tags_;
     std::vector<LayoutItem> items_;
     ScanState state_{RunStyle{}, items_};
     size_t i_ = 0;
@@ -224,6 +288,7 @@ private:
     NextUnitFinder tagClosers_;
     NextUnitFinder braceClosers_;
     NextTextFinder imageEnds_;
+    FileTextEnds fileTextEnds_;
 };
 
 // ---- Colour words
@@ -279,6 +344,12 @@ ParsedMarkup ParseMarkup(TextView text) {
     parsed.referenceSize = ReferenceSize(text);
     parsed.items = MainPass(text).Run();
     return parsed;
+}
+
+std::vector<TagSpan> TagSpans(TextView text) {
+    std::vector<TagSpan> tags;
+    MainPass(text, &tags).Run();
+    return tags;
 }
 
 ColorRef ParseHexColor(TextView text) {

@@ -38,7 +38,9 @@ struct RunStyle {
     friend bool operator==(const RunStyle&, const RunStyle&) = default;
 };
 
-// A non-empty text and the style in force when it was emitted.
+// A non-empty text and the style in force when it was emitted. The text is as drawn: each
+// carriage return and line feed pair, lone carriage return, lone line feed and tab of the
+// markup is one space.
 struct TextRun {
     Text text;
     RunStyle style;
@@ -46,8 +48,10 @@ struct TextRun {
     friend bool operator==(const TextRun&, const TextRun&) = default;
 };
 
-// An image element: the file text (trimmed), its width and height (0 = not given) and its
-// align text ("" = not given, case kept).
+// An image element: the file text (trimmed), its width and height (0 = not given, as is a
+// value of 0 or less) and its align text ("" = not given, case kept). A file text holding
+// what no Windows path can hold ("<", ">", '"', "|", "*", a control character) or another
+// "{img" makes no image element: its opener is literal text, as when "{/img}" is missing.
 struct ImageItem {
     Text file;
     int32_t width = 0;
@@ -73,6 +77,17 @@ struct ParsedMarkup {
 
 // Never fails: malformed or unknown constructs become literal text.
 ParsedMarkup ParseMarkup(TextView text);
+
+// Where a tag of rivelle/markup/tags.h stands in a text: from its "<" to just after its ">".
+struct TagSpan {
+    size_t begin = 0;
+    size_t end = 0;
+    friend bool operator==(const TagSpan&, const TagSpan&) = default;
+};
+
+// The tags the parser takes in `text`, in order: every other "<" and ">" is literal text, and
+// so is all of an image element.
+std::vector<TagSpan> TagSpans(TextView text);
 
 // "#" and six hexadecimal digits (the "#" may be left out); anything unreadable is black.
 ColorRef ParseHexColor(TextView text);

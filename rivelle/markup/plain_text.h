@@ -7,7 +7,8 @@ namespace rivelle::markup {
 
 // The text of the runs in order, as the window draws them: tags that take effect are gone,
 // those that stay literal are kept, image elements are left out, and every line break (a
-// "<br>", a carriage return, a line feed, or the pair of the two) is one space.
+// "<br>", a carriage return, a line feed, or the pair of the two) and every tab is one space,
+// as the window draws it.
 Text PlainText(const ParsedMarkup& parsed);
 
 } // namespace rivelle::markup

@@ -74,9 +74,18 @@ ParsedMarkup LiteralParse(std::wstring_view text) {
 
     RunStyle style;
     std::wstring pending;
+    // A run as drawn: CR LF, a lone CR, a lone LF and a tab are one space each.
     auto emit = [&] {
         if (!pending.empty()) {
-            parsed.items.push_back(TextRun{pending, style});
+            std::wstring drawn;
+            for (size_t k = 0; k < pending.size(); ++k) {
+                const wchar_t unit = pending[k];
+                const bool pair =
+                    unit == L'\r' && k + 1 < pending.size() && pending[k + 1] == L'\n';
+                drawn.push_back(unit == L'\r' || unit == L'\n' || unit == L'\t' ? L' ' : unit);
+                k += pair ? 1 : 0;
+            }
+            parsed.items.push_back(TextRun{drawn, style});
             pending.clear();
         }
     };
@@ -103,10 +112,10 @@ ParsedMarkup LiteralParse(std::wstring_view text) {
                     return attributes.substr(low.find(name) + name.size());
                 };
                 if (low.find(L"width=") != std::wstring_view::npos) {
-                    image.width = frame::Low32(frame::ParseInt(after(L"width=")));
+                    image.width = std::max(0, frame::Low32(frame::ParseInt(after(L"width="))));
                 }
                 if (low.find(L"height=") != std::wstring_view::npos) {
-                    image.height = frame::Low32(frame::ParseInt(after(L"height=")));
+                    image.height = std::max(0, frame::Low32(frame::ParseInt(after(L"height="))));
                 }
                 if (low.find(L"align=") != std::wstring_view::npos) {
                     const std::wstring_view value = after(L"align=");
@@ -114,7 +123,16 @@ ParsedMarkup LiteralParse(std::wstring_view text) {
                 }
             }
             const size_t e = text.find(L"{/img}", c);
-            if (e != std::wstring_view::npos) {
+            // A file text no path can hold, or holding another element, makes no image.
+            const auto holdsNoPath = [&] {
+                const std::wstring_view file = text.substr(c + 1, e - c - 1);
+                const std::wstring lowFile = frame::ToLower(file);
+                return file.find_first_of(L"<>\"|*") != std::wstring_view::npos ||
+                       std::any_of(file.begin(), file.end(),
+                                   [](wchar_t unit) { return unit < 0x20; }) ||
+                       lowFile.find(L"{img") != std::wstring::npos;
+            };
+            if (e != std::wstring_view::npos && !holdsNoPath()) {
                 image.file = Trimmed(text.substr(c + 1, e - c - 1));
                 parsed.items.push_back(image);
                 i = e + 6;
@@ -237,9 +255,9 @@ void CheckInvariants(const std::wstring& text, const ParsedMarkup& parsed) {
     if (textUnits > text.size()) {
         std::abort();
     }
-    // The plain text: no longer than the markup, every line break a space.
+    // The plain text: no longer than the markup, every line break and tab a space.
     const Text plain = PlainText(parsed);
-    if (plain.size() > text.size() || plain.find_first_of(L"\r\n") != Text::npos) {
+    if (plain.size() > text.size() || plain.find_first_of(L"\r\n\t") != Text::npos) {
         std::abort();
     }
 }

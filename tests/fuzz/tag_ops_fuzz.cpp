@@ -2,6 +2,7 @@
 // keeps every character outside the selection, and the selection it leaves is the text it
 // says (the wrapped text, or the stripped result) at the right control positions.
 #include "rivelle/editor/tag_ops.h"
+#include "rivelle/markup/markup.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -69,11 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Fail();
         }
         CheckEdit(text, selection, *strip, strip->replacement);
-        // What a strip removes is tags: for the exact pairs none is left, unless the
-        // deletion itself joined the pieces of a new one.
-        if (choice.kind == rivelle::RemoveKind::AllTags &&
-            strip->replacement.find_first_of(L"<>") != std::wstring::npos) {
-            Fail();
+        // Remove All Tags removes exactly the tags the parser takes, nothing else.
+        if (choice.kind == rivelle::RemoveKind::AllTags) {
+            size_t removed = 0;
+            for (const rivelle::markup::TagSpan& tag : rivelle::markup::TagSpans(selected)) {
+                removed += tag.end - tag.begin;
+            }
+            if (strip->replacement.size() != selected.size() - removed) {
+                Fail();
+            }
         }
     }
     return 0;

@@ -25,7 +25,8 @@ FakeDwmLibrary::FakeDwmLibrary() : module_(LoadLibraryW(SystemDwmPath().c_str())
     callCount_ = Resolve<fake_dwm::CallCountFn>(module_, "FakeDwm_CallCount");
     getCall_ = Resolve<fake_dwm::GetCallFn>(module_, "FakeDwm_GetCall");
     hideExport_ = Resolve<fake_dwm::HideExportFn>(module_, "FakeDwm_HideExport");
-    if (!answer_ || !callCount_ || !getCall_ || !hideExport_) {
+    colorization_ = Resolve<fake_dwm::ColorizationFn>(module_, "FakeDwm_Colorization");
+    if (!answer_ || !callCount_ || !getCall_ || !hideExport_ || !colorization_) {
         reset_ = nullptr;
     }
     if (reset_ != nullptr) {

@@ -26,7 +26,10 @@ public:
         answer_(window, attribute, result);
     }
     std::vector<fake_dwm::Call> Calls() const;
-    bool HideExport(bool hide) const { return hideExport_(hide) != FALSE; }
+    bool HideExport(bool hide, const char* name = "DwmSetWindowAttribute") const {
+        return hideExport_(name, hide) != FALSE;
+    }
+    void Colorization(DWORD colour, HRESULT result) const { colorization_(colour, result); }
     HMODULE Module() const { return module_; }
     void Release();
 
@@ -37,6 +40,7 @@ private:
     fake_dwm::CallCountFn callCount_ = nullptr;
     fake_dwm::GetCallFn getCall_ = nullptr;
     fake_dwm::HideExportFn hideExport_ = nullptr;
+    fake_dwm::ColorizationFn colorization_ = nullptr;
 };
 
 } // namespace kestova_test

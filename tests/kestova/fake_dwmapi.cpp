@@ -2,6 +2,8 @@
 // HRESULT a test asked for. Installed into the test prefix's system directory.
 #include "fake_dwmapi.h"
 
+#include "kestova/dwm_attributes.h"
+
 #include <array>
 #include <cstring>
 
@@ -17,7 +19,15 @@ std::array<fake_dwm::Call, fake_dwm::kCapacity> calls;
 LONG callCount = 0;
 std::array<Answer, 64> answers;
 size_t answerCount = 0;
-DWORD hiddenFunction = 0; // the export's address while it is hidden
+DWORD colorization = fake_dwm::kDefaultColorization;
+HRESULT colorizationResult = S_OK;
+
+// An export that can be hidden, and its address while it is.
+struct Hideable {
+    const char* name;
+    DWORD hiddenFunction;
+};
+std::array<Hideable, 2> hideable{{{"DwmSetWindowAttribute", 0}, {"DwmGetColorizationColor", 0}}};
 
 HMODULE ThisModule() {
     HMODULE module = nullptr;
@@ -27,8 +37,8 @@ HMODULE ThisModule() {
     return module;
 }
 
-// The export address table entry of DwmSetWindowAttribute; a zero entry is not found.
-DWORD* ExportEntry() {
+// The export address table entry of an export; a zero entry is not found.
+DWORD* ExportEntry(const char* name) {
     auto* base = reinterpret_cast<BYTE*>(ThisModule());
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
@@ -39,16 +49,14 @@ DWORD* ExportEntry() {
     const auto* ordinals = reinterpret_cast<const WORD*>(base + exports->AddressOfNameOrdinals);
     auto* functions = reinterpret_cast<DWORD*>(base + exports->AddressOfFunctions);
     for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
-        if (std::strcmp(reinterpret_cast<const char*>(base + names[i]), "DwmSetWindowAttribute") ==
-            0) {
+        if (std::strcmp(reinterpret_cast<const char*>(base + names[i]), name) == 0) {
             return &functions[ordinals[i]];
         }
     }
     return nullptr;
 }
 
-bool WriteExportEntry(DWORD value) {
-    DWORD* entry = ExportEntry();
+bool WriteExportEntry(DWORD* entry, DWORD value) {
     DWORD protection = 0;
     if (entry == nullptr || !VirtualProtect(entry, sizeof(*entry), PAGE_READWRITE, &protection)) {
         return false;
@@ -58,21 +66,27 @@ bool WriteExportEntry(DWORD value) {
     return true;
 }
 
-BOOL Hide(BOOL hide) {
-    DWORD* entry = ExportEntry();
+BOOL Hide(Hideable& hideableExport, BOOL hide) {
+    DWORD* entry = ExportEntry(hideableExport.name);
     if (entry == nullptr) {
         return FALSE;
     }
-    if (hide && hiddenFunction == 0) {
-        hiddenFunction = *entry;
-        return WriteExportEntry(0);
+    if (hide && hideableExport.hiddenFunction == 0) {
+        hideableExport.hiddenFunction = *entry;
+        return WriteExportEntry(entry, 0);
     }
-    if (!hide && hiddenFunction != 0) {
-        const DWORD function = hiddenFunction;
-        hiddenFunction = 0;
-        return WriteExportEntry(function);
+    if (!hide && hideableExport.hiddenFunction != 0) {
+        const DWORD function = hideableExport.hiddenFunction;
+        hideableExport.hiddenFunction = 0;
+        return WriteExportEntry(entry, function);
     }
     return TRUE;
+}
+
+// What Windows 11 22H2 answers without a test's answer: it knows kestova's attributes, each
+// with a 4-byte value, and refuses every other.
+HRESULT SystemAnswer(DWORD attribute, DWORD size) {
+    return kestova::DwmAttributeName(attribute) && size == sizeof(DWORD) ? S_OK : E_INVALIDARG;
 }
 
 } // namespace
@@ -95,13 +109,28 @@ HRESULT WINAPI DwmSetWindowAttribute(HWND window, DWORD attribute, LPCVOID value
             return answer.result;
         }
     }
-    return S_OK;
+    return SystemAnswer(attribute, size);
+}
+
+HRESULT WINAPI DwmGetColorizationColor(DWORD* colour, BOOL* opaqueBlend) {
+    if (colour == nullptr || opaqueBlend == nullptr) {
+        return E_POINTER;
+    }
+    if (SUCCEEDED(colorizationResult)) {
+        *colour = colorization;
+        *opaqueBlend = FALSE;
+    }
+    return colorizationResult;
 }
 
 void WINAPI FakeDwm_Reset() {
     callCount = 0;
     answerCount = 0;
-    Hide(FALSE);
+    colorization = fake_dwm::kDefaultColorization;
+    colorizationResult = S_OK;
+    for (Hideable& hideableExport : hideable) {
+        Hide(hideableExport, FALSE);
+    }
 }
 
 void WINAPI FakeDwm_Answer(HWND window, DWORD attribute, HRESULT result) {
@@ -122,8 +151,18 @@ BOOL WINAPI FakeDwm_GetCall(LONG index, fake_dwm::Call* call) {
     return TRUE;
 }
 
-BOOL WINAPI FakeDwm_HideExport(BOOL hide) {
-    return Hide(hide);
+BOOL WINAPI FakeDwm_HideExport(const char* name, BOOL hide) {
+    for (Hideable& hideableExport : hideable) {
+        if (name != nullptr && std::strcmp(hideableExport.name, name) == 0) {
+            return Hide(hideableExport, hide);
+        }
+    }
+    return FALSE;
+}
+
+void WINAPI FakeDwm_Colorization(DWORD colour, HRESULT result) {
+    colorization = colour;
+    colorizationResult = result;
 }
 
 } // extern "C"

@@ -79,6 +79,24 @@ TEST_F(KestovaDialogTest, PickingAColourWritesItsChannelsIntoTheFirstThreeSlots)
     DestroyWindow(other);
 }
 
+TEST_F(KestovaDialogTest, TheBorderColourHasAPickerOfItsOwn) {
+    ParamBlock parameters{L"300", L"140", L"0", L"0"};
+    std::wstring shown;
+    DialogAnswerer answerer(kDialogClass, L"Choose Window Border Color", [&](HWND dialog) {
+        shown = ItemText(dialog, kRedEdit) + L"," + ItemText(dialog, kRedEdit + 1) + L"," +
+                ItemText(dialog, kRedEdit + 2);
+        SetDlgItemTextW(dialog, kRedEdit + 2, L"64");
+        Press(GetDlgItem(dialog, IDOK));
+    });
+    EXPECT_EQ(host.Edit(11, parameters), 1);
+    EXPECT_TRUE(answerer.Answered());
+    EXPECT_EQ(shown, L"255,140,0");
+    EXPECT_EQ(parameters.Slot(0), L"255");
+    EXPECT_EQ(parameters.Slot(1), L"140");
+    EXPECT_EQ(parameters.Slot(2), L"64");
+    EXPECT_FALSE(parameters.SlotReplaced(3));
+}
+
 TEST_F(KestovaDialogTest, CancellingThePickerLeavesTheParametersAsTheyWere) {
     ParamBlock parameters{L"1", L"2", L"3", L""};
     DialogAnswerer answerer(kDialogClass, L"Choose Title Bar Text Color",
@@ -97,8 +115,8 @@ TEST_F(KestovaDialogTest, ThePickerStartsFromTheSlotsAsTheyAre) {
     };
     const Case cases[] = {
         {{std::nullopt, L"7", std::nullopt, std::nullopt}, L"0,7,0"},
-        {{L"300", L"0", L"0", std::nullopt},
-         L"44,1,0"}, // not clamped: 300 runs into the green byte
+        {{L"300", L"0", L"0", std::nullopt}, L"255,0,0"}, // clamped, as the caption would be
+        {{L"-5", L"256", L"4294967298", std::nullopt}, L"0,255,2"},
         {{L"", L"abc", L"12", std::nullopt}, L"0,0,12"},
     };
     for (const Case& c : cases) {
@@ -111,6 +129,10 @@ TEST_F(KestovaDialogTest, ThePickerStartsFromTheSlotsAsTheyAre) {
         });
         EXPECT_EQ(host.Edit(1, parameters), 1);
         EXPECT_EQ(shown, c.shown);
+        // OK on the colour as shown writes it back unchanged.
+        EXPECT_EQ(parameters.Slot(0).value_or(L"") + L"," + parameters.Slot(1).value_or(L"") +
+                      L"," + parameters.Slot(2).value_or(L""),
+                  c.shown);
     }
     DialogAnswerer answerer(kDialogClass, L"Choose Title Bar Color",
                             [](HWND dialog) { Press(GetDlgItem(dialog, IDOK)); });

@@ -5,6 +5,7 @@
 // start; CTest creates the key before the test runs. The test switches dwmapi from disabled to
 // native while it runs.
 #include "host/standin_host.h"
+#include "kestova/dwm_attributes.h"
 #include "kestova_support.h"
 
 #include <gtest/gtest.h>
@@ -48,10 +49,11 @@ TEST(KestovaWithoutDwm, EveryOperationFailsUntilTheLibraryCanBeLoaded) {
     host.Init();
     host.Register();
     ParamBlock colour{L"1", L"2", L"3", L""};
-    for (int32_t id : {1, 2, 5, 6, 1}) {
+    for (int32_t id : {1, 2, 5, 6, 11, 12, 13, 14, 15, 1}) {
         host.ClearLog();
+        const wchar_t* first = id == 13 ? L"mica" : id == 14 ? L"round" : L"1";
         ParamBlock parameters(
-            standin::FitSlots({L"1", L"2", L"3", L""}, host.ParameterCount(id).value()));
+            standin::FitSlots({first, L"2", L"3", L""}, host.ParameterCount(id).value()));
         EXPECT_EQ(host.Exec(id, parameters), 0) << id;
         EXPECT_EQ(host.VariableLog(), (std::vector<standin::VariableWrite>{
                                           {L"[Kestova.LastError]", L"DWM API not available"}}));
@@ -67,9 +69,11 @@ TEST(KestovaWithoutDwm, EveryOperationFailsUntilTheLibraryCanBeLoaded) {
     ASSERT_TRUE(dwm.IsStandIn());
     ParamBlock reset{L""};
     EXPECT_EQ(host.Exec(5, reset), 1);
-    ASSERT_EQ(dwm.Calls().size(), 3u);
+    ASSERT_EQ(dwm.Calls().size(), 6u);
     EXPECT_EQ(dwm.Calls()[0].window, host.MainWindow());
-    EXPECT_EQ(dwm.Calls()[0].attribute, 35u);
+    EXPECT_EQ(dwm.Calls()[0].attribute, kestova::kCaptionColour);
+    EXPECT_EQ(host.ExecNull(15), 1);
+    EXPECT_EQ(host.Variable(L"[SystemAccentColor]"), L"0,120,215");
     SetDwmOverride(L"");
 }
 

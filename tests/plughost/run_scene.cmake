@@ -2,12 +2,13 @@
 # printed, and its exit status, with the files kept beside the scene.
 #   cmake -DBED=... -DBED_DIR=... -DTOOL=... -DSCENE=<name> -DSCENES=<dir> -DWORK=<dir>
 #         -DSTATUS=<n> [-DFOLDER=<folder>] [-DBEFORE=<arguments>] [-DFILES=<files>]
-#         [-DVERSION=<version>] -P
+#         [-DCOPIES=<file;name;...>] [-DVERSION=<version>] -P
 # The scene runs in the build tree, so that the pictures it saves stay out of the sources.
 # With -DFOLDER=<name> the script sits in that folder below the one it runs in. BEFORE: the
 # tool runs once with these arguments first (a command line without a script), its output
 # and exit status leading what is compared. FILES: more files of the scenes folder that the
-# scene reads. "@VERSION@" in the expected output stands for the project's version.
+# scene reads; BEFORE may hold several command lines, each but the last ended by THEN. COPIES: pairs of a built file and the name its copy gets in the folder the
+# scene runs in. "@VERSION@" in the expected output stands for the project's version.
 cmake_policy(VERSION 3.25)
 set(script ${SCENE}.txt)
 if(FOLDER)
@@ -18,17 +19,42 @@ file(COPY ${SCENES}/${SCENE}.txt DESTINATION ${WORK}/${FOLDER})
 foreach(extra ${FILES})
   file(COPY ${SCENES}/${extra} DESTINATION ${WORK})
 endforeach()
+list(LENGTH COPIES copy_items)
+if(copy_items GREATER 0)
+  math(EXPR last "${copy_items} - 1")
+  foreach(i RANGE 0 ${last} 2)
+    math(EXPR j "${i} + 1")
+    list(GET COPIES ${i} source)
+    list(GET COPIES ${j} name)
+    file(COPY_FILE ${source} ${WORK}/${name})
+  endforeach()
+endif()
 set(before_printed "")
 set(before_complained "")
-if(BEFORE)
+# BEFORE may hold several command lines, each ended by THEN.
+set(runs "")
+set(run "")
+foreach(argument ${BEFORE} THEN)
+  if(argument STREQUAL "THEN")
+    if(run)
+      string(REPLACE ";" "\\;" run "${run}")
+      list(APPEND runs "${run}")
+    endif()
+    set(run "")
+  else()
+    list(APPEND run "${argument}")
+  endif()
+endforeach()
+foreach(run ${runs})
   execute_process(
-    COMMAND ${BED} run ${BED_DIR} ${TOOL} ${BEFORE}
+    COMMAND ${BED} run ${BED_DIR} ${TOOL} ${run}
     WORKING_DIRECTORY ${WORK}
-    OUTPUT_VARIABLE before_printed
-    ERROR_VARIABLE before_complained
-    RESULT_VARIABLE before_status)
-  string(APPEND before_printed "exit status ${before_status}\n")
-endif()
+    OUTPUT_VARIABLE printed_one
+    ERROR_VARIABLE complained_one
+    RESULT_VARIABLE status_one)
+  string(APPEND before_printed "${printed_one}exit status ${status_one}\n")
+  string(APPEND before_complained "${complained_one}")
+endforeach()
 execute_process(
   COMMAND ${BED} run ${BED_DIR} ${TOOL} ${OPTIONS} ${script}
   WORKING_DIRECTORY ${WORK}

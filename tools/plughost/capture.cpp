@@ -1,6 +1,7 @@
 #include "tools/plughost/capture.h"
 
 #include "frame/handles.h"
+#include "frame/system.h"
 
 // The few GDI+ flat functions this needs; the C++ headers of GDI+ do not build with NOMINMAX.
 extern "C" {
@@ -74,57 +75,171 @@ bool KnownPictureName(const std::wstring& file) {
 
 namespace {
 
-// The client area, or the whole window with `frame`.
-bool SaveShownPicture(HWND window, bool frame, const std::wstring& file, std::wstring& problem) {
+// What the screen shows of the window's client area.
+bool SaveShownClient(HWND window, const std::wstring& file, std::wstring& problem) {
     if (!IsWindow(window)) {
         problem = L"not a window";
         return false;
     }
     RedrawWindow(window, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    // The frame is read from the screen where the window stands (a window DC's frame is
-    // not what the system composes on every version); the client area from the window.
     RECT area{};
-    POINT origin{0, 0};
-    if (frame) {
-        GetWindowRect(window, &area);
-        origin = {area.left, area.top};
-        OffsetRect(&area, -area.left, -area.top);
-    } else {
-        GetClientRect(window, &area);
-    }
+    GetClientRect(window, &area);
     if (area.right <= 0 || area.bottom <= 0) {
         problem = L"the window has no client area";
         return false;
     }
-    HWND source = frame ? nullptr : window;
-    const HDC shown = GetDC(source);
-    const frame::scope_exit releaseShown([&] { ReleaseDC(source, shown); });
-    if (shown == nullptr) {
+    const frame::unique_hdc_window shown(window);
+    if (!shown) {
         problem = L"no device context";
         return false;
     }
-    frame::unique_hdc memory(CreateCompatibleDC(shown));
-    frame::unique_hbitmap bitmap(CreateCompatibleBitmap(shown, area.right, area.bottom));
+    frame::unique_hdc memory(CreateCompatibleDC(shown.get()));
+    frame::unique_hbitmap bitmap(CreateCompatibleBitmap(shown.get(), area.right, area.bottom));
     if (!memory || !bitmap) {
         problem = L"out of GDI resources";
         return false;
     }
     {
         frame::unique_select_object selected(memory.get(), bitmap.get());
-        BitBlt(memory.get(), 0, 0, area.right, area.bottom, shown, origin.x, origin.y, SRCCOPY);
+        BitBlt(memory.get(), 0, 0, area.right, area.bottom, shown.get(), 0, 0, SRCCOPY);
     }
     return SaveBitmapPicture(bitmap.get(), file, problem);
 }
 
+// A 32-bit DIB section of that size, selected into a memory DC while the picture is drawn.
+struct PictureBitmap {
+    PictureBitmap(int width, int height) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        bitmap.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        if (bits == nullptr) {
+            bitmap.reset();
+        }
+        dc.reset(CreateCompatibleDC(nullptr));
+    }
+    explicit operator bool() const { return bitmap && dc; }
+    frame::unique_hbitmap bitmap;
+    frame::unique_hdc dc;
+};
+
+// Wine draws a window's frame into the window's own surface, and a window DC reads that
+// surface back whatever covers the window on the screen. Windows composes the frame on the
+// screen, and PrintWindow asks the composition for the whole window.
+bool UnderWine() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+bool AnyUpdateRegion(HWND window) {
+    bool pending = GetUpdateRect(window, nullptr, FALSE) != FALSE;
+    frame::ForEachChildWindow(window, [&pending](HWND child) noexcept {
+        pending = GetUpdateRect(child, nullptr, FALSE) != FALSE;
+        return !pending;
+    });
+    return pending;
+}
+
+// The window as its user sees it, whatever the timing and whoever holds the foreground:
+// active and drawn so, without the blinking caret, every window of it painted now. Messages
+// are not dispatched meanwhile (this runs inside the dialog's own loop).
+class PaintedForPicture {
+public:
+    explicit PaintedForPicture(HWND window) : window_(window) {
+        caretHidden_ = HideCaret(nullptr) != FALSE;
+        // A dialog in front is its thread's active window, focus and all, also while another
+        // process has the foreground (where Wine takes both from the whole thread).
+        if (GetActiveWindow() != window_) {
+            SetActiveWindow(window_);
+        }
+        SendMessageW(window_, WM_NCACTIVATE, TRUE, 0);
+        RedrawWindow(window_, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        // Painting one control may invalidate another: paint again until nothing waits.
+        for (int round = 0; round < 8 && AnyUpdateRegion(window_); ++round) {
+            RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        }
+    }
+    ~PaintedForPicture() {
+        SendMessageW(window_, WM_NCACTIVATE, GetForegroundWindow() == window_, 0);
+        if (caretHidden_) {
+            ShowCaret(nullptr);
+        }
+    }
+    PaintedForPicture(const PaintedForPicture&) = delete;
+    PaintedForPicture& operator=(const PaintedForPicture&) = delete;
+
+private:
+    HWND window_;
+    bool caretHidden_ = false;
+};
+
 } // namespace
 
 bool SaveClientPicture(HWND window, const std::wstring& file, std::wstring& problem) {
-    return SaveShownPicture(window, false, file, problem);
+    return SaveShownClient(window, file, problem);
 }
 
 bool SaveWindowPicture(HWND window, const std::wstring& file, std::wstring& problem) {
-    return SaveShownPicture(window, true, file, problem);
+    RECT area{};
+    if (!IsWindow(window) || !GetWindowRect(window, &area)) {
+        problem = L"not a window";
+        return false;
+    }
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    PictureBitmap picture(width, height);
+    if (width <= 0 || height <= 0 || !picture) {
+        problem = L"out of GDI resources";
+        return false;
+    }
+    {
+        const PaintedForPicture painted(window);
+        frame::unique_select_object selected(picture.dc.get(), picture.bitmap.get());
+        if (UnderWine()) {
+            const HDC own = GetWindowDC(window);
+            const frame::scope_exit release([&] { ReleaseDC(window, own); });
+            BitBlt(picture.dc.get(), 0, 0, width, height, own, 0, 0, SRCCOPY);
+        } else {
+            // The composed window from Windows 8.1 on; the window's own drawing before.
+            constexpr UINT kRenderFullContent = 2; // PW_RENDERFULLCONTENT
+            if (!PrintWindow(window, picture.dc.get(), kRenderFullContent)) {
+                PrintWindow(window, picture.dc.get(), 0);
+            }
+        }
+        GdiFlush();
+    }
+    return SaveBitmapPicture(picture.bitmap.get(), file, problem);
+}
+
+bool SavePrintedPicture(HWND window, const std::wstring& file, std::wstring& problem) {
+    RECT client{};
+    if (!IsWindow(window) || !GetClientRect(window, &client) || client.right <= 0 ||
+        client.bottom <= 0) {
+        problem = L"the window has no client area";
+        return false;
+    }
+    PictureBitmap picture(client.right, client.bottom);
+    if (!picture) {
+        problem = L"out of memory for a picture of " + std::to_wstring(client.right) + L" x " +
+                  std::to_wstring(client.bottom);
+        return false;
+    }
+    {
+        frame::unique_select_object selected(picture.dc.get(), picture.bitmap.get());
+        // What a window that draws no background of its own shows: the page below it.
+        FillRect(picture.dc.get(), &client, GetSysColorBrush(COLOR_WINDOW));
+        SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(picture.dc.get()),
+                     PRF_CLIENT);
+        GdiFlush();
+    }
+    return SaveBitmapPicture(picture.bitmap.get(), file, problem);
 }
 
 bool SaveBitmapPicture(HBITMAP bitmap, const std::wstring& file, std::wstring& problem) {

@@ -16,6 +16,11 @@ bool SaveClientPicture(HWND window, const std::wstring& file, std::wstring& prob
 // Saves what the screen shows of the whole window, frame and caption included.
 bool SaveWindowPicture(HWND window, const std::wstring& file, std::wstring& problem);
 
+// Draws the window's client area into a bitmap of its own through WM_PRINTCLIENT, over the
+// page's colour, and saves it: complete whatever part of the window the screen shows. For
+// windows that draw themselves on request (rivelle's display windows do).
+bool SavePrintedPicture(HWND window, const std::wstring& file, std::wstring& problem);
+
 // Saves a bitmap (not selected into any DC) as PNG or BMP after the file's extension.
 bool SaveBitmapPicture(HBITMAP bitmap, const std::wstring& file, std::wstring& problem);
 

@@ -1,12 +1,13 @@
 #include "tools/plughost/interpreter.h"
 
+#include "tools/plughost/authoring.h"
 #include "tools/plughost/capture.h"
 #include "tools/plughost/console.h"
+#include "tools/plughost/picture_check.h"
 #include "tools/plughost/titlebar.h"
 
 #include "frame/handles.h"
 #include "rivelle/images/expand.h"
-#include "rivelle/markup/markup.h"
 
 #include <windows.h>
 
@@ -169,15 +170,16 @@ constexpr const char* kPluginExports[] = {
     frame::boundary::kInitPlugIn, frame::boundary::kRegisterPlugIn, frame::boundary::kExecAction,
     frame::boundary::kEditAction, frame::boundary::kMessage};
 
-// "error 126: The specified module could not be found": the code and the system's text.
-Text SystemError(DWORD code) {
+// "error 126: The specified module could not be found": the code and the system's text, with
+// `subject` (the file that was loaded) in place of its insert.
+Text SystemError(DWORD code, const Text& subject) {
     Text text = L"error " + std::to_wstring(code);
     wchar_t* message = nullptr;
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, code, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
     if (length > 0 && message != nullptr) {
-        Text described(message, length);
+        Text described = FillInserts(Text(message, length), subject);
         while (!described.empty() &&
                (std::iswspace(described.back()) || described.back() == L'.')) {
             described.pop_back();
@@ -188,6 +190,39 @@ Text SystemError(DWORD code) {
     }
     LocalFree(message);
     return text;
+}
+
+// "a.dll", "a.dll and b.dll", "a.dll, b.dll and c.dll".
+Text JoinNames(const std::vector<Text>& names) {
+    Text joined;
+    for (size_t i = 0; i < names.size(); ++i) {
+        joined += (i == 0 ? L"" : i + 1 == names.size() ? L" and " : L", ") + names[i];
+    }
+    return joined;
+}
+
+// A plug-in is named by its file name, with or without its folder and ".dll", in any case.
+Text PluginKey(const Text& name) {
+    const size_t folder = name.find_last_of(L"\\/:");
+    Text key = folder == Text::npos ? name : name.substr(folder + 1);
+    if (key.size() > 4 && SameName(key.substr(key.size() - 4), L".dll")) {
+        key.resize(key.size() - 4);
+    }
+    return key;
+}
+
+bool SamePluginName(const Text& loadedAs, const Text& given) {
+    return SameName(PluginKey(loadedAs), PluginKey(given));
+}
+
+// The plug-in's first action of this name, any case.
+std::optional<standin::RegisteredAction> ActionOf(const standin::Plugin& plugin, const Text& name) {
+    for (const standin::RegisteredAction& action : plugin.Actions()) {
+        if (SameName(action.name, name)) {
+            return action;
+        }
+    }
+    return std::nullopt;
 }
 
 // The point as the script wrote it, for messages.
@@ -204,24 +239,72 @@ constexpr int kDeepestNesting = 16;
 
 } // namespace
 
-const Interpreter::HandlerRow Interpreter::kHandlers[] = {
-    {L"load", &Interpreter::Load},         {L"unload", &Interpreter::Unload},
-    {L"info", &Interpreter::Info},         {L"call", &Interpreter::Call},
-    {L"edit", &Interpreter::Edit},         {L"answer", &Interpreter::SetAnswer},
-    {L"about", &Interpreter::About},       {L"message", &Interpreter::Message},
-    {L"set", &Interpreter::Set},           {L"print", &Interpreter::Print},
-    {L"vars", &Interpreter::Vars},         {L"clear", &Interpreter::Clear},
-    {L"resize", &Interpreter::Resize},     {L"create", &Interpreter::Create},
-    {L"click", &Interpreter::Click},       {L"key", &Interpreter::Key},
-    {L"pump", &Interpreter::Pump},         {L"screenshot", &Interpreter::Screenshot},
-    {L"pixel", &Interpreter::Pixel},       {L"pngpixel", &Interpreter::PngPixel},
-    {L"render", &Interpreter::Render},     {L"expect", &Interpreter::Expect},
-    {L"titlebar", &Interpreter::TitleBar},
-};
+constexpr Interpreter::Handler Interpreter::HandlerOf(Command command) {
+    // No default: a command of the table without a handler here does not compile.
+    switch (command) {
+    case Command::Load:
+        return &Interpreter::Load;
+    case Command::Unload:
+        return &Interpreter::Unload;
+    case Command::Info:
+        return &Interpreter::Info;
+    case Command::Call:
+        return &Interpreter::Call;
+    case Command::Edit:
+        return &Interpreter::Edit;
+    case Command::Answer:
+        return &Interpreter::SetAnswer;
+    case Command::About:
+        return &Interpreter::About;
+    case Command::Message:
+        return &Interpreter::Message;
+    case Command::Set:
+        return &Interpreter::Set;
+    case Command::Print:
+        return &Interpreter::Print;
+    case Command::Vars:
+        return &Interpreter::Vars;
+    case Command::Clear:
+        return &Interpreter::Clear;
+    case Command::Resize:
+        return &Interpreter::Resize;
+    case Command::Create:
+        return &Interpreter::Create;
+    case Command::Click:
+        return &Interpreter::Click;
+    case Command::Key:
+        return &Interpreter::Key;
+    case Command::Pump:
+        return &Interpreter::Pump;
+    case Command::Screenshot:
+        return &Interpreter::Screenshot;
+    case Command::Pixel:
+        return &Interpreter::Pixel;
+    case Command::PngPixel:
+        return &Interpreter::PngPixel;
+    case Command::Render:
+        return &Interpreter::Render;
+    case Command::TitleBar:
+        return &Interpreter::TitleBar;
+    case Command::Expect:
+        return &Interpreter::Expect;
+    }
+    return nullptr;
+}
+
+constexpr bool Interpreter::EveryCommandHandled() {
+    for (size_t i = 0; i < kCommandCount; ++i) {
+        if (HandlerOf(static_cast<Command>(i)) == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
 
 Interpreter::Interpreter(std::wstring scriptName, Options options)
     : scriptName_(std::move(scriptName)), options_(std::move(options)),
       host_(std::make_unique<standin::Host>()) {
+    static_assert(EveryCommandHandled(), "every command of the table has a handler");
     if (const size_t separator = scriptName_.find_last_of(L"\\/:"); separator != Text::npos) {
         scriptFolder_ = scriptName_.substr(0, separator + 1);
     }
@@ -230,7 +313,9 @@ Interpreter::Interpreter(std::wstring scriptName, Options options)
     RegisterPanelClass();
 }
 
-Interpreter::~Interpreter() = default;
+Interpreter::~Interpreter() {
+    plugins_.clear(); // every plug-in freed while the host's window still stands
+}
 
 ExitStatus Interpreter::Run(const Script& script) {
     for (const ScriptProblem& problem : script.problems) {
@@ -278,10 +363,9 @@ ExitStatus Interpreter::RenderOnly(const RenderRequest& request) {
     }
     quietLoad_ = true;
     Load(line, {L"rivelle.dll"});
-    if (!loaded_) {
+    if (plugins_.empty()) {
         return kScriptErrors;
     }
-    WarnForPictures(markup);
     Render(line, {markup, std::to_wstring(request.width), std::to_wstring(request.height),
                   request.output, request.background, request.wrap ? L"1" : L"0",
                   request.center ? L"1" : L"0", request.lineHeight});
@@ -309,18 +393,12 @@ void Interpreter::RunLine(const ScriptLine& line) {
     for (const Text& argument : line.arguments) {
         arguments.push_back(Expand(argument));
     }
-    for (const HandlerRow& row : kHandlers) {
-        if (Text(row.command) == known->name) {
-            try {
-                (this->*row.handle)(line, arguments);
-                CheckScriptLines(line);
-            } catch (const std::exception&) {
-                Fail(line, L"the tool ran out of memory or resources");
-            }
-            return;
-        }
+    try {
+        (this->*HandlerOf(known->command))(line, arguments);
+        CheckScriptLines(line);
+    } catch (const std::exception&) {
+        Fail(line, L"the tool ran out of memory or resources");
     }
-    Fail(line, Text(L"command not available: ") + known->name);
 }
 
 // Lines the plug-in handed to the host's script processor during the step: a GoSub of a sub
@@ -344,11 +422,20 @@ void Interpreter::CheckScriptLines(const ScriptLine& line) {
 }
 
 void Interpreter::Fail(const ScriptLine& line, const Text& message) {
-    PrintError(scriptName_ + L":" + std::to_wstring(line.number) + L": " + EscapeControls(message));
+    // The command line's own steps have no line: their errors are the tool's.
+    const Text where =
+        line.number > 0 ? scriptName_ + L":" + std::to_wstring(line.number) : Text(L"plughost");
+    PrintError(where + L": " + EscapeControls(message));
     ++errors_;
     if (options_.strict) {
         stopped_ = true;
     }
+}
+
+void Interpreter::Warn(const ScriptLine& line, const Text& message) {
+    const Text where =
+        line.number > 0 ? scriptName_ + L":" + std::to_wstring(line.number) : Text(L"plughost");
+    PrintError(where + L": warning: " + EscapeControls(message));
 }
 
 Text Interpreter::Expand(const Text& text) const {
@@ -358,24 +445,6 @@ Text Interpreter::Expand(const Text& text) const {
         auto value = host_->Variable(Text(name));
         return value ? value : host_->Variable(L"[" + Text(name) + L"]");
     });
-}
-
-bool Interpreter::NeedPlugin(const ScriptLine& line) {
-    if (!loaded_) {
-        Fail(line, L"no plug-in is loaded");
-        return false;
-    }
-    return true;
-}
-
-bool Interpreter::NoCallRunning(const ScriptLine& line, const wchar_t* what) {
-    // Subs run only from a GoSub line that the loaded plug-in hands over, inside its call.
-    if (depth_ > 0 && loaded_) {
-        Fail(line,
-             Text(L"cannot ") + what + L" " + pluginName_ + L" while one of its calls is running");
-        return false;
-    }
-    return true;
 }
 
 Text Interpreter::BesideScript(const Text& path) const {
@@ -415,28 +484,94 @@ HWND Interpreter::WindowOrPage(const ScriptLine& line, const std::vector<Text>& 
     return arguments.size() > index ? WindowArgument(line, arguments[index]) : host_->MainWindow();
 }
 
-std::optional<standin::RegisteredAction> Interpreter::Registered(const Text& name) const {
-    const auto& actions = host_->Actions();
-    const auto id = ReadInt32(name);
-    for (size_t i = firstAction_; i < actions.size(); ++i) {
-        if (id ? actions[i].id == *id : SameName(actions[i].name, name)) {
-            return actions[i];
-        }
-    }
-    return std::nullopt;
+template <typename Body>
+auto Interpreter::Calling(Loaded& loaded, Body&& body) {
+    ++loaded.callsRunning;
+    const frame::scope_exit done([&loaded] { --loaded.callsRunning; });
+    return body();
 }
 
-std::optional<standin::RegisteredAction> Interpreter::FindAction(const ScriptLine& line,
-                                                                 const Text& name) {
-    if (auto action = Registered(name)) {
-        return action;
+Text Interpreter::LoadedNames() const {
+    std::vector<Text> names;
+    for (const Loaded& loaded : plugins_) {
+        names.push_back(loaded.name);
+    }
+    return JoinNames(names);
+}
+
+Interpreter::Loaded* Interpreter::PluginArgument(const ScriptLine& line,
+                                                 const std::vector<Text>& arguments, size_t index) {
+    if (plugins_.empty()) {
+        Fail(line, L"no plug-in is loaded");
+        return nullptr;
+    }
+    if (arguments.size() <= index) {
+        if (plugins_.size() == 1) {
+            return &plugins_.front();
+        }
+        Fail(line, L"name the plug-in: " + LoadedNames() + L" are loaded");
+        return nullptr;
+    }
+    for (Loaded& loaded : plugins_) {
+        if (SamePluginName(loaded.name, arguments[index])) {
+            return &loaded;
+        }
+    }
+    Fail(line, L"no plug-in named " + arguments[index] + L" is loaded (" + LoadedNames() +
+                   (plugins_.size() == 1 ? L" is)" : L" are)"));
+    return nullptr;
+}
+
+std::vector<Interpreter::FoundAction> Interpreter::ActionsNamed(const Text& name) {
+    std::vector<FoundAction> found;
+    for (Loaded& loaded : plugins_) {
+        if (const auto action = ActionOf(*loaded.plugin, name)) {
+            found.push_back({&loaded, *action});
+        }
+    }
+    return found;
+}
+
+std::optional<Interpreter::FoundAction> Interpreter::FindAction(const ScriptLine& line,
+                                                                const Text& name) {
+    if (plugins_.empty()) {
+        Fail(line, L"no plug-in is loaded");
+        return std::nullopt;
     }
     if (const auto id = ReadInt32(name)) {
+        // Ids repeat from one plug-in to the next: only with one loaded do they say which.
+        if (plugins_.size() > 1) {
+            Fail(line, L"an action id does not say which plug-in's action it is (" + LoadedNames() +
+                           L" are loaded): name the action");
+            return std::nullopt;
+        }
+        Loaded& only = plugins_.front();
+        for (const standin::RegisteredAction& action : only.plugin->Actions()) {
+            if (action.id == *id) {
+                return FoundAction{&only, action};
+            }
+        }
         // An id the plug-in did not register is still sent, as a host with a stale script
         // would; its parameters are the ones given.
-        return standin::RegisteredAction{*id, L"action " + name, L"", 0, 0, -1};
+        return FoundAction{&only, {*id, L"action " + name, L"", 0, 0, -1}};
     }
-    Fail(line, pluginName_ + L" has no action named \"" + name + L"\"");
+    const std::vector<FoundAction> found = ActionsNamed(name);
+    if (found.size() == 1) {
+        return found.front();
+    }
+    if (found.empty()) {
+        Fail(line, plugins_.size() == 1
+                       ? plugins_.front().name + L" has no action named \"" + name + L"\""
+                       : L"no loaded plug-in has an action named \"" + name + L"\" (" +
+                             LoadedNames() + L" are loaded)");
+        return std::nullopt;
+    }
+    std::vector<Text> owners;
+    for (const FoundAction& action : found) {
+        owners.push_back(action.owner->name);
+    }
+    Fail(line,
+         L"more than one plug-in has an action named \"" + name + L"\": " + JoinNames(owners));
     return std::nullopt;
 }
 
@@ -458,9 +593,6 @@ Interpreter::ActionParameters(const ScriptLine& line, const standin::RegisteredA
 }
 
 void Interpreter::Load(const ScriptLine& line, const std::vector<Text>& arguments) {
-    if (!NoCallRunning(line, L"unload")) {
-        return;
-    }
     Text path = BesideScript(arguments[0]);
     if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
         wchar_t full[MAX_PATH * 4] = {};
@@ -468,84 +600,110 @@ void Interpreter::Load(const ScriptLine& line, const std::vector<Text>& argument
             path = full;
         }
     }
-    loaded_ = false;
-    firstAction_ = host_->Actions().size();
     StepScope step(scriptName_, line, L"load " + arguments[0]);
-    if (!host_->Load(path)) {
-        Fail(line, L"cannot load " + arguments[0] + L" (" + SystemError(GetLastError()) + L")");
+    std::unique_ptr<standin::Plugin> plugin = standin::Plugin::Load(*host_, path);
+    if (!plugin) {
+        Fail(line, L"cannot load " + arguments[0] + L" (" +
+                       SystemError(GetLastError(), arguments[0]) + L")");
         return;
+    }
+    // The system hands out a DLL once per process: a second load is the same plug-in. Its
+    // extra reference goes with `plugin`.
+    for (const Loaded& other : plugins_) {
+        if (other.plugin->Module() == plugin->Module()) {
+            Fail(line, arguments[0] + L" is loaded already" +
+                           (other.name == arguments[0] ? Text() : L" (as " + other.name + L")"));
+            return;
+        }
     }
     // A DLL without the entry points is no plug-in: nothing of it is called.
     Text missing;
     for (const char* name : kPluginExports) {
-        if (!host_->HasExport(name)) {
+        if (!plugin->HasExport(name)) {
             missing += (missing.empty() ? L"" : L", ") + Text(name, name + strlen(name));
         }
     }
     if (!missing.empty()) {
-        host_->Unload();
         Fail(line, L"cannot load " + arguments[0] + L": it is not a plug-in (it does not export " +
                        missing + L")");
         return;
     }
-    loaded_ = true;
-    pluginName_ = arguments[0];
-    const standin::Identity identity = host_->Init();
-    host_->Register();
-    if (host_->HasExport(frame::boundary::kRegisterScriptProcessor)) {
-        host_->RegisterScriptProcessor();
-    }
-    if (host_->HasExport(frame::boundary::kRegisterInterfaceAccess)) {
-        host_->RegisterInterfaceAccess();
-    }
+    Loaded& loaded = plugins_.emplace_back(Loaded{arguments[0], std::move(plugin), 0});
+    standin::Plugin& entered = *loaded.plugin;
+    const standin::Identity identity = Calling(loaded, [&] {
+        const standin::Identity init = entered.Init();
+        entered.Register();
+        if (entered.HasExport(frame::boundary::kRegisterScriptProcessor)) {
+            entered.RegisterScriptProcessor();
+        }
+        if (entered.HasExport(frame::boundary::kRegisterInterfaceAccess)) {
+            entered.RegisterInterfaceAccess();
+        }
+        return init;
+    });
     if (!quietLoad_) {
-        PrintLine(L"loaded " + pluginName_ + L": " + Quoted(identity.title));
+        PrintLine(L"loaded " + loaded.name + L": " + Quoted(identity.title));
     }
 }
 
-void Interpreter::Unload(const ScriptLine& line, const std::vector<Text>&) {
-    if (!NeedPlugin(line) || !NoCallRunning(line, L"unload")) {
+void Interpreter::Unload(const ScriptLine& line, const std::vector<Text>& arguments) {
+    Loaded* loaded = PluginArgument(line, arguments, 0);
+    if (loaded == nullptr) {
         return;
     }
-    StepScope step(scriptName_, line, L"unload");
-    host_->Unload();
-    loaded_ = false;
-    PrintLine(L"unloaded " + pluginName_);
+    // Freeing it would pull its code from under the call that runs this line.
+    if (loaded->callsRunning > 0) {
+        Fail(line, L"cannot unload " + loaded->name + L" while one of its calls is running");
+        return;
+    }
+    StepScope step(scriptName_, line, L"unload " + loaded->name);
+    const Text name = loaded->name;
+    plugins_.remove_if([loaded](const Loaded& each) { return &each == loaded; });
+    PrintLine(L"unloaded " + name);
 }
 
-void Interpreter::Info(const ScriptLine& line, const std::vector<Text>&) {
-    if (!NeedPlugin(line)) {
-        return;
+void Interpreter::Info(const ScriptLine& line, const std::vector<Text>& arguments) {
+    std::vector<Loaded*> shown;
+    if (!arguments.empty()) {
+        if (Loaded* named = PluginArgument(line, arguments, 0)) {
+            shown.push_back(named);
+        }
+    } else if (plugins_.empty()) {
+        Fail(line, L"no plug-in is loaded");
+    } else {
+        for (Loaded& loaded : plugins_) {
+            shown.push_back(&loaded);
+        }
     }
-    StepScope step(scriptName_, line, L"nbInitPlugIn");
-    const standin::Identity identity = host_->Init();
-    PrintLine(L"title: " + Quoted(identity.title));
-    PrintLine(L"developer: " + Quoted(identity.developer));
-    PrintLine(L"hint: " + Quoted(identity.hint));
-    const auto& actions = host_->Actions();
-    PrintLine(L"actions: " + std::to_wstring(actions.size() - firstAction_));
-    for (size_t i = firstAction_; i < actions.size(); ++i) {
-        const auto& action = actions[i];
-        PrintLine(L"  " + std::to_wstring(action.id) + L" " + action.name + L" (" +
-                  std::to_wstring(action.parameterCount) + L" parameters): " + action.hint);
+    for (Loaded* loaded : shown) {
+        StepScope step(scriptName_, line, L"nbInitPlugIn of " + loaded->name);
+        const standin::Identity identity =
+            Calling(*loaded, [loaded] { return loaded->plugin->Init(); });
+        PrintLine(L"plug-in " + loaded->name);
+        PrintLine(L"title: " + Quoted(identity.title));
+        PrintLine(L"developer: " + Quoted(identity.developer));
+        PrintLine(L"hint: " + Quoted(identity.hint));
+        const auto& actions = loaded->plugin->Actions();
+        PrintLine(L"actions: " + std::to_wstring(actions.size()));
+        for (const auto& action : actions) {
+            PrintLine(L"  " + std::to_wstring(action.id) + L" " + action.name + L" (" +
+                      std::to_wstring(action.parameterCount) + L" parameters): " + action.hint);
+        }
     }
 }
 
 std::optional<Interpreter::PreparedCall>
 Interpreter::PrepareCall(const ScriptLine& line, const std::vector<Text>& arguments) {
-    if (!NeedPlugin(line)) {
-        return std::nullopt;
-    }
-    auto action = FindAction(line, arguments[0]);
-    if (!action) {
+    auto found = FindAction(line, arguments[0]);
+    if (!found) {
         return std::nullopt;
     }
     bool ok = false;
-    auto parameters = ActionParameters(line, *action, arguments, ok);
+    auto parameters = ActionParameters(line, found->action, arguments, ok);
     if (!ok) {
         return std::nullopt;
     }
-    return PreparedCall{std::move(*action), standin::ParamBlock(parameters)};
+    return PreparedCall{std::move(*found), standin::ParamBlock(parameters)};
 }
 
 void Interpreter::Call(const ScriptLine& line, const std::vector<Text>& arguments) {
@@ -553,18 +711,20 @@ void Interpreter::Call(const ScriptLine& line, const std::vector<Text>& argument
     if (!call) {
         return;
     }
+    Loaded& owner = *call->found.owner;
+    const standin::RegisteredAction& action = call->found.action;
     int32_t result = 0;
     std::vector<Text> problems;
     std::vector<Text> saved;
     {
         DialogAnswerer answerer(options_.answer, host_->MainWindow());
-        StepScope step(scriptName_, line, call->action.name);
-        result = host_->Exec(call->action.id, call->parameters);
+        StepScope step(scriptName_, line, action.name);
+        result = Calling(owner, [&] { return owner.plugin->Exec(action.id, call->parameters); });
         problems = answerer.Problems();
         saved = answerer.Saved();
     }
     lastResult_ = result;
-    PrintLine(call->action.name + L" -> " + std::to_wstring(result));
+    PrintLine(action.name + L" -> " + std::to_wstring(result));
     for (size_t i = 0; i < call->parameters.size(); ++i) {
         if (call->parameters.SlotReplaced(i)) {
             PrintLine(L"  parameter " + std::to_wstring(i) + L": " +
@@ -584,18 +744,20 @@ void Interpreter::Edit(const ScriptLine& line, const std::vector<Text>& argument
     if (!call) {
         return;
     }
+    Loaded& owner = *call->found.owner;
+    const standin::RegisteredAction& action = call->found.action;
     int32_t result = 0;
     std::vector<Text> problems;
     std::vector<Text> saved;
     {
         DialogAnswerer answerer(options_.answer, host_->MainWindow());
-        StepScope step(scriptName_, line, L"the edit request of " + call->action.name);
-        result = host_->Edit(call->action.id, call->parameters);
+        StepScope step(scriptName_, line, L"the edit request of " + action.name);
+        result = Calling(owner, [&] { return owner.plugin->Edit(action.id, call->parameters); });
         problems = answerer.Problems();
         saved = answerer.Saved();
     }
     lastResult_ = result;
-    PrintLine(L"edit " + call->action.name + L" -> " + std::to_wstring(result));
+    PrintLine(L"edit " + action.name + L" -> " + std::to_wstring(result));
     for (size_t i = 0; i < call->parameters.size(); ++i) {
         PrintLine(L"  parameter " + std::to_wstring(i) + L": " + Quoted(call->parameters.Slot(i)));
     }
@@ -616,20 +778,42 @@ void Interpreter::SetAnswer(const ScriptLine& line, const std::vector<Text>& arg
     options_.answer = *answer;
 }
 
-void Interpreter::About(const ScriptLine& line, const std::vector<Text>&) {
-    if (!NeedPlugin(line)) {
-        return;
+void Interpreter::About(const ScriptLine& line, const std::vector<Text>& arguments) {
+    Loaded* loaded = nullptr;
+    if (!arguments.empty() || plugins_.size() <= 1) {
+        loaded = PluginArgument(line, arguments, 0);
+        if (loaded != nullptr && !loaded->plugin->HasExport(frame::boundary::kAbout)) {
+            Fail(line, loaded->name + L" has no about box");
+            loaded = nullptr;
+        }
+    } else {
+        std::vector<Loaded*> withBox;
+        for (Loaded& each : plugins_) {
+            if (each.plugin->HasExport(frame::boundary::kAbout)) {
+                withBox.push_back(&each);
+            }
+        }
+        if (withBox.size() == 1) {
+            loaded = withBox.front();
+        } else if (withBox.empty()) {
+            Fail(line, L"no loaded plug-in has an about box");
+        } else {
+            std::vector<Text> names;
+            for (const Loaded* each : withBox) {
+                names.push_back(each->name);
+            }
+            Fail(line, L"name the plug-in: " + JoinNames(names) + L" have about boxes");
+        }
     }
-    if (!host_->HasExport(frame::boundary::kAbout)) {
-        Fail(line, pluginName_ + L" has no about box");
+    if (loaded == nullptr) {
         return;
     }
     int32_t result = 0;
     std::vector<std::vector<Text>> boxes;
     {
         DialogAnswerer answerer(options_.answer, host_->MainWindow());
-        StepScope step(scriptName_, line, L"nbAbout");
-        result = host_->About();
+        StepScope step(scriptName_, line, L"nbAbout of " + loaded->name);
+        result = Calling(*loaded, [loaded] { return loaded->plugin->About(); });
         boxes = answerer.DialogTexts();
     }
     lastResult_ = result;
@@ -650,8 +834,24 @@ void Interpreter::About(const ScriptLine& line, const std::vector<Text>&) {
     PrintLine(L"about -> " + std::to_wstring(result));
 }
 
+void Interpreter::SendMessageToAll(const ScriptLine& line, int32_t code, int32_t value,
+                                   bool print) {
+    StepScope step(scriptName_, line, L"message " + std::to_wstring(code));
+    const bool several = plugins_.size() > 1;
+    for (Loaded& loaded : plugins_) {
+        const int32_t result =
+            Calling(loaded, [&loaded, code, value] { return loaded.plugin->Message(code, value); });
+        if (print) {
+            lastResult_ = result;
+            PrintLine(L"message " + std::to_wstring(code) + L" -> " + std::to_wstring(result) +
+                      (several ? L" (" + loaded.name + L")" : Text()));
+        }
+    }
+}
+
 void Interpreter::Message(const ScriptLine& line, const std::vector<Text>& arguments) {
-    if (!NeedPlugin(line)) {
+    if (plugins_.empty()) {
+        Fail(line, L"no plug-in is loaded");
         return;
     }
     const auto code = Number(line, arguments[0], L"a message code");
@@ -660,10 +860,7 @@ void Interpreter::Message(const ScriptLine& line, const std::vector<Text>& argum
     if (!code || !value) {
         return;
     }
-    StepScope step(scriptName_, line, L"message " + arguments[0]);
-    const int32_t result = host_->Message(*code, *value);
-    lastResult_ = result;
-    PrintLine(L"message " + std::to_wstring(*code) + L" -> " + std::to_wstring(result));
+    SendMessageToAll(line, *code, *value, true);
 }
 
 void Interpreter::Set(const ScriptLine& line, const std::vector<Text>& arguments) {
@@ -704,12 +901,13 @@ void Interpreter::Resize(const ScriptLine& line, const std::vector<Text>& argume
         Fail(line, L"the size must lie between 1 and 8192 pixels a side");
         return;
     }
-    StepScope step(scriptName_, line, L"resize");
-    host_->SetClientSize(*width, *height);
-    PumpFor(0);
-    if (loaded_) {
-        host_->Message(kSizeMessage, 0); // as the host reports every change of its size
+    {
+        StepScope step(scriptName_, line, L"resize");
+        host_->SetClientSize(*width, *height);
+        PumpFor(0);
     }
+    // As the host reports every change of its size.
+    SendMessageToAll(line, kSizeMessage, 0, false);
 }
 
 void Interpreter::Create(const ScriptLine& line, const std::vector<Text>& arguments) {
@@ -872,12 +1070,26 @@ void Interpreter::PngPixel(const ScriptLine& line, const std::vector<Text>& argu
 }
 
 void Interpreter::Render(const ScriptLine& line, const std::vector<Text>& arguments) {
-    const auto show = Registered(L"Rivelle_Show");
-    const auto getHandle = Registered(L"Rivelle_GetHandle");
-    const auto destroy = Registered(L"Rivelle_DestroyHandle");
-    if (!loaded_ || !show || !getHandle || !destroy) {
-        Fail(line, L"render needs rivelle.dll loaded" +
-                       (loaded_ ? L" (" + pluginName_ + L" is loaded)" : Text()));
+    // Whichever plug-in registered rivelle's actions: found by name, as a script calls them.
+    Loaded* rivelle = nullptr;
+    std::optional<standin::RegisteredAction> show;
+    std::optional<standin::RegisteredAction> getHandle;
+    std::optional<standin::RegisteredAction> destroy;
+    for (Loaded& loaded : plugins_) {
+        show = ActionOf(*loaded.plugin, L"Rivelle_Show");
+        getHandle = ActionOf(*loaded.plugin, L"Rivelle_GetHandle");
+        destroy = ActionOf(*loaded.plugin, L"Rivelle_DestroyHandle");
+        if (show && getHandle && destroy) {
+            rivelle = &loaded;
+            break;
+        }
+    }
+    if (rivelle == nullptr) {
+        Fail(line,
+             L"render needs rivelle.dll loaded" +
+                 (plugins_.empty() ? Text()
+                                   : L" (" + LoadedNames() +
+                                         (plugins_.size() == 1 ? L" is" : L" are") + L" loaded)"));
         return;
     }
     const auto width = Number(line, arguments[1], L"a width");
@@ -885,18 +1097,22 @@ void Interpreter::Render(const ScriptLine& line, const std::vector<Text>& argume
     if (!width || !height) {
         return;
     }
-    if (*width < 1 || *height < 1 || *width > 8192 || *height > 8192) {
-        Fail(line, L"the size must lie between 1 and 8192 pixels a side");
+    if (const Text problem = PreviewSizeProblem(*width, *height); !problem.empty()) {
+        Fail(line, problem);
         return;
     }
     if (!KnownPictureName(arguments[3])) {
         Fail(line, L"no picture: the file's name must end in .png or .bmp: " + arguments[3]);
         return;
     }
-    // The render leaves the host as it found it: the variable the plug-in writes, the log of
-    // variable writes and the main window's size are put back, whatever happens.
+    auto optional = [&](size_t i, const wchar_t* fallback) {
+        return arguments.size() > i ? arguments[i] : Text(fallback);
+    };
+    const Text background = optional(4, L"");
+    WarnForAuthoring(line, arguments[0], background);
+    // The render leaves the host as it found it: the variable the plug-in writes and the log
+    // of variable writes are put back, whatever happens.
     const Text handleVariable = L"StyledWinHandle";
-    const SIZE client = host_->ClientSize();
     const auto savedHandle = host_->Variable(handleVariable);
     const size_t savedLog = host_->VariableLog().size();
     const frame::scope_exit restore([&] {
@@ -906,30 +1122,23 @@ void Interpreter::Render(const ScriptLine& line, const std::vector<Text>& argume
             host_->ForgetVariable(handleVariable);
         }
         host_->TruncateLog(savedLog);
-        const SIZE now = host_->ClientSize();
-        if (now.cx != client.cx || now.cy != client.cy) {
-            host_->SetClientSize(client.cx, client.cy);
-        }
     });
-    if (client.cx < *width || client.cy < *height) {
-        host_->SetClientSize(std::max<LONG>(client.cx, *width), std::max<LONG>(client.cy, *height));
-    }
-    auto optional = [&](size_t i, const wchar_t* fallback) {
-        return arguments.size() > i ? arguments[i] : Text(fallback);
-    };
+    // Wrap and centring default to off, as in "Rivelle_Show".
     standin::ParamBlock parameters{L"0",
                                    L"0",
                                    arguments[1],
                                    arguments[2],
-                                   optional(4, L""),
+                                   background,
                                    arguments[0],
-                                   optional(5, L"1"),
+                                   optional(5, L"0"),
                                    optional(6, L"0"),
                                    optional(7, L"1.2")};
     StepScope step(scriptName_, line, L"render");
-    host_->Exec(show->id, parameters);
-    standin::ParamBlock none(std::vector<std::optional<Text>>{});
-    host_->Exec(getHandle->id, none);
+    Calling(*rivelle, [&] {
+        rivelle->plugin->Exec(show->id, parameters);
+        standin::ParamBlock none(std::vector<std::optional<Text>>{});
+        rivelle->plugin->Exec(getHandle->id, none);
+    });
     const Text handle = host_->Variable(handleVariable).value_or(L"0");
     HWND window = reinterpret_cast<HWND>(
         static_cast<intptr_t>(static_cast<uint32_t>(ReadInt32(handle).value_or(0))));
@@ -937,11 +1146,12 @@ void Interpreter::Render(const ScriptLine& line, const std::vector<Text>& argume
         Fail(line, L"the plug-in made no styled-text window");
         return;
     }
-    PumpFor(50);
+    PumpFor(0);
     Text problem;
-    const bool saved = SaveClientPicture(window, arguments[3], problem);
+    // Drawn into a bitmap of its own, so that every part shows, also what lies off the screen.
+    const bool saved = SavePrintedPicture(window, arguments[3], problem);
     standin::ParamBlock which{handle};
-    host_->Exec(destroy->id, which);
+    Calling(*rivelle, [&] { rivelle->plugin->Exec(destroy->id, which); });
     if (!saved) {
         Fail(line, L"no picture: " + problem);
         return;
@@ -949,35 +1159,17 @@ void Interpreter::Render(const ScriptLine& line, const std::vector<Text>& argume
     PrintLine(L"rendered " + arguments[3]);
 }
 
-void Interpreter::WarnForPictures(const Text& markup) {
-    const auto parsed = rivelle::markup::ParseMarkup(markup);
-    for (const auto& item : parsed.items) {
-        const auto* image = std::get_if<rivelle::markup::ImageItem>(&item);
-        if (image == nullptr || image->file.empty()) {
-            continue;
-        }
+void Interpreter::WarnForAuthoring(const ScriptLine& line, const Text& markup,
+                                   const Text& background) {
+    for (const Text& written : PictureFiles(markup)) {
         const Text file = rivelle::ExpandHostVariables(
-            image->file, [this](frame::TextView name) { return host_->Variable(Text(name)); });
-        Text problem = L"missing";
-        HANDLE opened = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (opened != INVALID_HANDLE_VALUE) {
-            const frame::scope_exit closeFile([&] { CloseHandle(opened); });
-            LARGE_INTEGER size{};
-            std::string head(64 * 1024, '\0');
-            DWORD read = 0;
-            if (!GetFileSizeEx(opened, &size) ||
-                !ReadFile(opened, head.data(), static_cast<DWORD>(head.size()), &read, nullptr)) {
-                problem = L"unreadable";
-            } else {
-                head.resize(read);
-                problem = PictureProblem(head, static_cast<uint64_t>(size.QuadPart));
-            }
+            written, [this](frame::TextView name) { return host_->Variable(Text(name)); });
+        if (const Text problem = WhyPictureWillNotShow(file); !problem.empty()) {
+            Warn(line, L"the picture \"" + file + L"\" will not show: " + problem);
         }
-        if (!problem.empty()) {
-            PrintError(L"plughost: warning: the picture \"" + file + L"\" cannot be shown: " +
-                       problem);
-        }
+    }
+    for (const Text& problem : ColourWarnings(markup, background)) {
+        Warn(line, problem);
     }
 }
 
@@ -987,7 +1179,8 @@ void Interpreter::TitleBar(const ScriptLine& line, const std::vector<Text>& argu
         return;
     }
     Text problem;
-    if (!SaveTitleBarPreview(window, arguments[0], problem)) {
+    const auto variable = [this](const Text& name) { return host_->Variable(name); };
+    if (!SaveTitleBarPreview(window, variable, arguments[0], problem)) {
         Fail(line, L"no title-bar preview: " + problem);
         return;
     }
@@ -1031,12 +1224,13 @@ void Interpreter::Expect(const ScriptLine& line, const std::vector<Text>& argume
                         (value ? Quoted(value) : Text(L"no such variable")));
         return;
     }
-    if (SameName(what, L"pixel") && (count == 4 || count == 5)) {
+    // Arguments that do not form an expectation are an error of the script, not one that
+    // failed.
+    if (SameName(what, L"pixel") && (count == 4 || count == 5) && IsHashColour(arguments[3])) {
         const Text& expected = arguments[3];
         const auto colour =
             ReadPixel(line, arguments[1], arguments[2], count == 5 ? &arguments[4] : nullptr);
         if (!colour) {
-            ++expectations_; // a point that cannot be read is an expectation that failed
             return;
         }
         const Text seen = ColourText(*colour);

@@ -1,5 +1,6 @@
 // plughost: tries a plug-in DLL without the authoring host. It loads the DLL the way the host
 // does and runs a script of host steps against it; see --help and docs/plughost.md.
+#include "tools/plughost/capture.h"
 #include "tools/plughost/console.h"
 #include "tools/plughost/interpreter.h"
 
@@ -90,6 +91,11 @@ int RenderOnly(const std::vector<Text>& arguments) {
         plughost::PrintError(L"plughost: " + problem + L" (see --help)");
         return plughost::kUsageError;
     }
+    if (!plughost::KnownPictureName(request->output)) {
+        plughost::PrintError(L"plughost: the picture's name must end in .png or .bmp: " +
+                             request->output + L" (see --help)");
+        return plughost::kUsageError;
+    }
     plughost::Interpreter interpreter(L"plughost", {});
     return interpreter.RenderOnly(*request);
 }
@@ -123,6 +129,9 @@ int Run(int argc, wchar_t** argv) {
                 return plughost::kUsageError;
             }
             options.answer = *answer;
+        } else if (argument == L"--answer") {
+            plughost::PrintError(L"plughost: --answer needs the steps of an answer (see --help)");
+            return plughost::kUsageError;
         } else if (argument.rfind(L"--", 0) == 0 || !scriptPath.empty()) {
             plughost::PrintError(L"plughost: unexpected argument \"" + argument +
                                  L"\" (see --help)");

@@ -1,7 +1,5 @@
 #include "tools/plughost/script.h"
 
-#include "rivelle/images/bmp.h"
-
 #include <algorithm>
 #include <array>
 #include <cwctype>
@@ -27,20 +25,24 @@ bool SameCommand(TextView a, TextView b) {
 }
 
 constexpr std::array kCommandTable = {
-    CommandRow{L"load", 1, 1, L"load DLL",
-               L"Loads a plug-in DLL and runs nbInitPlugIn and nbRegisterPlugIn as the host "
-               L"does (the script exports too, when the DLL has them)."},
-    CommandRow{L"unload", 0, 0, L"unload", L"Frees the plug-in DLL."},
-    CommandRow{L"info", 0, 0, L"info",
-               L"Prints the identity texts and every registered action with its id, hint and "
-               L"parameter count."},
-    CommandRow{L"call", 1, -1, L"call ACTION [PARAM...]",
-               L"Runs an action, named or by id, with the parameters; prints its result and "
-               L"every parameter the action changed."},
-    CommandRow{L"edit", 1, -1, L"edit ACTION [PARAM...]",
+    CommandRow{Command::Load, L"load", 1, 1, L"load DLL",
+               L"Loads a plug-in DLL beside those loaded already and runs nbInitPlugIn and "
+               L"nbRegisterPlugIn as the host does (the script exports too, when the DLL has "
+               L"them)."},
+    CommandRow{Command::Unload, L"unload", 0, 1, L"unload [NAME]",
+               L"Frees the plug-in of that name (the only one, when one is loaded); the others "
+               L"stay."},
+    CommandRow{Command::Info, L"info", 0, 1, L"info [NAME]",
+               L"Prints, for every loaded plug-in (or the one named), its identity texts and "
+               L"every registered action with its id, hint and parameter count."},
+    CommandRow{Command::Call, L"call", 1, -1, L"call ACTION [PARAM...]",
+               L"Runs an action, named (found among the loaded plug-ins) or by id (with one "
+               L"plug-in loaded), with the parameters; prints its result and every parameter "
+               L"the action changed."},
+    CommandRow{Command::Edit, L"edit", 1, -1, L"edit ACTION [PARAM...]",
                L"Sends the edit request of an action (its dialog is answered as `answer` "
                L"says); prints the result and the parameters as they came back."},
-    CommandRow{L"answer", 1, -1,
+    CommandRow{Command::Answer, L"answer", 1, -1,
                L"answer ok|cancel|none|press LABEL...|type TEXT|save FILE.png ...",
                L"How the dialogs of later calls are answered: a queue of steps, one taken as "
                L"each dialog comes to the front. ok and cancel close it, press LABEL presses "
@@ -48,56 +50,71 @@ constexpr std::array kCommandTable = {
                L"it, none leaves the rest to the user; "
                L"once the steps run out, further dialogs get the last of ok, cancel or none "
                L"(ok by default)."},
-    CommandRow{L"about", 0, 0, L"about",
-               L"Calls nbAbout, prints the texts of the box it shows and answers it as "
-               L"`answer` says."},
-    CommandRow{L"message", 1, 2, L"message CODE [VALUE]", L"Sends a host message to the plug-in."},
-    CommandRow{L"set", 2, 2, L"set NAME VALUE",
+    CommandRow{Command::About, L"about", 0, 1, L"about [NAME]",
+               L"Calls nbAbout of the plug-in that has one (or of the one named), prints the "
+               L"texts of the box it shows and answers it as `answer` says."},
+    CommandRow{Command::Message, L"message", 1, 2, L"message CODE [VALUE]",
+               L"Sends a host message to every loaded plug-in, as the host does."},
+    CommandRow{Command::Set, L"set", 2, 2, L"set NAME VALUE",
                L"Sets a host variable (the name may not be empty)."},
-    CommandRow{L"print", 0, -1, L"print [TEXT...]",
+    CommandRow{Command::Print, L"print", 0, -1, L"print [TEXT...]",
                L"Prints the texts, separated by spaces, with [Name] references expanded."},
-    CommandRow{L"vars", 0, 0, L"vars",
+    CommandRow{Command::Vars, L"vars", 0, 0, L"vars",
                L"Prints the variables the plug-in set since the last `clear`, in order."},
-    CommandRow{L"clear", 0, 0, L"clear", L"Empties the log that `vars` prints."},
-    CommandRow{L"resize", 2, 2, L"resize WIDTH HEIGHT",
+    CommandRow{Command::Clear, L"clear", 0, 0, L"clear", L"Empties the log that `vars` prints."},
+    CommandRow{Command::Resize, L"resize", 2, 2, L"resize WIDTH HEIGHT",
                L"Sets the client size of the host's main window and, as the host does, sends "
-               L"host message 5 to the loaded plug-in."},
-    CommandRow{L"create", 6, 7, L"create CLASS NAME X Y WIDTH HEIGHT [TEXT]",
+               L"host message 5 to every loaded plug-in."},
+    CommandRow{Command::Create, L"create", 6, 7, L"create CLASS NAME X Y WIDTH HEIGHT [TEXT]",
                L"Makes a child object of the main window (CLASS: panel, the tool's own filled "
                L"box, or button, static, edit or any registered class) and stores its handle "
                L"in the variable NAME."},
-    CommandRow{L"click", 2, 3, L"click X Y [right]",
+    CommandRow{Command::Click, L"click", 2, 3, L"click X Y [right]",
                L"Moves the pointer to a point of the main window's page (its client area) and "
                L"presses and releases the mouse button there, through real input."},
-    CommandRow{L"key", 1, 1, L"key KEY",
+    CommandRow{Command::Key, L"key", 1, 1, L"key KEY",
                L"Presses and releases a key through real input: a virtual-key number or one "
                L"of enter, escape, tab, space, left, right, up, down, or a letter or digit."},
-    CommandRow{L"pump", 1, 1, L"pump MILLISECONDS", L"Dispatches messages for that long."},
-    CommandRow{L"screenshot", 1, 2, L"screenshot FILE.png|FILE.bmp [HANDLE]",
+    CommandRow{Command::Pump, L"pump", 1, 1, L"pump MILLISECONDS",
+               L"Dispatches messages for that long."},
+    CommandRow{Command::Screenshot, L"screenshot", 1, 2, L"screenshot FILE.png|FILE.bmp [HANDLE]",
                L"Saves a picture of the main window's client area, or of one object, as PNG "
                L"or BMP after the file's extension."},
-    CommandRow{L"pixel", 2, 3, L"pixel X Y [HANDLE]",
+    CommandRow{Command::Pixel, L"pixel", 2, 3, L"pixel X Y [HANDLE]",
                L"Prints the colour (#RRGGBB) the screen shows at a client point of the main "
                L"window, or of one object."},
-    CommandRow{L"pngpixel", 3, 3, L"pngpixel FILE.png X Y",
+    CommandRow{Command::PngPixel, L"pngpixel", 3, 3, L"pngpixel FILE.png X Y",
                L"Prints the colour (#RRGGBB) of one pixel of a PNG file, read back through "
                L"GDI+, to check a saved picture."},
-    CommandRow{L"render", 4, 8,
+    CommandRow{Command::Render, L"render", 4, 8,
                L"render MARKUP WIDTH HEIGHT FILE.png [BACKGROUND] [WRAP] [CENTER] [LINEHEIGHT]",
                L"With rivelle.dll loaded: shows the markup in a styled-text window at the top "
-               L"left of the main window, saves a picture of it and destroys it again; the "
-               L"host's variables and the main window's size stay as they were."},
-    CommandRow{L"titlebar", 1, 2, L"titlebar FILE.png [HANDLE]",
-               L"Draws the title bar of the main window (or of another window) from the caption "
-               L"and text colours that a recording dwmapi.dll received for it, labelled as a "
-               L"preview from recorded values, and saves it; the system's own dwmapi.dll "
-               L"records nothing, so this needs the recording stand-in."},
-    CommandRow{L"expect", 2, 5,
+               L"left of the main window, draws it off the screen into a picture and destroys "
+               L"it again (wrap and centring off unless given); warns for every picture of the "
+               L"markup that cannot be shown and every colour that cannot be read. The host's "
+               L"variables stay as they were."},
+    CommandRow{Command::TitleBar, L"titlebar", 1, 2, L"titlebar FILE.png [HANDLE]",
+               L"Draws the title bar of the main window (or of another window) from what "
+               L"kestova published, its caption, text and border colour variables (the "
+               L"system's caption where they are empty), labelled as a preview, and saves it; "
+               L"dark mode and corners are drawn too where dwmapi.dll is the recording "
+               L"stand-in of the tests."},
+    CommandRow{Command::Expect, L"expect", 2, 5,
                L"expect result N | expect var NAME VALUE | expect pixel X Y \"#RRGGBB\" [HANDLE]",
                L"Checks the result of the last call, edit, message or about, a host variable, "
                L"or the colour at a point; one that does not hold is reported and makes the "
                L"exit status 1."},
 };
+
+constexpr bool InCommandOrder() {
+    for (size_t i = 0; i < kCommandTable.size(); ++i) {
+        if (static_cast<size_t>(kCommandTable[i].command) != i) {
+            return false;
+        }
+    }
+    return kCommandTable.size() == kCommandCount;
+}
+static_assert(InCommandOrder(), "one row per command, in the order of Command");
 
 } // namespace
 
@@ -384,15 +401,18 @@ std::optional<RenderRequest> ReadRenderRequest(const std::vector<Text>& argument
                 request.lineHeight = value;
             } else {
                 const size_t by = std::min(value.find_first_of(L"xX"), value.size());
-                const int32_t width = ReadInt32(value.substr(0, by)).value_or(0);
-                const int32_t height =
-                    by < value.size() ? ReadInt32(value.substr(by + 1)).value_or(0) : 0;
-                if (width < 1 || height < 1 || width > 8192 || height > 8192) {
-                    problem = L"--size takes WIDTHxHEIGHT, each from 1 to 8192: \"" + value + L"\"";
+                const auto width = ReadInt32(value.substr(0, by));
+                const auto height = ReadInt32(value.substr(std::min(by + 1, value.size())));
+                if (by == value.size() || !width || !height) {
+                    problem = L"--size takes WIDTHxHEIGHT: \"" + value + L"\"";
                     return std::nullopt;
                 }
-                request.width = width;
-                request.height = height;
+                if (Text limit = PreviewSizeProblem(*width, *height); !limit.empty()) {
+                    problem = L"--size: " + std::move(limit);
+                    return std::nullopt;
+                }
+                request.width = *width;
+                request.height = *height;
             }
         } else if (argument.starts_with(L"--")) {
             problem = L"unknown option \"" + argument + L"\"";
@@ -411,34 +431,108 @@ std::optional<RenderRequest> ReadRenderRequest(const std::vector<Text>& argument
     return request;
 }
 
-Text PictureProblem(std::string_view head, uint64_t fileSize) {
-    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(head.data()),
-                                         head.size());
-    if (!rivelle::bmp::HasBmpSignature(bytes)) {
-        return L"not a BMP file";
+Text PreviewSizeProblem(int32_t width, int32_t height) {
+    if (width >= 1 && height >= 1 && width <= kLargestPreviewSide &&
+        height <= kLargestPreviewSide && int64_t{width} * height <= kLargestPreviewPixels) {
+        return {};
     }
-    if (!rivelle::bmp::PlanDibHead(bytes, fileSize)) {
-        return L"refused (malformed, of a kind not shown, or too large)";
-    }
-    return {};
+    return L"a preview has 1 to " + std::to_wstring(kLargestPreviewSide) +
+           L" pixels a side and at most " + std::to_wstring(kLargestPreviewPixels) +
+           L" pixels in all (4096 x 4096), not " + std::to_wstring(width) + L" x " +
+           std::to_wstring(height);
 }
 
-ScriptEncoding DetectEncoding(std::string_view bytes) {
-    if (bytes.starts_with("\xEF\xBB\xBF")) {
-        return {ScriptEncoding::Kind::Utf8, 3, {}};
+Text FillInserts(TextView message, TextView subject) {
+    Text filled;
+    for (size_t i = 0; i < message.size(); ++i) {
+        if (message[i] == L'%' && i + 1 < message.size() && message[i + 1] == L'1' &&
+            (i + 2 == message.size() || message[i + 2] < L'0' || message[i + 2] > L'9')) {
+            filled.append(subject);
+            ++i;
+        } else {
+            filled.push_back(message[i]);
+        }
     }
+    return filled;
+}
+
+bool IsHashColour(TextView text) {
+    const auto hex = [](wchar_t c) {
+        return (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'F') || (c >= L'a' && c <= L'f');
+    };
+    return text.size() == 7 && text[0] == L'#' && std::all_of(text.begin() + 1, text.end(), hex);
+}
+
+namespace {
+
+// Where the first byte that does not belong to a well-formed UTF-8 sequence stands (overlong
+// forms, surrogates and code points past U+10FFFF included), or npos.
+size_t FirstInvalidUtf8(std::string_view bytes) {
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        size_t length = 0;
+        unsigned char low = 0x80; // the range of the second byte
+        unsigned char high = 0xBF;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return i;
+        }
+        for (size_t k = 1; k < length; ++k) {
+            if (i + k >= bytes.size()) {
+                return i;
+            }
+            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            if (k == 1 ? (next < low || next > high) : (next < 0x80 || next > 0xBF)) {
+                return i;
+            }
+        }
+        i += length;
+    }
+    return TextView::npos;
+}
+
+} // namespace
+
+ScriptEncoding DetectEncoding(std::string_view bytes) {
     if (bytes.starts_with("\xFF\xFE")) {
         return {ScriptEncoding::Kind::Utf16LittleEndian, 2, {}};
     }
     if (bytes.starts_with("\xFE\xFF")) {
         return {ScriptEncoding::Kind::Utf16BigEndian, 2, {}};
     }
-    if (bytes.find('\0') != std::string_view::npos) {
+    const size_t skip = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    if (skip == 0 && bytes.find('\0') != std::string_view::npos) {
         return {ScriptEncoding::Kind::Refused, 0,
                 L"it holds zero bytes, as UTF-16 text without a byte-order mark does: save it "
                 L"as UTF-8 (or as UTF-16 with a byte-order mark)"};
     }
-    return {};
+    const std::string_view body = bytes.substr(skip);
+    if (const size_t bad = FirstInvalidUtf8(body); bad != TextView::npos) {
+        const auto line =
+            1 + std::count(body.begin(), body.begin() + static_cast<ptrdiff_t>(bad), '\n');
+        constexpr char kDigits[] = "0123456789ABCDEF";
+        const auto byte = static_cast<unsigned char>(body[bad]);
+        return {ScriptEncoding::Kind::Refused, 0,
+                L"line " + std::to_wstring(line) + L" is not UTF-8 (byte 0x" +
+                    wchar_t(kDigits[byte >> 4]) + wchar_t(kDigits[byte & 0xF]) +
+                    L"; a script saved in an ANSI code page is not): save it as UTF-8 (or as "
+                    L"UTF-16 with a byte-order mark)"};
+    }
+    return {ScriptEncoding::Kind::Utf8, skip, {}};
 }
 
 } // namespace plughost

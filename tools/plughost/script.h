@@ -44,9 +44,40 @@ std::optional<std::vector<Text>> SplitWords(TextView line, Text& problem);
 // Reads a whole script. Lines with problems are left out and reported; the rest stands.
 Script ReadScript(TextView text);
 
-// One command of the language: its name, how many arguments it takes, how it is written
-// and what it does (the --help text is made from this table).
+// The commands of the language. The interpreter's handlers are an array in this order, and
+// each side checks at compile time that it covers every command exactly once, so a command
+// without a handler (or a handler without a command) does not build.
+enum class Command : uint8_t {
+    Load,
+    Unload,
+    Info,
+    Call,
+    Edit,
+    Answer,
+    About,
+    Message,
+    Set,
+    Print,
+    Vars,
+    Clear,
+    Resize,
+    Create,
+    Click,
+    Key,
+    Pump,
+    Screenshot,
+    Pixel,
+    PngPixel,
+    Render,
+    TitleBar,
+    Expect, // the last
+};
+inline constexpr size_t kCommandCount = static_cast<size_t>(Command::Expect) + 1;
+
+// One row of the command table: which command, its name, how many arguments it takes, how it
+// is written and what it does (the --help text is made from this table).
 struct CommandRow {
+    Command command;
     const wchar_t* name;
     int minArguments;
     int maxArguments; // -1: any number
@@ -54,6 +85,7 @@ struct CommandRow {
     const wchar_t* summary;
 };
 
+// In the order of Command.
 std::span<const CommandRow> Commands();
 const CommandRow* FindCommand(TextView name);
 
@@ -99,7 +131,8 @@ std::optional<Answer> ReadAnswer(const std::vector<Text>& words);
 Text EscapeControls(TextView text);
 
 // How a script file's bytes are read: UTF-8 (a byte-order mark is skipped), or UTF-16 when it
-// starts with a UTF-16 byte-order mark. UTF-16 without one is refused with a hint.
+// starts with a UTF-16 byte-order mark. UTF-16 without one, and bytes that are not UTF-8
+// (a script saved in an ANSI code page), are refused with a hint that names the line.
 struct ScriptEncoding {
     enum class Kind { Utf8, Utf16LittleEndian, Utf16BigEndian, Refused } kind = Kind::Utf8;
     size_t skip = 0; // bytes of the byte-order mark
@@ -125,8 +158,17 @@ struct RenderRequest {
 };
 std::optional<RenderRequest> ReadRenderRequest(const std::vector<Text>& arguments, Text& problem);
 
-// Why a picture file cannot be shown, from its first bytes (up to 64 KB) and its whole size:
-// empty when it can, else "not a BMP file" or a refusal.
-Text PictureProblem(std::string_view head, uint64_t fileSize);
+// The largest preview `render` and --render draw: the bitmap it is drawn into must fit a
+// 32-bit process beside the host and its plug-ins.
+inline constexpr int32_t kLargestPreviewSide = 8192;
+inline constexpr int64_t kLargestPreviewPixels = int64_t{4096} * 4096;
+// Empty when a preview of this size can be drawn, else why not, naming the limit.
+Text PreviewSizeProblem(int32_t width, int32_t height);
+
+// A system message with every "%1" replaced by `subject` (FormatMessage's insert).
+Text FillInserts(TextView message, TextView subject);
+
+// "#" and six hexadecimal digits, as `pixel` prints colours.
+bool IsHashColour(TextView text);
 
 } // namespace plughost

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs rivelle_display_bench for samples of 3, 8 and 10 styles, and the layout bench (which
+# Runs rivelle_display_bench for samples of 3, 8 and 10 styles, rivelle_floor_bench for 1, 5
+# and 8, and the layout bench (which
 # draws into a host window of 800 by 600) beside them, each three times in a process of its
 # own; prints the first run of each in full, then the minimum, median and maximum of every
 # ratio over the three.
@@ -24,6 +25,8 @@ run_three() {
 }
 
 (cd "$here" && for styles in 3 8 10; do run_three "$bench" "$styles"; done)
+echo "== rivelle_floor_bench: kept paints against the floor"
+(cd "$here" && for styles in 1 5 8; do run_three "$here/rivelle_floor_bench.exe" "$styles"; done)
 echo "== rivelle_layout_bench (beside the display windows)"
 (cd "$here" && run_three "$here/rivelle_layout_bench.exe")
 

@@ -50,6 +50,78 @@ Sample MakeSample(size_t size) {
 
 using rivelle_test::Surface;
 
+// The display bench's sample of `styles` styles (bench/rivelle/display/display_bench.cpp):
+// twelve plain words, then two words in one of the styles, round and round.
+Sample MakeDisplaySample(size_t size, int styles) {
+    static const wchar_t* const kWords[] = {L"window", L"paint", L"display", L"click", L"timer",
+                                            L"record", L"host",  L"script",  L"text",  L"font"};
+    static const wchar_t* const kStyles[][2] = {
+        {L"<b>", L"</b>"},
+        {L"<i>", L"</i>"},
+        {L"<color=red>", L"</color>"},
+        {L"<u>", L"</u>"},
+        {L"<size=20>", L"</size>"},
+        {L"<s>", L"</s>"},
+        {L"<font=Courier New>", L"</font>"},
+        {L"<color=#336699>", L"</color>"},
+    };
+    Sample sample;
+    for (int i = 0; sample.markup.size() < size; ++i) {
+        std::wstring plain;
+        for (int w = 0; w < 12; ++w) {
+            plain += kWords[(i * 7 + w) % 10];
+            plain += L' ';
+        }
+        const std::wstring styled = std::wstring(kWords[i % 10]) + L" " + kWords[(i + 7) % 10];
+        sample.markup += plain + kStyles[i % styles][0] + styled + kStyles[i % styles][1] + L" ";
+        sample.plain += plain + styled + L" ";
+        sample.runs += 2;
+    }
+    return sample;
+}
+
+// What a changed text costs: a fresh layout and paint (RenderMarkup) after a fill, against a
+// fill and DrawTextW with DT_WORDBREAK of the same text without tags in one font, in a 600 by
+// 400 rectangle of the same context.
+ProbeRenderKeptFn renderKeptForBench = nullptr;
+
+void CompareFreshPaint(HDC dc, ProbeRenderFn render) {
+    const Sample sample = MakeDisplaySample(2048, 8);
+    const RECT rect{0, 0, 600, 400};
+    HFONT arial = CreateFontW(16, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, L"Arial");
+    const HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    const auto [drawText, ours] = bench::CompareInterleaved(
+        7, 50,
+        [&](int) {
+            FillRect(dc, &rect, white);
+            const HGDIOBJ previous = SelectObject(dc, arial);
+            RECT area{4, 4, 596, 400};
+            DrawTextW(dc, sample.plain.c_str(), static_cast<int>(sample.plain.size()), &area,
+                      DT_WORDBREAK);
+            SelectObject(dc, previous);
+        },
+        [&](int) {
+            FillRect(dc, &rect, white);
+            render(dc, &rect, sample.markup.c_str(), 1, 0, 1.2f);
+        });
+    DeleteObject(arial);
+    std::printf("A fresh layout and paint, 600x400: %zu characters of markup, 8 styles, %d runs, "
+                "word wrap on\n",
+                sample.markup.size(), sample.runs);
+    bench::Report("fill + DrawTextW, DT_WORDBREAK, tags stripped, Arial 16", drawText);
+    bench::Report("fill + RenderMarkup", ours);
+    bench::ReportRatio("ratio, 2 KB, 8 styles, fill + RenderMarkup / fill + DrawTextW", ours,
+                       drawText, 1.3);
+    if (renderKeptForBench != nullptr) {
+        const double kept = bench::SecondsPerIteration(7, 50, [&](int) {
+            FillRect(dc, &rect, white);
+            renderKeptForBench(dc, &rect, sample.markup.c_str(), 1, 0, 1.2f);
+        });
+        bench::Report("fill + a kept layout's paint (what RenderMarkup adds: the layout)", kept);
+    }
+    DeleteObject(white);
+}
+
 void Compare(const char* title, HDC dc, RECT rect, const Sample& sample, ProbeRenderFn render,
              int iterations) {
     HFONT arial = CreateFontW(16, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, L"Arial");
@@ -167,6 +239,12 @@ int main() {
         Compare("64 KB, memory context", surface.dc(), rect, large, render, 3);
         MeasureFontChurn(surface.dc(), small.runs, render, small, rect);
         MeasurePieces(surface.dc(), small);
+    }
+    renderKeptForBench = reinterpret_cast<ProbeRenderKeptFn>(
+        reinterpret_cast<void*>(GetProcAddress(host.Module(), "ProbeRenderKept")));
+    {
+        Surface surface(600, 400);
+        CompareFreshPaint(surface.dc(), render);
     }
     {
         const HDC window = GetDC(host.MainWindow());

@@ -35,11 +35,12 @@ TEST(Speed, KeywordsNumbersAndFallbacks) {
         double speed;
     };
     const Case cases[] = {
-        {L"slow", 0.03},    {L"medium", 0.06},    {L"fast", 0.12},   {L"pulse", 0.2},
-        {L"  PuLsE ", 0.2}, {L"FAST", 0.12},      {L"0.5", 0.5},     {L" 0.25", 0.25},
-        {L"-1", 0.08},      {L"0", 0.08},         {L"abc", 0.08},    {L"", 0.08},
+        {L"slow", 0.03},    {L"medium", 0.06},    {L"fast", 0.12},     {L"pulse", 0.2},
+        {L"  PuLsE ", 0.2}, {L"FAST", 0.12},      {L"0.5", 0.5},       {L" 0.25", 0.25},
+        {L"-1", 0.08},      {L"0", 0.08},         {L"abc", 0.08},      {L"", 0.08},
         {L"NaN", 0.08},     {L"-Infinity", 0.08}, {L"\tfast", 0.08}, // only blanks are trimmed
-        {L"1e-3x", 0.001},
+        {L"1e-3x", 0.001},  {L"+Infinity", 0.08}, {L"Infinity", 0.08}, {L"1e999", 0.08},
+        {L"1e308", 1e308},
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(SpeedFromText(c.text, &AsciiLower), c.speed) << c.text;
@@ -82,7 +83,7 @@ TEST_F(AnimationTest, TheFirstFastTicksFromBlackToRed) {
     }
     EXPECT_EQ(CaptionValues(env.calls), (std::vector<uint32_t>{127, 142, 157, 172}));
     EXPECT_EQ(env.calls[0].window, 0x1000u); // the host main window
-    EXPECT_EQ(env.calls[0].attribute, 35u);
+    EXPECT_EQ(env.calls[0].attribute, kCaptionColour);
     EXPECT_EQ(env.writes.back(), (std::pair<std::wstring, std::wstring>{L"status", L"OK"}));
     EXPECT_EQ(env.writes[env.writes.size() - 2].second, L"172,0,0");
     EXPECT_NEAR(animation.State().phase, 4 * 0.12, 1e-12);
@@ -101,7 +102,8 @@ TEST_F(AnimationTest, ConfigurationDefaultsAndPartialColours) {
     EXPECT_EQ(animation.State().end, (Rgb{0, 0, 0}));
     EXPECT_EQ(animation.State().target, 0xFFFFFFFEu);
     animation.Tick(env);
-    EXPECT_EQ(env.calls, (std::vector<AttributeCall>{{0xFFFFFFFE, 35, PackColour({5, 10, 0})}}));
+    EXPECT_EQ(env.calls,
+              (std::vector<AttributeCall>{{0xFFFFFFFE, kCaptionColour, PackColour({5, 10, 0})}}));
 }
 
 TEST_F(AnimationTest, TicksDoNothingUntilConfiguredAndAfterStop) {
@@ -138,19 +140,39 @@ TEST_F(AnimationTest, MirroredWindowsFollowEveryStepInListOrder) {
     EXPECT_TRUE(env.calls.empty()); // mirroring colours nothing at once
 
     Configure(L"0,0,0", L"0,0,200", L"", L"100");
-    env.results[{300, 35}] = kFailed;
+    env.results[{300, kCaptionColour}] = kFailed;
     env.Forget();
     animation.Tick(env);
     const uint32_t colour = PackColour({0, 0, 100});
-    EXPECT_EQ(
-        env.calls,
-        (std::vector<AttributeCall>{
-            {100, 35, colour}, {200, 35, colour}, {300, 35, colour}, {0xFFFFFFF9, 35, colour}}));
+    EXPECT_EQ(env.calls, (std::vector<AttributeCall>{{100, kCaptionColour, colour},
+                                                     {200, kCaptionColour, colour},
+                                                     {300, kCaptionColour, colour},
+                                                     {0xFFFFFFF9, kCaptionColour, colour}}));
     EXPECT_EQ(env.Status(), L"OK"); // the last window's outcome
 
-    env.results[{0xFFFFFFF9, 35}] = kFailed;
+    env.results[{0xFFFFFFF9, kCaptionColour}] = kFailed;
     animation.Tick(env);
     EXPECT_EQ(env.Status(), L"DwmSetWindowAttribute failed: -2147467259");
+}
+
+TEST_F(AnimationTest, WindowsThatAreGoneAreNeitherMirroredNorKept) {
+    env.closed = {400};
+    animation.Mirror(env, L"400");
+    EXPECT_EQ(env.Status(), L"No valid window handle for AnimApplyStyle");
+    animation.Mirror(env, L"200");
+    animation.Mirror(env, L"300");
+    animation.Mirror(env, L"500");
+    Configure(L"0,0,0", L"0,0,200", L"", L"100");
+    env.closed = {200, 500};
+    env.Forget();
+    animation.Tick(env);
+    const uint32_t colour = PackColour({0, 0, 100});
+    EXPECT_EQ(env.calls, (std::vector<AttributeCall>{{100, kCaptionColour, colour},
+                                                     {300, kCaptionColour, colour}}));
+    EXPECT_EQ(animation.MirrorList(), (std::vector<WindowId>{300}));
+    env.closed.clear(); // a handle that names a window again is not listed again by itself
+    animation.Tick(env);
+    EXPECT_EQ(animation.MirrorList(), (std::vector<WindowId>{300}));
 }
 
 TEST_F(AnimationTest, CallbacksMayReenterDuringAStep) {
@@ -176,20 +198,32 @@ TEST_F(AnimationTest, CallbacksMayReenterDuringAStep) {
         }
     }
     EXPECT_EQ(outer, 1u);
-    EXPECT_EQ(env.calls.front(), (AttributeCall{0x1000, 35, 127}));
-    EXPECT_EQ(env.calls[1], (AttributeCall{0x1000, 35, 142}));
+    EXPECT_EQ(env.calls.front(), (AttributeCall{0x1000, kCaptionColour, 127}));
+    EXPECT_EQ(env.calls[1], (AttributeCall{0x1000, kCaptionColour, 142}));
     EXPECT_EQ(env.calls.size(), 2u + 2u + 64u);
     EXPECT_NEAR(animation.State().phase, 2 * 0.12, 1e-12);
 }
 
-TEST_F(AnimationTest, AnInfiniteSpeedNeverTruncatesANonNumber) {
+TEST_F(AnimationTest, AnInfiniteSpeedIsTheDefaultAndAnOverflowingPhaseKeepsTheStart) {
     Configure(L"10,20,30", L"255,255,255", L"+Infinity");
-    for (int i = 0; i < 3; ++i) {
+    EXPECT_DOUBLE_EQ(animation.State().speed, 0.08);
+    for (int i = 0; i < 2; ++i) {
         animation.Tick(env);
     }
-    const uint32_t start = PackColour({10, 20, 30});
     EXPECT_EQ(CaptionValues(env.calls),
-              (std::vector<uint32_t>{PackColour({132, 137, 142}), start, start}));
+              (std::vector<uint32_t>{PackColour({132, 137, 142}), PackColour({142, 146, 151})}));
+
+    // A finite speed whose phase leaves the finite numbers after two steps.
+    env.Forget();
+    Configure(L"10,20,30", L"255,255,255", L"1e308");
+    for (int i = 0; i < 4; ++i) {
+        animation.Tick(env);
+    }
+    const std::vector<uint32_t> values = CaptionValues(env.calls);
+    const uint32_t start = PackColour({10, 20, 30});
+    EXPECT_EQ(values[0], PackColour({132, 137, 142}));
+    EXPECT_EQ(values[2], start);
+    EXPECT_EQ(values[3], start);
 }
 
 } // namespace

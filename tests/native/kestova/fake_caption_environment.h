@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,12 +31,16 @@ public:
     Writes writes; // variables and status, in order; the status as "status"
     std::map<std::pair<WindowId, uint32_t>, int32_t> results; // window 0: any window
     std::function<void(const std::wstring& name)> duringWrite;
+    std::set<WindowId> closed;                     // every other handle names a window
+    std::optional<int32_t> colorizationResult = 0; // nothing: no such function
+    uint32_t colorization = 0xC40078D7;
 
     bool LoadDwmFunction() override {
         ++loadAttempts;
         return dwmAvailable;
     }
     WindowId HostWindow() override { return hostWindow; }
+    bool IsWindow(WindowId window) override { return !closed.contains(window); }
     int32_t SetWindowAttribute(WindowId window, uint32_t attribute, uint32_t value) override {
         calls.push_back({window, attribute, value});
         for (const WindowId key : {window, WindowId{0}}) {
@@ -44,6 +50,10 @@ public:
             }
         }
         return 0;
+    }
+    std::optional<int32_t> GetColorizationColour(uint32_t& colour) override {
+        colour = colorization;
+        return colorizationResult;
     }
     void SetHostVariable(frame::TextView name, frame::TextView value) override {
         Record(std::wstring(name), std::wstring(value));

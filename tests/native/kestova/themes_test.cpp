@@ -58,7 +58,8 @@ TEST_F(ThemesTest, BeforeTheFirstFillEveryThemeIsBlackAndNameless) {
 
 TEST_F(ThemesTest, ATheme8IsAppliedAsCaptionThenTextColour) {
     EXPECT_EQ(ApplyTheme(env, themes, 8, 0x42), 1);
-    EXPECT_EQ(env.calls, (std::vector<AttributeCall>{{0x42, 35, 0xFFBF00}, {0x42, 36, 0}}));
+    EXPECT_EQ(env.calls, (std::vector<AttributeCall>{{0x42, kCaptionColour, 0xFFBF00},
+                                                     {0x42, kTextColour, 0}}));
     EXPECT_EQ(env.writes, (Writes{{L"[SelectedTitlebarColor]", L"0,191,255"},
                                   {L"status", L"OK"},
                                   {L"[SelectedTitlebarTextColor]", L"0,0,0"},
@@ -78,7 +79,7 @@ TEST_F(ThemesTest, NumbersOutsideTheTableChangeNothing) {
 }
 
 TEST_F(ThemesTest, AFailedCaptionColourStopsTheTheme) {
-    env.results[{0, 35}] = kFailed;
+    env.results[{0, kCaptionColour}] = kFailed;
     EXPECT_EQ(ApplyTheme(env, themes, 12, 0), 0);
     EXPECT_EQ(env.calls.size(), 1u); // the text colour is not attempted
     EXPECT_EQ(env.writes, (Writes{{L"status", L"DwmSetWindowAttribute failed: -2147467259"},
@@ -86,7 +87,7 @@ TEST_F(ThemesTest, AFailedCaptionColourStopsTheTheme) {
 }
 
 TEST_F(ThemesTest, AFailedTextColourKeepsTheCaptionColourVariable) {
-    env.results[{0, 36}] = kFailed;
+    env.results[{0, kTextColour}] = kFailed;
     EXPECT_EQ(ApplyTheme(env, themes, 12, 0), 0);
     EXPECT_EQ(env.writes, (Writes{{L"[SelectedTitlebarColor]", L"240,240,240"},
                                   {L"status", L"OK"},

@@ -225,6 +225,35 @@ TEST(EscapeControls, WritesControlCharactersAsHexAndKeepsTheRest) {
     EXPECT_EQ(EscapeControls(L"plain \"text\""), L"plain \"text\"");
 }
 
+TEST(DetectEncoding, RefusesTextThatIsNotUtf8AndNamesItsLine) {
+    struct Case {
+        std::string bytes;
+        const wchar_t* line; // in the hint; null when the text is read
+    };
+    const Case cases[] = {
+        {"print \"Caf\xC3\xA9 cr\xC3\xA8me \xE2\x82\xAC \xF0\x9F\x98\x80\"\n", nullptr},
+        {"load x.dll\nprint \"Caf\xE9 cr\xE8me\"\n", L"line 2 "}, // Windows-1252
+        {"\xEF\xBB\xBF"
+         "a\nb\nc \xFF\n",
+         L"line 3 "},                         // after a byte-order mark
+        {"\xC0\xAF", L"line 1 "},             // an overlong "/"
+        {"a\n\xED\xA0\x80", L"line 2 "},      // a surrogate
+        {"\xF4\x90\x80\x80", L"line 1 "},     // past U+10FFFF
+        {"ok\n\n\nend \xE2\x82", L"line 4 "}, // cut short at the end
+        {"\x80 alone", L"line 1 "},           // a continuation byte first
+    };
+    for (const Case& c : cases) {
+        const ScriptEncoding encoding = DetectEncoding(c.bytes);
+        if (c.line == nullptr) {
+            EXPECT_EQ(encoding.kind, ScriptEncoding::Kind::Utf8) << c.bytes;
+            continue;
+        }
+        EXPECT_EQ(encoding.kind, ScriptEncoding::Kind::Refused) << c.bytes;
+        EXPECT_TRUE(encoding.problem.starts_with(c.line)) << Narrow(encoding.problem);
+        EXPECT_NE(encoding.problem.find(L"UTF-8"), Text::npos);
+    }
+}
+
 TEST(DetectEncoding, FollowsTheByteOrderMarkAndRefusesUnmarkedUtf16) {
     using Kind = ScriptEncoding::Kind;
     struct Case {
@@ -281,6 +310,7 @@ TEST(ReadRenderRequest, RefusesAWrongCommandLine) {
         {L"a", L"b.png", L"--size", L"300"},
         {L"a", L"b.png", L"--size", L"0x100"},
         {L"a", L"b.png", L"--size", L"9000x100"},
+        {L"a", L"b.png", L"--size", L"5000x5000"}, // over the pixels a preview may have
         {L"a", L"b.png", L"--size", L"300x"},
         {L"a", L"b.png", L"--bold"},
     };
@@ -291,35 +321,42 @@ TEST(ReadRenderRequest, RefusesAWrongCommandLine) {
     }
 }
 
-// A 1 by 1 BMP of 24 bits: file header, info header, one row of four bytes.
-std::string TinyBmp() {
-    std::string bmp(58, '\0');
-    auto put32 = [&](size_t at, uint32_t value) {
-        for (int i = 0; i < 4; ++i) {
-            bmp[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-        }
+TEST(PreviewSizeProblem, NamesTheLimitOfWhatIsTooLarge) {
+    struct Case {
+        int32_t width;
+        int32_t height;
+        bool drawn;
     };
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    put32(2, 58);  // file size
-    put32(10, 54); // pixel offset
-    put32(14, 40); // info header size
-    put32(18, 1);  // width
-    put32(22, 1);  // height
-    bmp[26] = 1;   // planes
-    bmp[28] = 24;  // bits per pixel
-    return bmp;
+    const Case cases[] = {
+        {1, 1, true},        {8192, 2048, true}, {4096, 4096, true},
+        {4097, 4096, false}, {8193, 1, false},   {1, 8193, false},
+        {0, 10, false},      {10, -1, false},    {8192, 8192, false},
+    };
+    for (const Case& c : cases) {
+        const Text problem = PreviewSizeProblem(c.width, c.height);
+        EXPECT_EQ(problem.empty(), c.drawn) << c.width << "x" << c.height;
+        if (!c.drawn) {
+            EXPECT_NE(problem.find(L"8192"), Text::npos);
+            EXPECT_NE(problem.find(L"16777216"), Text::npos);
+        }
+    }
 }
 
-TEST(PictureProblem, NamesWhyAPictureCannotBeShown) {
-    const std::string good = TinyBmp();
-    EXPECT_EQ(PictureProblem(good, good.size()), L"");
-    EXPECT_EQ(PictureProblem("<b>not a picture</b>", 20), L"not a BMP file");
-    std::string huge = good;
-    huge[18] = '\0';
-    huge[19] = '\0';
-    huge[20] = '\x10'; // 1 M pixels wide: over the largest side
-    EXPECT_TRUE(PictureProblem(huge, huge.size()).starts_with(L"refused"));
+TEST(FillInserts, PutsTheSubjectInPlaceOfTheFirstInsert) {
+    EXPECT_EQ(FillInserts(L"Bad EXE format for %1.", L"a.txt"), L"Bad EXE format for a.txt.");
+    EXPECT_EQ(FillInserts(L"%1 is not a valid Win32 application.", L"C:\\x.dll"),
+              L"C:\\x.dll is not a valid Win32 application.");
+    EXPECT_EQ(FillInserts(L"Module not found", L"a.dll"), L"Module not found");
+    EXPECT_EQ(FillInserts(L"%10 and %2 stay, 100%", L"a"), L"%10 and %2 stay, 100%");
+}
+
+TEST(IsHashColour, TakesHashAndSixHexDigitsOnly) {
+    for (const wchar_t* good : {L"#FF0000", L"#00ff7a", L"#000000"}) {
+        EXPECT_TRUE(IsHashColour(good)) << Narrow(good);
+    }
+    for (const wchar_t* bad : {L"red", L"FF0000", L"#FF000", L"#FF00000", L"#GG0000", L"", L"#"}) {
+        EXPECT_FALSE(IsHashColour(bad)) << Narrow(bad);
+    }
 }
 
 } // namespace

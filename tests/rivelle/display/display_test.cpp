@@ -113,7 +113,7 @@ TEST_F(DisplayTest, AboutBoxShowsTheThirteenLines) {
     EXPECT_EQ(text, L"Rivelle Full Plugin WITH IMAGE SUPPORT\r\n"
                     L"Comprehensive BBCode editor with formatting toolbar\r\n"
                     L"\r\n"
-                    L"Image Support (BMP files only):\r\n"
+                    L"Image Support (BMP, PNG, JPEG, GIF):\r\n"
                     L"{img}filename.bmp{/img} - Original size, left aligned\r\n"
                     L"{img width=100}file.bmp{/img} - Scale to width\r\n"
                     L"{img width=100 height=100}file.bmp{/img} - Exact size\r\n"
@@ -121,7 +121,7 @@ TEST_F(DisplayTest, AboutBoxShowsTheThirteenLines) {
                     L"{img align=right}file.bmp{/img} - Right aligned\r\n"
                     L"{img width=100 align=center}file.bmp{/img} - Combined\r\n"
                     L"\r\n"
-                    L"Click 'Insert Image' button to browse for BMP images!\r\n"
+                    L"Click 'Insert Image' button to browse for images!\r\n"
                     L"Note: Use {curly braces} for images, <angle brackets> for text formatting");
 }
 

@@ -275,8 +275,8 @@ TEST_F(PictureDrawTest, ABlendedPictureCoversTheRectangleTheLayoutGives) {
         {L"{img width=10}" + path + L"{/img}", {4, 4, 14, 10}}, // the height in proportion
         {L"ab{img align=right}" + path + L"{/img}", {91, 4, 96, 7}},
         {L"{img align=center}" + path + L"{/img}", {47, 4, 52, 7}},
-        // Negative sizes cover the rectangle to the left and above, as a mirrored copy would.
-        {L"{img width=-10 height=-6}" + path + L"{/img}", {-6, -2, 4, 4}},
+        // A size of 0 or less is not given: the natural size, where the pen is.
+        {L"{img width=-10 height=-6}" + path + L"{/img}", {4, 4, 9, 7}},
     };
     for (const auto& tested : cases) {
         SCOPED_TRACE(std::string(tested.text.begin(), tested.text.begin() + 20));

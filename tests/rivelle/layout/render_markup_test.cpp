@@ -174,6 +174,15 @@ protected:
         forgetKept_ = reinterpret_cast<ProbeForgetKeptFn>(
             reinterpret_cast<void*>(GetProcAddress(host_.Module(), "ProbeForgetKept")));
         ASSERT_NE(forgetKept_, nullptr);
+        releaseImages_ = reinterpret_cast<ProbeReleaseImagesFn>(
+            reinterpret_cast<void*>(GetProcAddress(host_.Module(), "ProbeReleaseImages")));
+        ASSERT_NE(releaseImages_, nullptr);
+        releaseFontHolds_ = reinterpret_cast<ProbeReleaseFontHoldsFn>(
+            reinterpret_cast<void*>(GetProcAddress(host_.Module(), "ProbeReleaseFontHolds")));
+        ASSERT_NE(releaseFontHolds_, nullptr);
+        setPictureLimits_ = reinterpret_cast<ProbeSetPictureLimitsFn>(
+            reinterpret_cast<void*>(GetProcAddress(host_.Module(), "ProbeSetPictureLimits")));
+        ASSERT_NE(setPictureLimits_, nullptr);
 
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
@@ -213,7 +222,10 @@ protected:
     ProbeRenderFn render_ = nullptr;
     ProbeRenderKeptFn renderKept_ = nullptr;
     ProbeForgetKeptFn forgetKept_ = nullptr;
+    ProbeReleaseImagesFn releaseImages_ = nullptr;
+    ProbeReleaseFontHoldsFn releaseFontHolds_ = nullptr;
     ProbeSetFontMakerFn setFontMaker_ = nullptr;
+    ProbeSetPictureLimitsFn setPictureLimits_ = nullptr;
     std::wstring folder_;
 };
 
@@ -419,12 +431,14 @@ TEST_F(RenderMarkupTest, ScaledContextsGetEveryPieceWhereTheLayoutPutsIt) {
     }
 }
 
-TEST_F(RenderMarkupTest, CentredRunsSitOnTheCentreLineOneOverTheOther) {
+TEST_F(RenderMarkupTest, ACentredLineIsCentredAsAWhole) {
     Surface actual(400, 100);
     Render(actual, L"Hello <b>World</b>", {true, true, 1.2f});
     Surface expected(400, 100);
-    DrawDirect(expected, 200 - WidthOf(L"Hello ", {}) / 2, 4, L"Hello ", {});
-    DrawDirect(expected, 200 - WidthOf(L"World", {16, true}) / 2, 4, L"World", {16, true});
+    const int hello = WidthOf(L"Hello ", {});
+    const int left = 200 - (hello + WidthOf(L"World", {16, true})) / 2;
+    DrawDirect(expected, left, 4, L"Hello ", {});
+    DrawDirect(expected, left + hello, 4, L"World", {16, true});
     EXPECT_TRUE(SamePixels(actual, expected));
 }
 
@@ -805,6 +819,7 @@ void* originalExtentEx = nullptr;
 void* originalExtent = nullptr;
 void* originalMetrics = nullptr;
 
+int metricsRead = 0;
 BOOL WINAPI CountedExtentEx(HDC dc, LPCWSTR text, int length, int maxExtent, LPINT fit,
                             LPINT extents, LPSIZE size) {
     ++measurements;
@@ -817,7 +832,7 @@ BOOL WINAPI CountedExtent(HDC dc, LPCWSTR text, int length, LPSIZE size) {
                                                                               size);
 }
 BOOL WINAPI CountedMetrics(HDC dc, LPTEXTMETRICW metrics) {
-    ++measurements;
+    ++metricsRead;
     return reinterpret_cast<decltype(&GetTextMetricsW)>(originalMetrics)(dc, metrics);
 }
 
@@ -837,11 +852,17 @@ TEST_F(RenderMarkupTest, ARepaintNeitherParsesNorMeasures) {
     forgetKept_();
     Surface surface(400, 300);
     measurements = 0;
+    metricsRead = 0;
     RenderKept(surface, text, {true, false, 1.2f}, rect);
     EXPECT_GT(measurements, 0);
+    // The reference font and the nine fonts of the runs (the plain text's and eight styles).
+    EXPECT_EQ(metricsRead, 10);
     measurements = 0;
+    metricsRead = 0;
     RenderKept(surface, text, {true, false, 1.2f}, rect);
     EXPECT_EQ(measurements, 0);
+    // Each font once, to know that it measures as it did when the text was laid out.
+    EXPECT_EQ(metricsRead, 9);
     // Another size is measured anew.
     RenderKept(surface, text, {true, false, 1.2f}, {0, 0, 300, 300});
     EXPECT_GT(measurements, 0);
@@ -881,7 +902,9 @@ BOOL WINAPI TrackedDeleteDc(HDC dc) {
 }
 
 // A page may show hundreds of display windows: between paints a kept layout holds no GDI
-// object, so no number of them can exhaust the process's handles.
+// object, so no number of them can exhaust the process's handles. The contexts that keep fonts
+// in use while a paint of many styles draws are the process's: a fixed few, whatever the
+// number of layouts, until they are released.
 TEST_F(RenderMarkupTest, AKeptLayoutHoldsNoGdiObjectBetweenPaints) {
     const standin::ImportPatch deleteObject(host_.Module(), "gdi32.dll", "DeleteObject",
                                             reinterpret_cast<void*>(&TrackedDeleteObject));
@@ -898,35 +921,104 @@ TEST_F(RenderMarkupTest, AKeptLayoutHoldsNoGdiObjectBetweenPaints) {
     originalCompatibleDc = compatibleDc.Original();
     originalDibSection = dibSection.Original();
     setFontMaker_(&TrackedFontMaker);
+    releaseFontHolds_(); // those earlier tests made
     liveObjects.clear();
     forgetKept_();
     Surface surface(400, 300);
     // More fonts than take turns without being held, then a few.
+    // A repaint of 13 fonts (12 styles and the plain text's) makes a context and its bitmap
+    // for each of them, once, and nothing else stays.
+    constexpr size_t kHolding = 26;
     for (const std::wstring& text : {TakingTurns(12, 2048), TakingTurns(3, 500)}) {
         for (int paint = 0; paint < 3; ++paint) {
             ASSERT_EQ(RenderKept(surface, text, {true, false, 1.2f}, {0, 0, 400, 300}), 1);
-            EXPECT_TRUE(liveObjects.empty()) << liveObjects.size() << " after paint " << paint;
+            const bool held = text.size() > 1000 ? paint > 0 : true;
+            EXPECT_EQ(liveObjects.size(), held ? kHolding : 0u) << " after paint " << paint;
         }
     }
+    // Another layout of as many styles holds no more.
     forgetKept_();
-    EXPECT_TRUE(liveObjects.empty());
+    for (int paint = 0; paint < 2; ++paint) {
+        ASSERT_EQ(RenderKept(surface, TakingTurns(12, 2048), {true, false, 1.2f}, {0, 0, 300, 300}),
+                  1);
+        EXPECT_EQ(liveObjects.size(), kHolding);
+    }
+    forgetKept_();
+    releaseFontHolds_();
+    EXPECT_TRUE(liveObjects.empty()) << liveObjects.size();
 }
 
-TEST_F(RenderMarkupTest, MarkupWithImagesOrManyFontsIsDrawnAnewEveryTime) {
+// A layout with pictures is made by the window's own paint (its image paths may run host
+// code), then kept with its pictures named by their cache keys; so is markup of more styles
+// than a paint makes fonts for at once.
+TEST_F(RenderMarkupTest, MarkupWithImagesOrManyFontsIsKeptToo) {
     std::wstring manyFonts;
     for (int size = 10; size < 10 + 40; ++size) {
         manyFonts += L"<size=" + std::to_wstring(size) + L">a";
     }
-    const std::wstring texts[] = {L"ab{img width=20}" + Picture() + L"{/img}cd", manyFonts};
+    const std::wstring picture = L"ab{img width=20}" + Picture() + L"{/img}cd";
+    const std::wstring texts[] = {picture, manyFonts};
     for (const std::wstring& text : texts) {
+        Surface fresh(400, 100);
+        Render(fresh, text);
         forgetKept_();
-        for (int paint = 0; paint < 2; ++paint) {
+        for (int paint = 0; paint < 3; ++paint) {
             Surface kept(400, 100);
-            EXPECT_EQ(RenderKept(kept, text), 0) << paint;
-            // Nothing is drawn: the caller draws it with a fresh paint.
-            EXPECT_TRUE(SamePixels(kept, Surface(400, 100))) << paint;
+            const int expected = paint == 0 && text == picture ? 2 : 1;
+            EXPECT_EQ(RenderKept(kept, text), expected) << paint;
+            EXPECT_TRUE(SamePixels(kept, fresh)) << paint;
         }
     }
+    // A picture no longer in the cache is laid out again by the window's paint.
+    forgetKept_();
+    Surface first(400, 100);
+    EXPECT_EQ(RenderKept(first, picture), 2);
+    EXPECT_EQ(RenderKept(first, picture), 1);
+    releaseImages_();
+    Surface again(400, 100);
+    EXPECT_EQ(RenderKept(again, picture), 2);
+    Surface fresh(400, 100);
+    Render(fresh, picture);
+    EXPECT_TRUE(SamePixels(again, fresh));
+    // A picture that cannot be had is tried again by every paint, until it can.
+    forgetKept_();
+    const std::wstring later = folder_ + L"\\later.bmp";
+    const std::wstring waiting = L"ab{img}" + later + L"{/img}cd";
+    Surface without(400, 100);
+    EXPECT_EQ(RenderKept(without, waiting), 2);
+    EXPECT_EQ(RenderKept(without, waiting), 2);
+    WriteBmp(later, 20, 10, kRed, kBlue);
+    Surface with(400, 100);
+    EXPECT_EQ(RenderKept(with, waiting), 2);
+    EXPECT_FALSE(Extent(with, kRed).right == 0);
+    EXPECT_EQ(RenderKept(with, waiting), 1);
+    DeleteFileW(later.c_str());
+}
+
+// A budget with room for one of two pictures, whose idle time lets any picture no paint holds
+// be dropped: the second picture of a text may not push out the first while the same paint
+// draws it. The first is drawn where the layout put it, the second is refused and leaves no
+// gap, fresh and through the kept layout alike.
+TEST_F(RenderMarkupTest, APictureThePaintFoundIsDrawnWhateverALaterOneNeeds) {
+    const std::wstring second = folder_ + L"\\second.bmp";
+    WriteBmp(second, 200, 50, kGreen, kGreen);
+    setPictureLimits_(45'000, 0); // a 200 by 50 picture of 24 bits takes 30,000 bytes
+    const std::wstring both = L"{img}" + Picture() + L"{/img}{img}" + second + L"{/img}ab";
+    Surface alone(420, 100);
+    Render(alone, L"{img}" + Picture() + L"{/img}ab", {}, {0, 0, 420, 100});
+    releaseImages_();
+    Surface fresh(420, 100);
+    Render(fresh, both, {}, {0, 0, 420, 100});
+    EXPECT_TRUE(SamePixels(fresh, alone));
+    EXPECT_EQ(Extent(fresh, kGreen).right, 0) << "the second picture had no room";
+    releaseImages_();
+    for (int paint = 0; paint < 2; ++paint) {
+        Surface kept(420, 100);
+        RenderKept(kept, both, {}, {0, 0, 420, 100});
+        EXPECT_TRUE(SamePixels(kept, alone)) << paint;
+    }
+    forgetKept_();
+    DeleteFileW(second.c_str());
 }
 
 TEST_F(RenderMarkupTest, AKeptRunWhoseFontCannotBeMadeUsesTheContextsFont) {
@@ -944,6 +1036,222 @@ TEST_F(RenderMarkupTest, AKeptRunWhoseFontCannotBeMadeUsesTheContextsFont) {
         EXPECT_TRUE(SamePixels(kept, fresh)) << paint;
     }
     failingFace.clear();
+}
+
+// ---- issue 22: lines laid out as lines, nothing drawn over anything, nothing lost ---------
+
+// Every pixel that is not white.
+RECT InkExtent(const Surface& surface, RECT within) {
+    RECT box{within.right, within.bottom, within.left, within.top};
+    for (int y = within.top; y < within.bottom; ++y) {
+        for (int x = within.left; x < within.right; ++x) {
+            if (surface.At(x, y) != RGB(255, 255, 255)) {
+                box = {std::min<LONG>(box.left, x), std::min<LONG>(box.top, y),
+                       std::max<LONG>(box.right, x + 1), std::max<LONG>(box.bottom, y + 1)};
+            }
+        }
+    }
+    return box;
+}
+
+int CountOf(const Surface& surface, RECT box, COLORREF color) {
+    int count = 0;
+    for (int y = box.top; y < box.bottom; ++y) {
+        for (int x = box.left; x < box.right; ++x) {
+            count += surface.At(x, y) == color ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// Rows holding ink, grouped into bands of rows with ink separated by empty rows.
+std::vector<std::pair<int, int>> InkBands(const Surface& surface) {
+    std::vector<std::pair<int, int>> bands;
+    for (int y = 0; y < surface.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < surface.width() && !ink; ++x) {
+            ink = surface.At(x, y) != RGB(255, 255, 255);
+        }
+        if (ink && (bands.empty() || bands.back().second != y)) {
+            bands.emplace_back(y, y + 1);
+        } else if (ink) {
+            bands.back().second = y + 1;
+        }
+    }
+    return bands;
+}
+
+TEST_F(RenderMarkupTest, TheRunsOfACentredLineFollowEachOther) {
+    const std::wstring text =
+        L"<color=red><b>bold</b></color> and <color=#0000FF><b>more bold</b></color> on one line";
+    for (const bool wordWrap : {false, true}) {
+        Surface actual(400, 100);
+        Render(actual, text, {wordWrap, true, 1.2f});
+        const Font bold{16, true};
+        const int widths[] = {WidthOf(L"bold", bold), WidthOf(L" and ", {}),
+                              WidthOf(L"more bold", bold), WidthOf(L" on one line", {})};
+        int x = 200 - (widths[0] + widths[1] + widths[2] + widths[3]) / 2;
+        Surface expected(400, 100);
+        DrawDirect(expected, x, 4, L"bold", bold, kRed);
+        DrawDirect(expected, x += widths[0], 4, L" and ", {});
+        DrawDirect(expected, x += widths[1], 4, L"more bold", bold, kBlue);
+        DrawDirect(expected, x + widths[2], 4, L" on one line", {});
+        EXPECT_TRUE(SamePixels(actual, expected)) << wordWrap;
+        // No ink of one run inside another's box.
+        const RECT red = Extent(actual, kRed);
+        const RECT blue = Extent(actual, kBlue);
+        EXPECT_LT(red.right, blue.left);
+        EXPECT_EQ(CountOf(actual, {red.left, 0, red.right, 100}, kBlue), 0);
+    }
+}
+
+TEST_F(RenderMarkupTest, AWrappedCentredParagraphWrapsAndCentresEveryLine) {
+    const std::wstring text =
+        L"A centred paragraph that is <b>much longer</b> than its window is wide, so that it "
+        L"<i>has to wrap</i> over several lines, each of them centred between the margins.";
+    Surface left(300, 200);
+    Render(left, text, {true, false, 1.2f}, {0, 0, 300, 200});
+    Surface centred(300, 200);
+    Render(centred, text, {true, true, 1.2f}, {0, 0, 300, 200});
+    const auto bands = InkBands(centred);
+    // The same lines as without centring, each centred: nothing runs out of either side.
+    EXPECT_EQ(bands, InkBands(left));
+    ASSERT_GE(bands.size(), 4u);
+    for (const auto& [top, bottom] : bands) {
+        const RECT ink = InkExtent(centred, {0, top, 300, bottom});
+        EXPECT_GE(ink.left, 4) << top;
+        EXPECT_LE(ink.right, 297) << top;
+        // Centred on 150, within a trailing space's half and the glyphs' side bearings.
+        EXPECT_NEAR((ink.left + ink.right) / 2.0, 150.0, 5.0) << top;
+    }
+}
+
+TEST_F(RenderMarkupTest, ALineAfterATallPictureStartsBelowIt) {
+    const std::wstring tall = folder_ + L"\\tall.bmp";
+    WriteBmp(tall, 20, 120, kRed, kBlue);
+    const std::wstring texts[] = {
+        L"first {img}" + tall + L"{/img}<br><color=#00FF00>second line</color>",
+        L"words before {img}" + tall +
+            L"{/img} and <color=#00FF00>after it, wrapped onto the "
+            L"next lines</color>",
+    };
+    for (const std::wstring& text : texts) {
+        Surface actual(300, 300);
+        Render(actual, text, {true, false, 1.2f}, {0, 0, 300, 300});
+        const RECT picture = Extent(actual, kRed);
+        ASSERT_EQ(picture.bottom - picture.top, 120);
+        EXPECT_EQ(picture.top, 4); // the picture's top stays at its line's top
+        // The green text of the lines after the picture's starts below the picture (green on
+        // the picture's own line, beside it, is in its first 30 rows).
+        const RECT green = Extent(actual, kGreen);
+        if (text == texts[1]) {
+            EXPECT_GT(CountOf(actual, {0, picture.bottom, 300, 300}, kGreen), 0);
+            EXPECT_EQ(CountOf(actual, {0, 30, 300, picture.bottom}, kGreen), 0);
+        } else {
+            EXPECT_GE(green.top, picture.bottom);
+        }
+    }
+    DeleteFileW(tall.c_str());
+}
+
+TEST_F(RenderMarkupTest, TextBesideARightAlignedPictureStaysOutOfIt) {
+    const std::wstring text =
+        L"{img align=right}" + Picture() +
+        L"{/img}<color=#00FF00>The text beside a picture on the right wraps short of it and "
+        L"then carries on below it across the whole width of the window, as text does.</color>";
+    for (const bool wordWrap : {true, false}) {
+        Surface actual(400, 200);
+        Render(actual, text, {wordWrap, false, 1.2f}, {0, 0, 400, 200});
+        const RECT picture{196, 4, 396, 54};
+        // The picture is whole: red and blue halves, no text inside.
+        EXPECT_EQ(CountOf(actual, {196, 4, 296, 54}, kRed), 100 * 50) << wordWrap;
+        EXPECT_EQ(CountOf(actual, {296, 4, 396, 54}, kBlue), 100 * 50) << wordWrap;
+        EXPECT_EQ(CountOf(actual, picture, kGreen), 0) << wordWrap;
+        if (wordWrap) {
+            // Below the picture the text reaches past its left edge.
+            EXPECT_GT(CountOf(actual, {200, 54, 400, 200}, kGreen), 0);
+        }
+    }
+}
+
+TEST_F(RenderMarkupTest, LineEndsAndTabsInARunAreSpaces) {
+    Surface actual(400, 100);
+    Render(actual, L"one\r\ntwo\rthree\nfour\tfive");
+    Surface expected(400, 100);
+    Render(expected, L"one two three four five");
+    EXPECT_TRUE(SamePixels(actual, expected));
+    // Wrapped, Enter is a place to wrap as a space is.
+    Surface wrapped(400, 100);
+    Render(wrapped, L"one\r\ntwo", {true, false, 1.2f}, {0, 0, 4 + WidthOf(L"one ", {}) + 6, 100});
+    Surface wrappedExpected(400, 100);
+    Render(wrappedExpected, L"one two", {true, false, 1.2f},
+           {0, 0, 4 + WidthOf(L"one ", {}) + 6, 100});
+    EXPECT_TRUE(SamePixels(wrapped, wrappedExpected));
+    EXPECT_EQ(InkBands(wrapped).size(), 2u);
+}
+
+TEST_F(RenderMarkupTest, AMalformedImageElementSwallowsNothing) {
+    const Font bold{16, true};
+    const std::wstring before[] = {
+        L"forgot {img}x.bmp and <b>more</b> text ",
+        L"html <img src=x> and <b>more</b> text ",
+        L"quoted {img}\"x.bmp\" and <b>more</b> text ",
+    };
+    for (const std::wstring& start : before) {
+        Surface actual(800, 100);
+        Render(actual, start + L"{img width=100}" + Picture() + L"{/img}", {}, {0, 0, 800, 100});
+        // Every word before the picture is drawn, the picture after them.
+        std::wstring literal = start.substr(0, start.find(L"<b>"));
+        const int x = 4 + WidthOf(literal, {}) + WidthOf(L"more", bold) + WidthOf(L" text ", {});
+        EXPECT_EQ(Extent(actual, kRed).left, x) << std::string(start.begin(), start.end());
+    }
+}
+
+TEST_F(RenderMarkupTest, NegativePictureSizesAndHugeLineHeightsLoseNothing) {
+    Surface actual(400, 300);
+    Render(actual, L"{img width=-100 height=-20}" + Picture() + L"{/img}x", {}, {0, 0, 400, 300});
+    const RECT red = Extent(actual, kRed);
+    const RECT blue = Extent(actual, kBlue);
+    EXPECT_EQ((std::vector<LONG>{red.left, red.top, red.right, red.bottom}),
+              (std::vector<LONG>{4, 4, 104, 54}));
+    EXPECT_EQ((std::vector<LONG>{blue.left, blue.right}), (std::vector<LONG>{104, 204}));
+    // A line-height factor above 10 is 10: the second line is Int(24 x 10) below the first.
+    for (const float factor : {1e10f, 11.0f}) {
+        Surface lines(400, 300);
+        Render(lines, L"a<br><color=#00FF00>b</color>", {false, false, factor}, {0, 0, 400, 300});
+        Surface expected(400, 300);
+        DrawDirect(expected, 4, 4, L"a", {});
+        DrawDirect(expected, 4, 4 + 240, L"b", {}, kGreen);
+        EXPECT_TRUE(SamePixels(lines, expected)) << factor;
+    }
+}
+
+// A face that the font maker turns into `swapFace`: as if a font were installed, removed or
+// substituted between two paints.
+std::wstring swapFace = L"Courier New";
+HFONT WINAPI SwappingFontMaker(const LOGFONTW* font) {
+    LOGFONTW made = *font;
+    if (lstrcmpW(font->lfFaceName, L"Swapped Face") == 0) {
+        lstrcpynW(made.lfFaceName, swapFace.c_str(), LF_FACESIZE);
+    }
+    return CreateFontIndirectW(&made);
+}
+
+TEST_F(RenderMarkupTest, AKeptLayoutIsMadeAgainWhenAFontMeasuresOtherwise) {
+    setFontMaker_(&SwappingFontMaker);
+    const std::wstring text = L"plain <font=Swapped Face>a face that changes</font> after";
+    forgetKept_();
+    swapFace = L"Courier New";
+    Surface first(400, 100);
+    ASSERT_EQ(RenderKept(first, text), 1);
+    swapFace = L"Times New Roman";
+    Surface kept(400, 100);
+    ASSERT_EQ(RenderKept(kept, text), 1);
+    Surface fresh(400, 100);
+    Render(fresh, text);
+    EXPECT_TRUE(SamePixels(kept, fresh));
+    EXPECT_FALSE(SamePixels(kept, first));
+    swapFace = L"Courier New";
 }
 
 } // namespace

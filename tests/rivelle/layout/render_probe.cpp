@@ -7,6 +7,7 @@
 
 #include "render_probe.h"
 
+#include <string>
 #include <utility>
 
 namespace {
@@ -30,7 +31,13 @@ int32_t __stdcall ProbeRenderKept(HDC dc, const RECT* rect, const wchar_t* text,
         if (kept == nullptr) {
             kept = new rivelle::KeptMarkup;
         }
-        return kept->Draw(dc, *rect, text, wordWrap != 0, center != 0, lineHeight) ? 1 : 0;
+        if (kept->Draw(dc, *rect, text, wordWrap != 0, center != 0, lineHeight)) {
+            return 1;
+        }
+        // As a display window does: drawn anew from its own copy of the text, and kept.
+        const std::wstring copy(text);
+        *kept = rivelle::RenderMarkup(dc, *rect, copy, wordWrap != 0, center != 0, lineHeight);
+        return kept->placement() != nullptr ? 2 : 3;
     });
 }
 
@@ -40,6 +47,14 @@ void __stdcall ProbeForgetKept() {
 
 void __stdcall ProbeReleaseImages() {
     rivelle::ReleaseImageCache();
+}
+
+void __stdcall ProbeReleaseFontHolds() {
+    rivelle::ReleaseFontHolds();
+}
+
+void __stdcall ProbeSetPictureLimits(uint64_t bytes, uint64_t idleMilliseconds) {
+    rivelle::SetPictureLimits({bytes, idleMilliseconds});
 }
 
 void __stdcall ProbeSetFontMaker(ProbeFontMaker maker) {
@@ -61,6 +76,7 @@ const frame::PluginDescriptor frame::kPlugin{
                   [](HINSTANCE) {
                       ProbeForgetKept();
                       rivelle::ReleaseImageCache();
+                      rivelle::ReleaseFontHolds();
                   },
               .startup = nullptr},
 };

@@ -102,8 +102,16 @@ TEST(EditorRemoveTag, EveryChoiceStripsOnlyItsTags) {
         {L"Remove All Tags", L"a <b>x\r\n</b>y", L"a x\r\ny"},
         {L"Remove All Tags", L"{img width=10}C:\\pics\\a.bmp{/img}",
          L"{img width=10}C:\\pics\\a.bmp{/img}"},
-        {L"Remove All Tags", L"1 < 2 and more", L"1 "},
-        {L"Remove All Tags", L"2 > 1", L"2  1"},
+        // Only the tags the parser takes: every other "<" and ">" is the author's text.
+        {L"Remove All Tags", L"1 < 2 and more", L"1 < 2 and more"},
+        {L"Remove All Tags", L"2 > 1", L"2 > 1"},
+        {L"Remove All Tags", L"Price: a < b, <b>bold</b> text, and c > d",
+         L"Price: a < b, bold text, and c > d"},
+        {L"Remove All Tags", L"<unknown>x<B>y</b ><br><size=8>z</size><color=red>w</color>",
+         L"<unknown>x<B>y</b >zw"},
+        {L"Remove All Tags", L"<<b>b>", L"<b>"}, // one pass: what a removal joins stays
+        {L"Remove All Tags", L"a{img}p.bmp{/img}<i>b</i><img>q.bmp{/img}",
+         L"a{img}p.bmp{/img}b<img>q.bmp{/img}"},
         {L"Bold", L"<B>up</B> <b>low</b>", L"<B>up</B> low"},
         {L"Bold", L"<<b>b>", L"<b>"}, // one pass: what a deletion joins stays
         {L"Italic", L"<i>a</i><b>b</b>", L"a<b>b</b>"},

@@ -1,5 +1,8 @@
 #include "rivelle/images/picture_format.h"
 
+#include "bmp_writer.h"
+#include "rivelle/images/picture_problem.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -256,6 +259,83 @@ TEST(PictureFormat, OnlyTheAlphaBytesDecideTranslucency) {
     Bytes first = opaque;
     first[3] = 0;
     EXPECT_TRUE(AnyTranslucent(first));
+}
+
+// Why the cache will not show a file: the reasons its own checks give, for every kind of
+// file it meets.
+TEST(ProblemOfPicture, NamesTheReasonTheChecksFind) {
+    using rivelle::PictureProblem;
+    const auto bmp = [](auto&& change) {
+        bmptest::BmpShape shape;
+        shape.width = 2;
+        shape.height = 2;
+        shape.pixels.assign(16, 0x40);
+        change(shape);
+        return bmptest::WriteBmp(shape);
+    };
+    const auto same = [](bmptest::BmpShape&) {};
+    const auto cut = [](Bytes file, size_t drop) {
+        file.resize(file.size() - drop);
+        return file;
+    };
+    Bytes reserved = bmp(same);
+    reserved[6] = 1; // a reserved field set: no BMP file to the cache's gate
+    const struct {
+        const char* name;
+        Bytes file;
+        PictureProblem problem;
+    } cases[] = {
+        {"no bytes", {}, PictureProblem::Empty},
+        {"text", Bytes{'<', 'b', '>', 'h', 'i', '<', '/', 'b', '>'}, PictureProblem::NotAPicture},
+        {"BMP", bmp(same), PictureProblem::None},
+        {"BMP with a reserved field set", reserved, PictureProblem::NotAPicture},
+        {"BMP wider than 32768", bmp([](auto& s) { s.width = 40000; }), PictureProblem::TooLarge},
+        {"BMP of 64 bits", bmp([](auto& s) { s.bits = 64; }), PictureProblem::Unsupported},
+        {"BMP holding a JPEG", bmp([](auto& s) { s.compression = 4; }),
+         PictureProblem::Unsupported},
+        {"BMP of an unknown header", bmp([](auto& s) { s.headerSize = 20; }),
+         PictureProblem::Unsupported},
+        {"BMP core header of 16 bits", bmp([](auto& s) {
+             s.headerSize = 12;
+             s.bits = 16;
+             s.pixels.assign(40, 0); // past the 54 bytes of the cache's gate
+         }),
+         PictureProblem::Unsupported},
+        {"BMP without its last row", cut(bmp(same), 8), PictureProblem::Damaged},
+        {"BMP cut inside its header", cut(bmp([](auto& s) { s.headerSize = 124; }), 90),
+         PictureProblem::Damaged},
+        // Shorter than the gate's 54 bytes: no BMP file to the cache, whatever it starts with.
+        {"BMP cut short of the gate", cut(bmp(same), 36), PictureProblem::NotAPicture},
+        {"BMP of no width", bmp([](auto& s) { s.width = 0; }), PictureProblem::Damaged},
+        {"BMP masks past the end",
+         cut(bmp([](auto& s) {
+                 s.bits = 32;
+                 s.compression = 3;
+                 s.masksAfterHeader = true;
+                 s.pixels.clear();
+             }),
+             12),
+         PictureProblem::Damaged},
+        {"BMP run-length stream past its rows", bmp([](auto& s) {
+             s.bits = 8;
+             s.compression = 1;
+             s.palette.assign(2, bmptest::Rgb{0, 0, 0});
+             s.pixels = {0, 0, 0, 0, 0, 0, 2, 0}; // three line ends in a picture of two rows
+         }),
+         PictureProblem::Damaged},
+        {"PNG", Png(), PictureProblem::None},
+        {"PNG wider than 32768", Png(40000, 1), PictureProblem::TooLarge},
+        {"PNG without its end", cut(Png(), 12), PictureProblem::Damaged},
+        {"JPEG", Jpeg(), PictureProblem::None},
+        {"JPEG of 40000 by 10000", Jpeg(40000, 10000), PictureProblem::TooLarge},
+        {"JPEG without its end", cut(Jpeg(), 2), PictureProblem::Damaged},
+        {"GIF", Gif(), PictureProblem::None},
+        {"GIF image higher than 32768", Gif(30, 40000), PictureProblem::TooLarge},
+        {"GIF without its image data", cut(Gif(), 6), PictureProblem::Damaged},
+    };
+    for (const auto& tested : cases) {
+        EXPECT_EQ(rivelle::ProblemOfPicture(tested.file), tested.problem) << tested.name;
+    }
 }
 
 } // namespace

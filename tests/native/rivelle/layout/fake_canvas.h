@@ -1,8 +1,9 @@
 #pragma once
-// A canvas with simple, fixed font metrics that records what the layout draws.
+// A canvas with simple, fixed font metrics, and what the layout placed on it.
 //
 // A font of size s has cell height s + 2 and ascent s - s / 4; every character of it is s / 2
-// pixels wide, one more when bold. Images are looked up in a table by file text.
+// pixels wide, one more when bold. Images are looked up in a table by file text. Its fonts
+// are not joinable unless `joinable` is set: each wrapped piece stays a piece of its own.
 #include "rivelle/layout/layout.h"
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace rivelle::layout {
@@ -47,11 +50,15 @@ inline std::ostream& operator<<(std::ostream& out, const DrawnImage& image) {
 class FakeCanvas final : public Canvas {
 public:
     std::map<std::wstring, FoundImage> images; // file -> natural size (token unused)
+    bool joinable = false;
     std::vector<int32_t> referenceRequests;
+    std::vector<std::wstring> imageRequests;
+    // What the layout placed (Record fills them): each text piece with its run's style and
+    // colour, each picture by its file, in order.
+    Placement placement;
     std::vector<ColorRef> colors;
     std::vector<DrawnText> texts;
     std::vector<DrawnImage> drawnImages;
-    std::vector<std::wstring> imageRequests;
 
     FontMetrics ReferenceMetrics(int32_t size) override {
         referenceRequests.push_back(size);
@@ -64,20 +71,15 @@ public:
         inRun_ = true;
         style_ = run.style;
         run_ = run.text;
-        return FakeMetrics(run.style.size);
+        FontMetrics metrics = FakeMetrics(run.style.size);
+        metrics.font = run.style.bold ? 1 : 0;
+        metrics.joinable = joinable;
+        return metrics;
     }
     void EndRun() noexcept override { inRun_ = false; }
-    void SetTextColor(ColorRef color) override { colors.push_back(color); }
     int32_t MeasureText(TextView text) override {
         RequireRun(text);
         return static_cast<int32_t>(text.size()) * FakeCharWidth(style_);
-    }
-    void DrawText(int32_t x, int32_t y, TextView text, int32_t width) override {
-        RequireRun(text);
-        if (width != MeasureText(text)) {
-            throw std::logic_error("drawn with a width other than its own");
-        }
-        texts.push_back({std::wstring(text), x, y, style_});
     }
     std::optional<FoundImage> FindImage(TextView file) override {
         imageRequests.emplace_back(file);
@@ -87,15 +89,24 @@ public:
         }
         return found->second;
     }
-    void DrawImage(const FoundImage& image, int32_t x, int32_t y, int32_t width,
-                   int32_t height) override {
-        for (const auto& [file, known] : images) {
-            if (known.token == image.token) {
-                drawnImages.push_back({file, x, y, width, height});
-                return;
+
+    void Record(const markup::ParsedMarkup& markup, Placement placed) {
+        placement = std::move(placed);
+        for (const Piece& piece : placement.pieces) {
+            const markup::LayoutItem& item = markup.items.at(piece.item);
+            if (piece.kind == PieceKind::Text) {
+                const auto& run = std::get<markup::TextRun>(item);
+                if (piece.width != static_cast<int32_t>(piece.length) * FakeCharWidth(run.style)) {
+                    throw std::logic_error("a piece with a width other than its own");
+                }
+                texts.push_back(
+                    {std::wstring(PieceText(markup, piece)), piece.x, piece.y, run.style});
+                colors.push_back(piece.color);
+            } else {
+                const auto& image = std::get<markup::ImageItem>(item);
+                drawnImages.push_back({image.file, piece.x, piece.y, piece.width, piece.height});
             }
         }
-        throw std::logic_error("drew an image the canvas never handed out");
     }
 
     bool InRun() const { return inRun_; }

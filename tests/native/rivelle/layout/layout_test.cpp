@@ -35,10 +35,12 @@ std::ostream& operator<<(std::ostream& out, const Placed& placed) {
 }
 
 FakeCanvas Draw(std::wstring_view text, Rect rect, DrawOptions options,
-                std::map<std::wstring, FoundImage> images = {}) {
+                std::map<std::wstring, FoundImage> images = {}, bool joinable = false) {
     FakeCanvas canvas;
     canvas.images = std::move(images);
-    LayOut(markup::ParseMarkup(text), rect, options, canvas);
+    canvas.joinable = joinable;
+    const markup::ParsedMarkup parsed = markup::ParseMarkup(text);
+    canvas.Record(parsed, LayOut(parsed, rect, options, canvas));
     EXPECT_FALSE(canvas.InRun()) << "a run's font was left selected";
     return canvas;
 }
@@ -69,7 +71,7 @@ TEST(LayoutRuns, FollowEachOtherFromTheMarginsInTheirOwnStyle) {
     EXPECT_TRUE(canvas.texts[1].style.bold);
     EXPECT_EQ(canvas.texts[1].style.font, L"Arial");
     EXPECT_FALSE(canvas.texts[2].style.bold);
-    // Set for every run, never put back afterwards.
+    // Each piece has its run's colour.
     EXPECT_EQ(canvas.colors, (std::vector<ColorRef>{0, 0, 0, 0x0000FF, 0}));
     EXPECT_EQ(canvas.referenceRequests, std::vector<int32_t>{16});
 }
@@ -111,13 +113,16 @@ TEST(LayoutLines, BreaksAdvanceBySizeAtTheBreakAndWrapsByTheReferenceCell) {
         {L"a<br>b", std::numeric_limits<float>::infinity(), 4 + 28},
         {L"a<br>b", -std::numeric_limits<float>::infinity(), 4 + 28},
         {L"a<br>b", std::numeric_limits<float>::quiet_NaN(), 4 + 28},
-        // Finite but huge: the advance saturates instead of wrapping around.
-        {L"a<br>b", 1e30f, kMax},
+        // A factor above 10 is 10: Int(24 x 10).
+        {L"a<br>b", 1e30f, 4 + 240},
+        {L"a<br>b", 1e10f, 4 + 240},
+        {L"a<br>b", 10.5f, 4 + 240},
+        {L"a<br>b", 9.5f, 4 + 228},
+        // Hugely negative: the advance saturates instead of wrapping around.
         {L"a<br>b", -1e30f, kMin + 4},
     };
     for (const Case& c : cases) {
-        FakeCanvas lined;
-        LayOut(markup::ParseMarkup(c.text), {0, 0, 400, 60}, {false, false, c.lineHeight}, lined);
+        const FakeCanvas lined = Draw(c.text, {0, 0, 400, 60}, {false, false, c.lineHeight});
         ASSERT_EQ(lined.texts.size(), 2u) << c.lineHeight;
         EXPECT_EQ((Placed{lined.texts[1].text, lined.texts[1].x, lined.texts[1].y}),
                   (Placed{L"b", 4, c.secondLineTop}))
@@ -158,8 +163,9 @@ TEST(LayoutWrap, CutsRunsAfterEachSpaceAndNeverSplitsAPiece) {
         // A wrap limit of 0 or less turns wrapping off: the run is drawn in one piece.
         {L"aa bb", 4, {{L"aa bb", 4, 4}}},
         {L"aa bb", -10, {{L"aa bb", 4, 4}}},
-        // Line feeds and tabs are ordinary characters.
-        {L"aa\r\nbb cc", 60, {{L"aa\r\nbb ", 4, 4}, {L"cc", 4, 28}}},
+        // A line ended in the editor (CR LF), a lone CR or LF and a tab are one space each.
+        {L"aa\r\nbb cc", 60, {{L"aa ", 4, 4}, {L"bb ", 28, 4}, {L"cc", 4, 28}}},
+        {L"a\rb\nc\td", 400, {{L"a ", 4, 4}, {L"b ", 20, 4}, {L"c ", 36, 4}, {L"d", 52, 4}}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Placements(Draw(c.text, {0, 0, c.right, 60}, kWrap)), c.expected) << c.right;
@@ -169,16 +175,38 @@ TEST(LayoutWrap, CutsRunsAfterEachSpaceAndNeverSplitsAPiece) {
               (std::vector<Placed>{{L"aaaa bbbb cc", 4, 4}}));
 }
 
-TEST(LayoutCentre, CentresEveryRunOnTheCentreLineByItselfAndNeverWraps) {
-    // Centre 200: 'Hello ' is 48 wide, the bold 'World' 45 (half 22, truncated).
+TEST(LayoutCentre, CentresEachLineAsAWhole) {
+    // Centre 200: 'Hello ' is 48 wide, the bold 'World' 45; the line's 93 (half 46, truncated).
     EXPECT_EQ(Placements(Draw(L"Hello <b>World</b>", {0, 0, 400, 60}, kCentred)),
-              (std::vector<Placed>{{L"Hello ", 176, 4}, {L"World", 178, 4}}));
-    // Wider than the rectangle: still one piece, centred; a break starts at the centre too.
-    EXPECT_EQ(Placements(Draw(L"aaaaaaaaaa bbbbbbbbbb<br>c", {0, 0, 100, 60}, kCentred)),
+              (std::vector<Placed>{{L"Hello ", 154, 4}, {L"World", 202, 4}}));
+    // Without word wrap a line wider than the rectangle stays one line, centred; a break starts
+    // a line of its own, centred too.
+    EXPECT_EQ(Placements(Draw(L"aaaaaaaaaa bbbbbbbbbb<br>c", {0, 0, 100, 60}, {false, true, 1.2f})),
               (std::vector<Placed>{{L"aaaaaaaaaa bbbbbbbbbb", 50 - 84, 4}, {L"c", 46, 32}}));
-    // The centre line truncates toward zero: (-9 + 0) / 2 = -4.
+    // A single run is where it was when each run was centred by itself.
     EXPECT_EQ(Placements(Draw(L"ab", {-9, 0, 0, 60}, {false, true, 1.2f})),
               (std::vector<Placed>{{L"ab", -12, 4}}));
+}
+
+TEST(LayoutCentre, WrapsWhereLeftAlignedTextWrapsAndCentresEachLine) {
+    const wchar_t* const text = L"one two <b>three four</b> five <i>six seven</i> eight nine ten";
+    const FakeCanvas left = Draw(text, {0, 0, 120, 200}, kWrap);
+    const FakeCanvas centred = Draw(text, {0, 0, 120, 200}, kCentred);
+    ASSERT_EQ(left.texts.size(), centred.texts.size());
+    ASSERT_EQ(left.placement.lines.size(), centred.placement.lines.size());
+    EXPECT_GT(centred.placement.lines.size(), 3u);
+    for (const Line& line : centred.placement.lines) {
+        const Piece& first = centred.placement.pieces[line.firstPiece];
+        const Piece& last = centred.placement.pieces[line.firstPiece + line.pieceCount - 1];
+        const int32_t width = last.x + last.width - first.x;
+        EXPECT_EQ(first.x, 60 - width / 2);
+        EXPECT_EQ(left.placement.pieces[line.firstPiece].x, 4);
+    }
+    for (size_t k = 0; k < left.texts.size(); ++k) {
+        EXPECT_EQ(centred.texts[k].text, left.texts[k].text);
+        EXPECT_EQ(centred.texts[k].y, left.texts[k].y);
+        EXPECT_EQ(centred.placement.pieces[k].line, left.placement.pieces[k].line);
+    }
 }
 
 TEST(LayoutImages, OneGivenDimensionScalesTheOther) {
@@ -193,7 +221,10 @@ TEST(LayoutImages, OneGivenDimensionScalesTheOther) {
         {L"{img height=25}p.bmp{/img}", 100, 25},
         {L"{img width=30 height=40}p.bmp{/img}", 30, 40},
         {L"{img width=3}p.bmp{/img}", 3, 0}, // 50 x 3 / 200 truncates to 0
-        {L"{img width=-20}p.bmp{/img}", -20, 50},
+        // 0 or less is not given.
+        {L"{img width=-20}p.bmp{/img}", 200, 50},
+        {L"{img width=-20 height=-1}p.bmp{/img}", 200, 50},
+        {L"{img width=0 height=25}p.bmp{/img}", 100, 25},
         // Products that leave 32 bits: 50 x (2^31 - 1) / 200 fits again, 200 x (2^31 - 1) / 50
         // does not and saturates.
         {L"{img width=2147483647}p.bmp{/img}", kMax, 536870911},
@@ -215,10 +246,11 @@ TEST(LayoutImages, AlignmentPlacesTheImageAndMovesThePen) {
         Placed after;
     };
     const Case cases[] = {
-        // Inline: the text goes on after it on the same line; a tall one does not make the
-        // line taller.
+        // Inline: the text goes on after it on the same line; one taller than the line's step
+        // makes the line taller, the next starting 5 pixels below it.
         {L"ab{img}p.bmp{/img}cd", kPlain, {L"p.bmp", 20, 4, 200, 50}, {L"cd", 220, 4}},
-        {L"a{img}tall.bmp{/img}<br>b", kPlain, {L"tall.bmp", 12, 4, 20, 300}, {L"b", 4, 32}},
+        {L"a{img}tall.bmp{/img}<br>b", kPlain, {L"tall.bmp", 12, 4, 20, 300}, {L"b", 4, 309}},
+        {L"a{img}q.bmp{/img}<br>b", kPlain, {L"q.bmp", 12, 4, 60, 20}, {L"b", 4, 32}},
         {L"ab{img align=LEFT}p.bmp{/img}cd", kPlain, {L"p.bmp", 20, 4, 200, 50}, {L"cd", 220, 4}},
         // Right: flush with the right margin, and the pen does not move at all.
         {L"ab{img align=right}p.bmp{/img}cd", kPlain, {L"p.bmp", 196, 4, 200, 50}, {L"cd", 20, 4}},
@@ -226,8 +258,8 @@ TEST(LayoutImages, AlignmentPlacesTheImageAndMovesThePen) {
         // pixels below the image.
         {L"ab{img align=Center}p.bmp{/img}cd", kPlain, {L"p.bmp", 100, 4, 200, 50}, {L"cd", 4, 59}},
         {L"ab{img align=middle}p.bmp{/img}cd", kPlain, {L"p.bmp", 20, 4, 200, 50}, {L"cd", 4, 59}},
-        // Centred text leaves the pen on the centre line, where an inline image starts.
-        {L"ab{img}q.bmp{/img}", kCentred, {L"q.bmp", 200, 4, 60, 20}, {L"", 0, 0}},
+        // An inline picture is a part of its centred line: 16 + 60 wide, from 200 - 38.
+        {L"ab{img}q.bmp{/img}", kCentred, {L"q.bmp", 178, 4, 60, 20}, {L"", 0, 0}},
     };
     for (const Case& c : cases) {
         const FakeCanvas canvas = Draw(c.text, {0, 0, 400, 60}, c.options, Pictures());
@@ -254,17 +286,18 @@ TEST(LayoutImages, OnlyImagesWithoutAlignTextWrapByTheReferenceSize) {
         {L"{img}p.bmp{/img}", kWrap, 104, {{L"p.bmp", 4, 4, 200, 50}}},
         {L"aaaa{img}p.bmp{/img}", kPlain, 104, {{L"p.bmp", 36, 4, 200, 50}}},
         {L"aaaa{img align=left}p.bmp{/img}", kWrap, 104, {{L"p.bmp", 36, 4, 200, 50}}},
-        // Centring takes no part: the second image passes the limit of 196 and wraps from
-        // the centre line.
-        {L"{img}q.bmp{/img}{img}q.bmp{/img}",
+        // Centred lines wrap as left-aligned ones do, then are centred.
+        {L"{img}q.bmp{/img}{img}q.bmp{/img}{img}q.bmp{/img}{img}q.bmp{/img}",
          kCentred,
          200,
-         {{L"q.bmp", 100, 4, 60, 20}, {L"q.bmp", 100, 20, 60, 20}}},
-        // A centred run puts the pen back on the centre line.
+         {{L"q.bmp", 10, 4, 60, 20},
+          {L"q.bmp", 70, 4, 60, 20},
+          {L"q.bmp", 130, 4, 60, 20},
+          {L"q.bmp", 70, 4 + 20 + 5, 60, 20}}},
         {L"{img}q.bmp{/img}ab{img}q.bmp{/img}",
          kCentred,
          400,
-         {{L"q.bmp", 200, 4, 60, 20}, {L"q.bmp", 200, 4, 60, 20}}},
+         {{L"q.bmp", 132, 4, 60, 20}, {L"q.bmp", 208, 4, 60, 20}}},
     };
     for (const Case& c : cases) {
         const FakeCanvas canvas = Draw(c.text, {0, 0, c.right, 60}, c.options, Pictures());
@@ -316,14 +349,106 @@ TEST(LayoutLimits, PositionsSaturateInsteadOfWrappingAround) {
 }
 
 TEST(LayoutPen, StartsInsideTheMargins) {
-    const LayoutPen plain = StartPen({10, 20, 211, 0}, false);
-    EXPECT_EQ((std::vector<int32_t>{plain.x, plain.y, plain.lineLeft, plain.rightLimit,
-                                    plain.areaLeft, plain.areaRight}),
-              (std::vector<int32_t>{14, 24, 14, 207, 14, 207}));
-    const LayoutPen centred = StartPen({10, 20, 211, 0}, true);
-    EXPECT_EQ((std::vector<int32_t>{centred.x, centred.lineLeft, centred.centerX, centred.areaLeft,
-                                    centred.areaRight}),
-              (std::vector<int32_t>{110, 110, 110, 14, 207}));
+    const LayoutPen pen = StartPen({10, 20, 211, 0});
+    EXPECT_EQ((std::vector<int32_t>{pen.x, pen.y, pen.areaLeft, pen.areaRight, pen.centerX}),
+              (std::vector<int32_t>{14, 24, 14, 207, 110}));
+}
+
+// ---- what the layout hands to painting, hit tests and previews
+
+TEST(LayoutPlacement, EveryPieceNamesItsItemTextBoxAndLine) {
+    const markup::ParsedMarkup parsed =
+        markup::ParseMarkup(L"ab <color=red><b>cd ef</b></color>{img}q.bmp{/img}<br>gh");
+    FakeCanvas canvas;
+    canvas.images = Pictures();
+    canvas.joinable = true;
+    const Placement placed = LayOut(parsed, {0, 0, 400, 100}, kWrap, canvas);
+    ASSERT_EQ(placed.pieces.size(), 4u);
+    const Piece& bold = placed.pieces[1];
+    EXPECT_EQ(bold.kind, PieceKind::Text);
+    EXPECT_EQ(bold.item, 1u);                     // "ab ", "cd ef", the picture, the break, "gh"
+    EXPECT_EQ(PieceText(parsed, bold), L"cd ef"); // joined: one piece per run per line
+    EXPECT_EQ((std::vector<int32_t>{bold.x, bold.y, bold.width, bold.height, bold.baseline}),
+              (std::vector<int32_t>{28, 4, 45, 18, 16}));
+    EXPECT_EQ(bold.color, 0x0000FFu);
+    EXPECT_EQ(bold.font, 1);
+    EXPECT_EQ(bold.clipRight, kNotClipped);
+    const Piece& picture = placed.pieces[2];
+    EXPECT_EQ(picture.kind, PieceKind::Picture);
+    EXPECT_EQ(picture.item, 2u);
+    EXPECT_EQ((std::vector<int32_t>{picture.x, picture.y, picture.width, picture.height,
+                                    picture.baseline, picture.image.width}),
+              (std::vector<int32_t>{73, 4, 60, 20, 24, 60}));
+    ASSERT_EQ(placed.lines.size(), 2u);
+    EXPECT_EQ((std::vector<uint32_t>{placed.lines[0].firstPiece, placed.lines[0].pieceCount,
+                                     placed.lines[1].firstPiece, placed.lines[1].pieceCount}),
+              (std::vector<uint32_t>{0, 3, 3, 1}));
+    EXPECT_EQ((std::vector<int32_t>{placed.lines[0].top, placed.lines[0].height,
+                                    placed.lines[0].baseline, placed.lines[1].top}),
+              (std::vector<int32_t>{4, 28, 16, 32}));
+    EXPECT_EQ(placed.pieces[3].line, 1u);
+}
+
+TEST(LayoutLines, ATallPictureMakesItsLineTallEnough) {
+    // Wrapped: the picture's line steps 300 + 5, the lines after it the usual 24.
+    const FakeCanvas canvas =
+        Draw(L"aa {img}tall.bmp{/img} bb cc dd ee", {0, 0, 80, 400}, kWrap, Pictures());
+    EXPECT_EQ(Placements(canvas), (std::vector<Placed>{{L"aa ", 4, 4},
+                                                       {L" ", 48, 4},
+                                                       {L"bb ", 4, 309},
+                                                       {L"cc ", 28, 309},
+                                                       {L"dd ", 52, 309},
+                                                       {L"ee", 4, 333}}));
+    EXPECT_EQ(canvas.placement.lines[0].height, 305);
+    // No taller than the step: the step stays.
+    EXPECT_EQ(Placements(Draw(L"a{img height=24}q.bmp{/img} bbbbbbbbbb", {0, 0, 120, 400}, kWrap,
+                              Pictures())),
+              (std::vector<Placed>{{L"a", 4, 4}, {L" ", 84, 4}, {L"bbbbbbbbbb", 4, 28}}));
+    // A left-aligned one too; the picture's top stays at the line's top.
+    const FakeCanvas left =
+        Draw(L"a{img align=left}tall.bmp{/img}<br>b", {0, 0, 400, 400}, kPlain, Pictures());
+    EXPECT_EQ(left.drawnImages, (std::vector<DrawnImage>{{L"tall.bmp", 12, 4, 20, 300}}));
+    EXPECT_EQ(Placements(left).back(), (Placed{L"b", 4, 309}));
+}
+
+TEST(LayoutImages, ARightAlignedPictureKeepsTheTextBesideItShortOfIt) {
+    // The picture takes 396 - 60 = 336 to 396 from the line's top for 20 pixels: the text
+    // after it wraps at 336 - 5 = 331 while beside it, at 396 below it.
+    const std::wstring words = L"aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj";
+    const FakeCanvas wrapped =
+        Draw(L"{img align=right}q.bmp{/img}" + words, {0, 0, 400, 200}, kWrap, Pictures());
+    ASSERT_EQ(wrapped.drawnImages, (std::vector<DrawnImage>{{L"q.bmp", 336, 4, 60, 20}}));
+    for (size_t k = 0; k < wrapped.texts.size(); ++k) {
+        const Piece& piece = wrapped.placement.pieces[k + 1];
+        if (piece.y < 24) {
+            EXPECT_LE(piece.x + piece.width, 331) << k;
+            EXPECT_EQ(piece.clipRight, 336) << k;
+        } else {
+            EXPECT_EQ(piece.clipRight, kNotClipped) << k;
+        }
+    }
+    // Eight words of 40 end at 324; the ninth would end at 364. Without the picture all ten
+    // fit on one line (392 <= 396).
+    const std::vector<Placed> placed = Placements(wrapped);
+    ASSERT_EQ(placed.size(), 10u);
+    EXPECT_EQ(placed[7], (Placed{L"hhhh ", 284, 4}));
+    EXPECT_EQ(placed[8], (Placed{L"iiii ", 4, 28}));
+    EXPECT_EQ(placed[9], (Placed{L"jjjj", 44, 28}));
+    EXPECT_EQ(Placements(Draw(words, {0, 0, 400, 200}, kWrap)).back(), (Placed{L"jjjj", 364, 4}));
+    // Without word wrap the line runs on, clipped at the picture's left edge.
+    const FakeCanvas unwrapped =
+        Draw(L"{img align=right}q.bmp{/img}" + words, {0, 0, 400, 200}, kPlain, Pictures());
+    ASSERT_EQ(unwrapped.placement.pieces.size(), 2u);
+    EXPECT_EQ(unwrapped.placement.pieces[1].clipRight, 336);
+    // Two right-aligned pictures sit side by side, the second left of the first.
+    const FakeCanvas two = Draw(L"{img align=right}q.bmp{/img}{img align=right}q.bmp{/img}x",
+                                {0, 0, 400, 200}, kWrap, Pictures());
+    EXPECT_EQ(two.drawnImages,
+              (std::vector<DrawnImage>{{L"q.bmp", 336, 4, 60, 20}, {L"q.bmp", 271, 4, 60, 20}}));
+    // Centred lines beside it are centred between the left margin and its gap.
+    const FakeCanvas centred =
+        Draw(L"{img align=right}q.bmp{/img}ab", {0, 0, 400, 200}, kCentred, Pictures());
+    EXPECT_EQ(Placements(centred), (std::vector<Placed>{{L"ab", (4 + 331) / 2 - 8, 4}}));
 }
 
 } // namespace

@@ -155,7 +155,9 @@ const ParseCase kStyleCases[] = {
     {L"<a<b>b>c", {Run(L"<a"), Run(L"b>c", Bold())}},
     {L"{b}x", {Run(L"{b}x")}},
     {L"{<b>x}", {Run(L"{"), Run(L"x}", Bold())}},
-    {L"one\r\ntwo\tthree\n", {Run(L"one\r\ntwo\tthree\n")}},
+    // A line ended in the editor, a lone carriage return or line feed and a tab: one space.
+    {L"one\r\ntwo\tthree\n", {Run(L"one two three ")}},
+    {L"a\r\rb\n\nc\n\rd", {Run(L"a  b  c  d")}},
     {L"a<br>b", {Run(L"a"), Break(), Run(L"b")}},
     {L"<size=30>a<br></size><br>", {Run(L"a", Sized(30)), Break(30), Break(16)}, 30},
     {L"<br><br>", {Break(), Break()}},
@@ -185,14 +187,28 @@ const ParseCase kImageCases[] = {
     {L"{img width=x}a{/img}", {Image(L"a")}},
     {L"{imgfoo}a.bmp{/img}", {Image(L"a.bmp")}},
     // Only spaces are trimmed from the file text.
-    {L"{img}\ta.bmp {/img}", {Image(L"\ta.bmp")}},
+    {L"{img} a.bmp {/img}", {Image(L"a.bmp")}},
+    // A file text that no path can hold, or that holds another element, makes no image: its
+    // opener is literal, and what follows is read as text.
+    {L"{img}\ta.bmp {/img}", {Run(L"{img} a.bmp {/img}")}},
+    {L"{img}a\"b{/img}", {Run(L"{img}a\"b{/img}")}},
+    {L"{img}a|b{/img}", {Run(L"{img}a|b{/img}")}},
+    {L"{img}a*b{/img}", {Run(L"{img}a*b{/img}")}},
+    {L"{img}a>b{/img}", {Run(L"{img}a>b{/img}")}},
+    {L"{img}forgot the closer {IMG}b.bmp{/img}",
+     {Run(L"{img}forgot the closer "), Image(L"b.bmp")}},
+    {L"<img src=x> and <b>bold</b> {img}p.bmp{/img}",
+     {Run(L"<img src=x> and "), Run(L"bold", Bold()), Run(L" "), Image(L"p.bmp")}},
+    // A width or height of 0 or less is not given.
+    {L"{img width=-5 height=-1}a{/img}", {Image(L"a")}},
+    {L"{img width=0 height=-2147483648}a{/img}", {Image(L"a")}},
     {L"{img}   {/img}", {Image(L"")}},
     {L"{img}{/img}", {Image(L"")}},
     {L"{img}[Pics]\\logo.bmp{/img}", {Image(L"[Pics]\\logo.bmp")}},
     {L"text{img}a.bmp", {Run(L"text"), Run(L"{img}a.bmp")}},
     {L"<b>a{img}b.bmp{/img}c", {Run(L"a", Bold()), Image(L"b.bmp"), Run(L"c", Bold())}},
-    {L"{img}a<br>b.bmp{/img}", {Image(L"a<br>b.bmp")}},
-    {L"{img}a<b>b.bmp{/img}x", {Image(L"a<b>b.bmp"), Run(L"x")}},
+    {L"{img}a<br>b.bmp{/img}", {Run(L"{img}a"), Break(), Run(L"b.bmp{/img}")}},
+    {L"{img}a<b>b.bmp{/img}x", {Run(L"{img}a"), Run(L"b.bmp{/img}x", Bold())}},
     // Scanning resumes right after the first "{/img}".
     {L"{img}a{/img}{/img}", {Image(L"a"), Run(L"{/img}")}},
     {L"{img}a{/img}{img}b{/img}", {Image(L"a"), Image(L"b")}},
@@ -221,7 +237,7 @@ const ParseCase kReferenceSizeCases[] = {
     {L"{size=40}", {Run(L"{size=40}")}, 16},
     // ... but a tag between them is one, also inside an image element.
     {L"{<size=40>}", {Run(L"{"), Run(L"}", Sized(40))}, 40},
-    {L"{img}<size=50>a.bmp{/img}", {Image(L"<size=50>a.bmp")}, 50},
+    {L"{img}<size=50>a.bmp{/img}", {Run(L"{img}"), Run(L"a.bmp{/img}", Sized(50))}, 50},
     {L"<size=2147483647>", {}, 2147483647},
     {L"<size=-100>", {}, 16},
 };

@@ -32,10 +32,10 @@ TEST(PlainText, KeepsWhatTheWindowShows) {
         {L"one\r\ntwo\nthree\rfour", L"one two three four"},
         {L"one<br>\r\ntwo", L"one  two"},
         {L"\n\r", L"  "},
-        {L"tab\there", L"tab\there"},
+        {L"tab\there", L"tab here"},
         // Pictures are left out, with whatever their element holds.
         {L"Picture {img width=48}pic.bmp{/img} here", L"Picture  here"},
-        {L"<img>a<br><b>.bmp{/img}b", L"b"},
+        {L"<img>a<br><b>.bmp{/img}b", L"<img>a .bmp{/img}b"},
         {L"{img}x.bmp{/img}", L""},
         // What stays literal in the window stays in the text.
         {L"Unknown <x> and <B>upper</B>", L"Unknown <x> and <B>upper</B>"},
