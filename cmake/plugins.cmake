@@ -37,8 +37,11 @@ if(PLUGINS_LTO)
   # which would also need a relocation. Neither the late scheduling pass nor shrink-wrapping
   # pays here: both move register saves and stack adjustments around, and every move is one
   # more unwinding rule in .eh_frame.
+  # Hidden visibility: the linker tells link-time optimisation that every function of default
+  # visibility in a DLL may be called from outside, so each global function would stay, called
+  # or not, beside every copy inlined. The entry points keep default visibility (frame.cpp).
   add_compile_options(-flto -mpreferred-stack-boundary=2 -fno-jump-tables -fno-schedule-insns2
-                      -fno-shrink-wrap ${PLUGINS_STACK_OPTIONS})
+                      -fno-shrink-wrap -fvisibility=hidden ${PLUGINS_STACK_OPTIONS})
   add_link_options(-flto -flto-partition=none ${PLUGINS_STACK_OPTIONS})
   set(CMAKE_AR ${CMAKE_CXX_COMPILER_AR})
   set(CMAKE_RANLIB ${CMAKE_CXX_COMPILER_RANLIB})

@@ -9,6 +9,9 @@ using namespace frame;
 
 extern "C" {
 
+// Of default visibility, as the .def file exports them (see frame/frame.cpp).
+#pragma GCC visibility push(default)
+
 int32_t __stdcall nbAbout() noexcept {
     return Guarded(0, [] {
         // The box's message loop dispatches to the host's windows too: their code runs in the
@@ -37,5 +40,7 @@ int32_t __stdcall nbRegisterInterfaceAccess(boundary::OpaqueCallback callback) n
         return 0;
     });
 }
+
+#pragma GCC visibility pop
 
 } // extern "C"

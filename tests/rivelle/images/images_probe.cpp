@@ -16,6 +16,9 @@ std::vector<std::unique_ptr<rivelle::PicturePaint>> paints; // innermost last
 
 extern "C" {
 
+// Of default visibility, as the .def file exports them (see frame/frame.cpp).
+#pragma GCC visibility push(default)
+
 int32_t __stdcall ProbeLoadImage(const wchar_t* key) {
     return frame::Guarded(0, [&] { return rivelle::LoadCachedImage(key) ? 1 : 0; });
 }
@@ -59,6 +62,8 @@ void __stdcall ProbeEndPaint() {
 uint64_t __stdcall ProbeBytesInUse() {
     return rivelle::PictureBytesInUse();
 }
+
+#pragma GCC visibility pop
 
 } // extern "C"
 
