@@ -2,6 +2,7 @@
 
 #include "frame/handles.h"
 #include "frame/plugin.h"
+#include "frame/system.h"
 #include "rivelle/images/bmp.h"
 #include "rivelle/images/decoded_picture.h"
 #include "rivelle/images/expand.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <new>
 #include <optional>
@@ -32,6 +32,7 @@ struct FileStamp {
 };
 
 struct Entry {
+    frame::Text key;                  // the element's file text
     std::optional<CachedImage> image; // decoded
     uint64_t bytes = 0;               // what the decoded picture takes of the budget
     uint64_t lastUse = 0;             // the cache's clock at its last use
@@ -43,12 +44,12 @@ struct Entry {
     uint64_t refusedBytes = 0;
 };
 
-// Keyed by the element's file text; a node keeps its place while others come and go, so an
-// entry's picture stays where it is until that entry goes.
-using EntryMap = std::map<frame::Text, Entry, std::less<>>;
+// Each entry in a place of its own, so that its picture stays where it is while others come
+// and go, until that entry goes. Looked up by a pass over them: a page shows a few pictures.
+using Entries = std::vector<std::unique_ptr<Entry>>;
 
 struct Cache {
-    EntryMap entries;
+    Entries entries;
     uint64_t usedBytes = 0;
     images::BudgetLimits limits;
     std::vector<Entry*> pins; // one per find during the paints going on, innermost last
@@ -58,6 +59,25 @@ struct Cache {
 Cache& TheCache() {
     static Cache cache;
     return cache;
+}
+
+Entry* FindEntry(frame::TextView key) {
+    for (const std::unique_ptr<Entry>& entry : TheCache().entries) {
+        if (entry->key == key) {
+            return entry.get();
+        }
+    }
+    return nullptr;
+}
+
+// The entry of `key`, made empty when there is none yet.
+Entry& EntryOf(frame::TextView key) {
+    if (Entry* entry = FindEntry(key)) {
+        return *entry;
+    }
+    auto& made = TheCache().entries.emplace_back(std::make_unique<Entry>());
+    made->key = frame::Text(key);
+    return *made;
 }
 
 uint64_t Now() {
@@ -77,17 +97,15 @@ void Use(Entry& entry) {
 // The decoded pictures as the budget sees them, with where each one is.
 struct BudgetView {
     std::vector<images::BudgetEntry> entries;
-    std::vector<EntryMap::iterator> places;
+    std::vector<Entry*> places;
 };
 
 BudgetView ViewOfBudget() {
     BudgetView view;
-    EntryMap& entries = TheCache().entries;
-    for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
-        if (entry->second.image) {
-            view.entries.push_back(
-                {entry->second.bytes, entry->second.lastUse, entry->second.pins > 0});
-            view.places.push_back(entry);
+    for (const std::unique_ptr<Entry>& entry : TheCache().entries) {
+        if (entry->image) {
+            view.entries.push_back({entry->bytes, entry->lastUse, entry->pins > 0});
+            view.places.push_back(entry.get());
         }
     }
     return view;
@@ -111,8 +129,11 @@ bool MakeRoom(uint64_t bytes) {
         return false;
     }
     for (const size_t drop : *drops) {
-        cache.usedBytes -= view.places[drop]->second.bytes;
-        cache.entries.erase(view.places[drop]);
+        Entry* dropped = view.places[drop];
+        cache.usedBytes -= dropped->bytes;
+        std::erase_if(cache.entries, [dropped](const std::unique_ptr<Entry>& entry) {
+            return entry.get() == dropped;
+        });
     }
     return true;
 }
@@ -126,22 +147,6 @@ unique_file OpenForReading(const frame::Text& path) {
         CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     return unique_file(file == INVALID_HANDLE_VALUE ? nullptr : file);
-}
-
-frame::Text CurrentDirectory() {
-    frame::Text directory(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetCurrentDirectoryW(static_cast<DWORD>(directory.size()), directory.data());
-        if (length == 0) {
-            return {};
-        }
-        if (length < directory.size()) {
-            directory.resize(length);
-            return directory;
-        }
-        directory.resize(length); // too small: `length` includes the terminator
-    }
 }
 
 struct FoundFile {
@@ -162,7 +167,7 @@ std::optional<WIN32_FILE_ATTRIBUTE_DATA> Attributes(const frame::Text& path) {
 std::optional<FoundFile> ResolvePath(frame::Text path) {
     std::optional<WIN32_FILE_ATTRIBUTE_DATA> data = Attributes(path);
     if (!data) {
-        frame::Text underCurrent = CurrentDirectory();
+        frame::Text underCurrent = frame::CurrentDirectory();
         if (underCurrent.empty() || underCurrent.back() != L'\\') {
             underCurrent += L'\\';
         }
@@ -353,7 +358,7 @@ Decoding DecodeFile(const frame::Text& path, RoomMaker room) {
 // Remembers that the key gave no picture, as it was tried.
 void RememberFailure(frame::TextView key, frame::Text expanded, const FileStamp& file,
                      uint64_t refusedBytes) {
-    Entry& entry = TheCache().entries[frame::Text(key)];
+    Entry& entry = EntryOf(key);
     entry.failedAs = std::move(expanded);
     entry.failedFile = file;
     entry.refusedBytes = refusedBytes;
@@ -371,8 +376,8 @@ bool FailsAsBefore(const Entry& failed, const frame::Text& expanded,
 bool LoadImageFile(frame::TextView key, frame::Text expanded) {
     std::optional<FoundFile> file = ResolvePath(expanded);
     Cache& cache = TheCache();
-    const auto known = cache.entries.find(key);
-    if (known != cache.entries.end() && FailsAsBefore(known->second, expanded, file)) {
+    const Entry* known = FindEntry(key);
+    if (known != nullptr && FailsAsBefore(*known, expanded, file)) {
         return false;
     }
     if (!file) {
@@ -387,8 +392,8 @@ bool LoadImageFile(frame::TextView key, frame::Text expanded) {
     }
     DecodedPicture& decoded = *decoding.picture;
     const uint64_t bytes = decoded.bytes;
-    Entry& entry = cache.entries[frame::Text(key)];
-    entry = Entry{};
+    Entry& entry = EntryOf(key);
+    entry = Entry{frame::Text(key)};
     entry.image = CachedImage{std::move(decoded.bitmap), decoded.width, decoded.height,
                               std::move(file->path), decoded.translucent};
     entry.bytes = bytes;
@@ -425,13 +430,12 @@ bool LoadCachedImage(frame::TextView key) noexcept {
 
 const CachedImage* FindCachedImage(frame::TextView key) noexcept {
     try {
-        EntryMap& entries = TheCache().entries;
-        const auto found = entries.find(key);
-        if (found == entries.end() || !found->second.image) {
+        Entry* found = FindEntry(key);
+        if (found == nullptr || !found->image) {
             return nullptr;
         }
-        Use(found->second);
-        return &*found->second.image;
+        Use(*found);
+        return &*found->image;
     } catch (...) {
         return nullptr;
     }

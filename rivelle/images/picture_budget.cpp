@@ -10,28 +10,34 @@ std::optional<std::vector<size_t>> ChooseDrops(std::span<const BudgetEntry> entr
     if (needed > limits.bytes) {
         return std::nullopt;
     }
-    std::vector<size_t> drops;
-    if (used <= limits.bytes - needed) {
-        return drops;
-    }
-    std::vector<size_t> idle;
-    for (size_t i = 0; i < entries.size(); ++i) {
+    const auto idle = [&](size_t i) {
         const BudgetEntry& entry = entries[i];
-        if (!entry.pinned && now >= entry.lastUse &&
-            now - entry.lastUse >= limits.idleMilliseconds) {
-            idle.push_back(i);
+        return !entry.pinned && now >= entry.lastUse &&
+               now - entry.lastUse >= limits.idleMilliseconds;
+    };
+    // The order of dropping: least recently used first, the earlier entry of two used at once.
+    const auto before = [&](size_t a, size_t b) {
+        return entries[a].lastUse != entries[b].lastUse ? entries[a].lastUse < entries[b].lastUse
+                                                        : a < b;
+    };
+    // Each next drop is the first idle entry in that order after the last one chosen: a few
+    // pictures at most, so a pass per drop costs less than sorting them.
+    std::vector<size_t> drops;
+    while (used > limits.bytes - needed) {
+        size_t next = entries.size();
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (idle(i) && (drops.empty() || before(drops.back(), i)) &&
+                (next == entries.size() || before(i, next))) {
+                next = i;
+            }
         }
-    }
-    std::stable_sort(idle.begin(), idle.end(),
-                     [&](size_t a, size_t b) { return entries[a].lastUse < entries[b].lastUse; });
-    for (const size_t i : idle) {
-        drops.push_back(i);
-        used -= std::min(used, entries[i].bytes);
-        if (used <= limits.bytes - needed) {
-            return drops;
+        if (next == entries.size()) {
+            return std::nullopt;
         }
+        drops.push_back(next);
+        used -= std::min(used, entries[next].bytes);
     }
-    return std::nullopt;
+    return drops;
 }
 
 } // namespace rivelle::images

@@ -35,6 +35,9 @@ TEST(ChooseDrops, TheLeastRecentlyUsedIdlePicturesGoFirstAndNoMoreThanNeeded) {
     EXPECT_EQ(Drops(entries, 300, 100), (std::vector<size_t>{1}));
     EXPECT_EQ(Drops(entries, 700, 100), (std::vector<size_t>{1, 2}));
     EXPECT_EQ(Drops(entries, 1000, 100), (std::vector<size_t>{1, 2, 0}));
+    // Pictures last used at the same time go in the order they came.
+    const std::vector<BudgetEntry> together{{300, 20, false}, {300, 20, false}, {300, 10, false}};
+    EXPECT_EQ(Drops(together, 1000, 100), (std::vector<size_t>{2, 0, 1}));
 }
 
 TEST(ChooseDrops, PinnedAndRecentlyUsedPicturesStay) {
