@@ -40,8 +40,11 @@ if(PLUGINS_LTO)
   # Hidden visibility: the linker tells link-time optimisation that every function of default
   # visibility in a DLL may be called from outside, so each global function would stay, called
   # or not, beside every copy inlined. The entry points keep default visibility (frame.cpp).
+  # No run-time type information: nothing asks a class for its type (dynamic_cast, typeid),
+  # and exceptions bring the type information they match on anyway.
   add_compile_options(-flto -mpreferred-stack-boundary=2 -fno-jump-tables -fno-schedule-insns2
-                      -fno-shrink-wrap -fvisibility=hidden ${PLUGINS_STACK_OPTIONS})
+                      -fno-shrink-wrap -fvisibility=hidden
+                      $<$<COMPILE_LANGUAGE:CXX>:-fno-rtti> ${PLUGINS_STACK_OPTIONS})
   add_link_options(-flto -flto-partition=none ${PLUGINS_STACK_OPTIONS})
   set(CMAKE_AR ${CMAKE_CXX_COMPILER_AR})
   set(CMAKE_RANLIB ${CMAKE_CXX_COMPILER_RANLIB})
