@@ -36,7 +36,7 @@ struct Entry {
     std::optional<CachedImage> image; // decoded
     uint64_t bytes = 0;               // what the decoded picture takes of the budget
     uint64_t lastUse = 0;             // the cache's clock at its last use
-    uint32_t pins = 0;                // paints going on that found it
+    uint32_t foundInPaint = 0;        // the paint that last found it (Cache::paint)
     // A failure: the text the key expanded to and its file then (nothing: none was found);
     // refusedBytes > 0 when the budget refused a picture of that size.
     frame::Text failedAs;
@@ -52,8 +52,10 @@ struct Cache {
     Entries entries;
     uint64_t usedBytes = 0;
     images::BudgetLimits limits;
-    std::vector<Entry*> pins; // one per find during the paints going on, innermost last
-    size_t paints = 0;
+    // The outermost paint going on, counted from 1; its nested paints share it: what any of them
+    // found stays until it ends (host code run during a paint may paint another window).
+    uint32_t paint = 0;
+    uint32_t paintsGoingOn = 0;
 };
 
 Cache& TheCache() {
@@ -86,12 +88,14 @@ uint64_t Now() {
 
 // A use of a decoded picture: it is recent now, and the paints going on keep it.
 void Use(Entry& entry) {
-    Cache& cache = TheCache();
+    const Cache& cache = TheCache();
     entry.lastUse = Now();
-    if (cache.paints > 0) {
-        cache.pins.push_back(&entry);
-        ++entry.pins;
-    }
+    entry.foundInPaint = cache.paint;
+}
+
+bool IsPinned(const Entry& entry) {
+    const Cache& cache = TheCache();
+    return cache.paintsGoingOn > 0 && entry.foundInPaint == cache.paint;
 }
 
 // The decoded pictures as the budget sees them, with where each one is.
@@ -104,7 +108,7 @@ BudgetView ViewOfBudget() {
     BudgetView view;
     for (const std::unique_ptr<Entry>& entry : TheCache().entries) {
         if (entry->image) {
-            view.entries.push_back({entry->bytes, entry->lastUse, entry->pins > 0});
+            view.entries.push_back({entry->bytes, entry->lastUse, IsPinned(*entry)});
             view.places.push_back(entry.get());
         }
     }
@@ -404,17 +408,15 @@ bool LoadImageFile(frame::TextView key, frame::Text expanded) {
 
 } // namespace
 
-PicturePaint::PicturePaint() noexcept : firstPin_(TheCache().pins.size()) {
-    ++TheCache().paints;
+PicturePaint::PicturePaint() noexcept {
+    Cache& cache = TheCache();
+    if (cache.paintsGoingOn++ == 0) {
+        ++cache.paint;
+    }
 }
 
 PicturePaint::~PicturePaint() {
-    Cache& cache = TheCache();
-    for (size_t pin = firstPin_; pin < cache.pins.size(); ++pin) {
-        --cache.pins[pin]->pins;
-    }
-    cache.pins.resize(std::min(firstPin_, cache.pins.size()));
-    --cache.paints;
+    --TheCache().paintsGoingOn;
 }
 
 bool LoadCachedImage(frame::TextView key) noexcept {
@@ -443,7 +445,6 @@ const CachedImage* FindCachedImage(frame::TextView key) noexcept {
 
 void ReleaseImageCache() noexcept {
     Cache& cache = TheCache();
-    cache.pins.clear();
     cache.entries.clear();
     cache.usedBytes = 0;
 }

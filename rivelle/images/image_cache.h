@@ -39,16 +39,14 @@ struct CachedImage {
 
 // Held by a paint for its length (a window's WM_PAINT, whichever layout draws it): every
 // picture found meanwhile stays in the cache, however much room another picture needs, until
-// the paint ends. Paints may nest (host code run during a paint may paint another window).
+// the paint ends. Paints may nest (host code run during a paint may paint another window):
+// what a nested paint found stays until the outermost one ends.
 class PicturePaint {
 public:
     PicturePaint() noexcept;
     ~PicturePaint();
     PicturePaint(const PicturePaint&) = delete;
     PicturePaint& operator=(const PicturePaint&) = delete;
-
-private:
-    size_t firstPin_;
 };
 
 // Expands host variables in `key` (on every call, through GetVariable), then returns true when

@@ -574,6 +574,19 @@ TEST_F(ImageCacheTest, PicturesStayWithinTheBudget) {
     EXPECT_EQ(OpensDuring([&] { EXPECT_TRUE(Load(a)); }), 1) << "a dropped picture is read again";
     EXPECT_EQ(BytesInUse(), 60'000u);
 
+    // A paint inside another (host code that paints a window meanwhile): what it found stays
+    // until the outer paint ends.
+    Release();
+    Limits(70'000, 0);
+    BeginPaint();
+    BeginPaint();
+    EXPECT_TRUE(Load(a));
+    EndPaint();
+    EXPECT_TRUE(Load(b));
+    EXPECT_FALSE(Load(c)) << "a and b stay while the outer paint goes on";
+    EndPaint();
+    EXPECT_TRUE(Load(c));
+
     // Alone over the budget: never decoded, and not read again.
     Limits(20'000, 0);
     const std::wstring big = Write(L"big.bmp", BudgetFile(4));
