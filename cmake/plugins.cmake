@@ -72,6 +72,17 @@ endif()
 # fixtures of tests/frame/host_calls, which must fail to compile under it).
 set(PLUGINS_HOST_CALL_RULE -DFRAME_HOST_CALL_RULE -include${CMAKE_SOURCE_DIR}/frame/host_calls.h)
 
+# The application manifest as the DLLs carry it: frame/manifest.xml without its comments and
+# the indentation between its elements, the same document to the system and some 300 bytes
+# less in each DLL's resources.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/frame/manifest.xml)
+file(READ ${CMAKE_SOURCE_DIR}/frame/manifest.xml PLUGINS_MANIFEST)
+string(REGEX REPLACE "<!--[^>]*-->" "" PLUGINS_MANIFEST "${PLUGINS_MANIFEST}")
+string(REGEX REPLACE ">[ \t\r\n]+<" "><" PLUGINS_MANIFEST "${PLUGINS_MANIFEST}")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/frame/manifest.xml CONTENT "${PLUGINS_MANIFEST}")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/frame/manifest.rc
+     CONTENT "// Application manifest, resource type 24 (RT_MANIFEST) id 1 (cmake/plugins.cmake).\n1 24 \"${CMAKE_BINARY_DIR}/frame/manifest.xml\"\n")
+
 # add_plugin(<name> DEF <file.def> SOURCES <files...> [LIBS <libs...>] [FRAME_SOURCES <extra>]
 #            [TEST_ONLY [DLL_TREE]])
 # Compiles the frame into the deliverable (each DLL has its own frame state), exports exactly
@@ -81,7 +92,7 @@ set(PLUGINS_HOST_CALL_RULE -DFRAME_HOST_CALL_RULE -include${CMAKE_SOURCE_DIR}/fr
 function(add_plugin name)
   cmake_parse_arguments(PLUGIN "TEST_ONLY;DLL_TREE" "DEF" "SOURCES;LIBS;FRAME_SOURCES" ${ARGN})
   add_library(${name} SHARED ${PLUGIN_SOURCES} ${FRAME_WIN32_SOURCES} ${PLUGIN_FRAME_SOURCES}
-              ${CMAKE_SOURCE_DIR}/frame/manifest.rc)
+              ${CMAKE_BINARY_DIR}/frame/manifest.rc)
   set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name})
   plugins_version_resource(${name})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/frame)
