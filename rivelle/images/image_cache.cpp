@@ -98,47 +98,39 @@ bool IsPinned(const Entry& entry) {
     return cache.paintsGoingOn > 0 && entry.foundInPaint == cache.paint;
 }
 
-// The decoded pictures as the budget sees them, with where each one is.
-struct BudgetView {
+// What the budget knows of each entry, in the cache's order. An entry without a picture (a
+// failure remembered) takes nothing and is never dropped.
+std::vector<images::BudgetEntry> BudgetEntries() {
     std::vector<images::BudgetEntry> entries;
-    std::vector<Entry*> places;
-};
-
-BudgetView ViewOfBudget() {
-    BudgetView view;
     for (const std::unique_ptr<Entry>& entry : TheCache().entries) {
-        if (entry->image) {
-            view.entries.push_back({entry->bytes, entry->lastUse, IsPinned(*entry)});
-            view.places.push_back(entry.get());
-        }
+        entries.push_back({entry->bytes, entry->lastUse, !entry->image || IsPinned(*entry)});
     }
-    return view;
+    return entries;
+}
+
+// The entries to drop so that `bytes` more fit, or nothing when they cannot be made to fit.
+std::optional<std::vector<size_t>> DropsFor(uint64_t bytes) {
+    const Cache& cache = TheCache();
+    return images::ChooseDrops(BudgetEntries(), cache.usedBytes, bytes, Now(), cache.limits);
 }
 
 // Whether `bytes` more would fit, after dropping what may be dropped.
 bool RoomFor(uint64_t bytes) {
-    const Cache& cache = TheCache();
-    const BudgetView view = ViewOfBudget();
-    return images::ChooseDrops(view.entries, cache.usedBytes, bytes, Now(), cache.limits)
-        .has_value();
+    return DropsFor(bytes).has_value();
 }
 
 // Drops idle pictures until `bytes` more fit; false, with nothing dropped, when they cannot.
 bool MakeRoom(uint64_t bytes) {
-    Cache& cache = TheCache();
-    const BudgetView view = ViewOfBudget();
-    const auto drops =
-        images::ChooseDrops(view.entries, cache.usedBytes, bytes, Now(), cache.limits);
+    const std::optional<std::vector<size_t>> drops = DropsFor(bytes);
     if (!drops) {
         return false;
     }
+    Cache& cache = TheCache();
     for (const size_t drop : *drops) {
-        Entry* dropped = view.places[drop];
-        cache.usedBytes -= dropped->bytes;
-        std::erase_if(cache.entries, [dropped](const std::unique_ptr<Entry>& entry) {
-            return entry.get() == dropped;
-        });
+        cache.usedBytes -= cache.entries[drop]->bytes;
+        cache.entries[drop].reset();
     }
+    std::erase(cache.entries, nullptr);
     return true;
 }
 
