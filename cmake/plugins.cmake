@@ -105,6 +105,13 @@ function(add_plugin name)
                          $<$<COMPILE_LANGUAGE:CXX>:-ffunction-sections -fdata-sections>
                          $<$<COMPILE_LANGUAGE:CXX>:-fno-threadsafe-statics>)
   target_compile_definitions(${name} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+  # The system's functions are declared as throwing nothing (DECLSPEC_IMPORT, which the headers
+  # take when it is defined, marks every import of windows.h). None can: a C++ exception cannot
+  # be unwound through a system frame, and each procedure and callback the plug-ins hand to
+  # the system is noexcept (frame::Guarded). So a call made while objects with destructors
+  # live needs no cleanup path: some 1.5 KB less in rivelle.
+  target_compile_definitions(${name}
+                             PRIVATE "DECLSPEC_IMPORT=__declspec(dllimport) __attribute__((nothrow))")
   # The host-call rule of frame/host_calls.h, in every source of the plug-in: a system call that
   # runs another window's code compiles only through the frame's wrapper.
   target_compile_options(${name} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${PLUGINS_HOST_CALL_RULE}>")
