@@ -353,6 +353,12 @@ LRESULT DisplayProc(const frame::SubclassMessage& message) {
     }
 }
 
+// Screen readers read the window's text: what it shows, without the markup.
+void SetPlainText(HWND window, TextView text) {
+    const Text plain = markup::PlainText(markup::ParseMarkup(text));
+    frame::CallHost(&SetWindowTextW, window, plain.c_str());
+}
+
 } // namespace
 
 HWND CreateDisplayWindow(HWND parent, const DisplayPlace& place, TextView text,
@@ -368,10 +374,8 @@ HWND CreateDisplayWindow(HWND parent, const DisplayPlace& place, TextView text,
     DisplayRecord& record = Registry().Add(IdOf(window), place, text, look, ButtonDown());
     // Neither the subclass nor the timer sends a message: the record reference is still good.
     record.attachment = std::make_unique<WindowParts>(window);
-    // Screen readers read the window's text: what it shows, without the markup. Set while the
-    // window is hidden, where the control draws nothing of its own for it.
-    const Text plain = markup::PlainText(markup::ParseMarkup(text));
-    frame::CallHost(&SetWindowTextW, window, plain.c_str());
+    // Set while the window is hidden, where the control draws nothing of its own for it.
+    SetPlainText(window, text);
     frame::ShowWindow(window, SW_SHOW);
     frame::UpdateWindow(window);
     // The thread's pending paint work, done now; other messages stay queued.
@@ -411,8 +415,7 @@ bool SetDisplayText(HWND window, TextView text) {
         static_cast<WindowParts&>(*record->attachment).textChanged = true;
     }
     const bool transparent = record->look.transparent;
-    const Text plain = markup::PlainText(markup::ParseMarkup(text));
-    frame::CallHost(&SetWindowTextW, window, plain.c_str());
+    SetPlainText(window, text);
     if (transparent) {
         // Its old text lies on the page beneath it, which only the parent can draw anew, also
         // when it clips its children: out of the way for that paint, then back.

@@ -593,28 +593,24 @@ std::unique_ptr<KeptMarkup::Layout> LayOutOnCanvas(HDC dc, const RECT& rect, fra
     made->text = frame::Text(text);
     made->inputs = InputsOf(dc, rect, options);
     made->markup = markup::ParseMarkup(text);
-    for (const markup::LayoutItem& item : made->markup.items) {
-        made->hasPictures = made->hasPictures || std::holds_alternative<markup::ImageItem>(item);
-    }
-    GdiCanvas canvas(dc);
-    made->placement = layout::LayOut(made->markup, {rect.left, rect.top, rect.right, rect.bottom},
-                                     options, canvas);
-    made->fonts = canvas.TakeFonts();
     size_t elements = 0;
     for (const markup::LayoutItem& item : made->markup.items) {
         elements += std::holds_alternative<markup::ImageItem>(item) ? 1 : 0;
-    }
-    size_t placed = 0;
-    for (const layout::Piece& piece : made->placement.pieces) {
-        placed += piece.kind == layout::PieceKind::Picture ? 1 : 0;
-    }
-    made->everyPicturePlaced = placed == elements;
-    for (const markup::LayoutItem& item : made->markup.items) {
         if (const auto* run = std::get_if<markup::TextRun>(&item)) {
             made->anyRun = true;
             made->lastColor = run->style.color;
         }
     }
+    made->hasPictures = elements > 0;
+    GdiCanvas canvas(dc);
+    made->placement = layout::LayOut(made->markup, {rect.left, rect.top, rect.right, rect.bottom},
+                                     options, canvas);
+    made->fonts = canvas.TakeFonts();
+    size_t placed = 0;
+    for (const layout::Piece& piece : made->placement.pieces) {
+        placed += piece.kind == layout::PieceKind::Picture ? 1 : 0;
+    }
+    made->everyPicturePlaced = placed == elements;
     // What each line's pieces may reach, by the tests the painter makes of each piece.
     made->lineReach.reserve(made->placement.lines.size());
     for (const layout::Line& line : made->placement.lines) {
