@@ -102,7 +102,7 @@ bool DisplayRegistry::SetText(WindowId window, frame::TextView text) {
     if (record == nullptr) {
         return false;
     }
-    record->text = frame::Text(text);
+    record->text.assign(text);
     return true;
 }
 

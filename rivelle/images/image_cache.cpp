@@ -101,9 +101,11 @@ bool IsPinned(const Entry& entry) {
 // What the budget knows of each entry, in the cache's order. An entry without a picture (a
 // failure remembered) takes nothing and is never dropped.
 std::vector<images::BudgetEntry> BudgetEntries() {
-    std::vector<images::BudgetEntry> entries;
-    for (const std::unique_ptr<Entry>& entry : TheCache().entries) {
-        entries.push_back({entry->bytes, entry->lastUse, !entry->image || IsPinned(*entry)});
+    const Entries& cached = TheCache().entries;
+    std::vector<images::BudgetEntry> entries(cached.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = *cached[i];
+        entries[i] = {entry.bytes, entry.lastUse, !entry.image || IsPinned(entry)};
     }
     return entries;
 }
