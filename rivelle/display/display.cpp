@@ -134,28 +134,22 @@ void FillBackground(HDC dc, const RECT& client, const DisplayLook& look) {
 void DrawDisplay(HWND window, HDC dc) {
     RECT client{};
     GetClientRect(window, &client);
-    // A window with a record draws from the layout it keeps, without a copy of its text.
-    if (const DisplayRecord* record = FindRecord(window)) {
-        FillBackground(dc, client, record->look);
-        if (record->text.empty()) {
-            return;
-        }
-        SetBkMode(dc, TRANSPARENT);
-        KeepPictureColours(dc);
-        if (DrawKept(dc, window, client)) {
-            return;
-        }
+    // Without a record: the last shown text on white, default settings.
+    const DisplayRecord* record = FindRecord(window);
+    FillBackground(dc, client, record != nullptr ? record->look : DisplayLook{});
+    if (record != nullptr && record->text.empty()) {
+        return;
     }
-    // Laid out anew from a copy (drawing pictures may run host code that changes the record);
-    // without a record: the last shown text on white, default settings.
+    SetBkMode(dc, TRANSPARENT);
+    KeepPictureColours(dc);
+    // A window with a record draws from the layout it keeps, without a copy of its text.
+    if (record != nullptr && DrawKept(dc, window, client)) {
+        return;
+    }
+    // Laid out anew from a copy: drawing pictures may run host code that changes the record.
     const DisplayContent content =
         registry != nullptr ? registry->ContentOf(IdOf(window)) : DisplayContent{};
-    if (FindRecord(window) == nullptr) {
-        FillBackground(dc, client, content.look);
-    }
     if (!content.text.empty()) {
-        SetBkMode(dc, TRANSPARENT);
-        KeepPictureColours(dc);
         KeptMarkup laidOut = RenderMarkup(dc, client, content.text, content.look.wordWrap,
                                           content.look.center, content.look.lineHeight);
         KeepLayout(window, content.text, std::move(laidOut));

@@ -46,8 +46,10 @@ bool FolderExists(const frame::Text& folder) {
     while (trimmed.size() > 1 && (trimmed.back() == L'\\' || trimmed.back() == L'/')) {
         trimmed.pop_back();
     }
-    const DWORD attributes = GetFileAttributesW(trimmed.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    // The same call the image cache makes of its files, so the DLL imports one.
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    return GetFileAttributesExW(trimmed.c_str(), GetFileExInfoStandard, &data) &&
+           (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 frame::Text CurrentFolder() {

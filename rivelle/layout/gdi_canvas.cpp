@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <utility>
@@ -113,7 +114,8 @@ bool operator==(const FontSignature& a, const FontSignature& b) noexcept {
            m.tmOverhang == n.tmOverhang && m.tmItalic == n.tmItalic &&
            m.tmUnderlined == n.tmUnderlined && m.tmStruckOut == n.tmStruckOut &&
            m.tmPitchAndFamily == n.tmPitchAndFamily && m.tmCharSet == n.tmCharSet &&
-           lstrcmpW(a.face, b.face) == 0;
+           // The same face, exactly: both arrays are zero past the name (ReadSignature).
+           std::memcmp(a.face, b.face, sizeof a.face) == 0;
 }
 
 bool ReadSignature(HDC dc, FontSignature& signature) noexcept {
@@ -123,9 +125,9 @@ bool ReadSignature(HDC dc, FontSignature& signature) noexcept {
 }
 
 bool operator==(const LayoutInputs& a, const LayoutInputs& b) noexcept {
-    return EqualRect(&a.rect, &b.rect) && a.wordWrap == b.wordWrap && a.center == b.center &&
-           a.lineHeightBits == b.lineHeightBits && a.dpiX == b.dpiX && a.dpiY == b.dpiY &&
-           a.smoothing == b.smoothing && a.smoothingType == b.smoothingType;
+    return std::memcmp(&a.rect, &b.rect, sizeof a.rect) == 0 && a.wordWrap == b.wordWrap &&
+           a.center == b.center && a.lineHeightBits == b.lineHeightBits && a.dpiX == b.dpiX &&
+           a.dpiY == b.dpiY && a.smoothing == b.smoothing && a.smoothingType == b.smoothingType;
 }
 
 LayoutInputs InputsOf(HDC dc, const RECT& rect, const layout::DrawOptions& options) noexcept {
