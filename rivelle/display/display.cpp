@@ -10,6 +10,7 @@
 #include "rivelle/markup/plain_text.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 namespace rivelle {
@@ -156,21 +157,83 @@ void DrawDisplay(HWND window, HDC dc) {
     }
 }
 
+// What a new text is drawn into before it is shown: a context and bitmap kept from one change
+// to the next (under Wine a fresh bitmap costs the first touch of each of its pages, more than
+// drawing the text), as large as the largest window it served, until unload.
+struct Scratch {
+    Scratch() = default;
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    ~Scratch() {
+        if (original != nullptr) {
+            SelectObject(dc.get(), original); // so that the bitmap can go
+        }
+    }
+
+    frame::unique_hdc dc;
+    frame::unique_hbitmap bitmap;
+    HGDIOBJ original = nullptr; // the context's own bitmap
+    LONG width = 0;
+    LONG height = 0;
+    bool drawing = false; // a change being drawn (host code it runs may change another window)
+};
+
+// Freed only by UnloadDisplay, as the registry is.
+constinit Scratch* scratch = nullptr;
+
+// The scratch context, at least `width` by `height`; null when it cannot be had or is drawing.
+HDC ScratchContext(HDC like, LONG width, LONG height) {
+    if (width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    if (scratch == nullptr) {
+        scratch = new (std::nothrow) Scratch;
+        if (scratch == nullptr) {
+            return nullptr;
+        }
+    }
+    if (scratch->drawing) {
+        return nullptr;
+    }
+    if (!scratch->dc) {
+        scratch->dc.reset(CreateCompatibleDC(like));
+    }
+    if (scratch->dc && (width > scratch->width || height > scratch->height)) {
+        const LONG grownWidth = std::max(width, scratch->width);
+        const LONG grownHeight = std::max(height, scratch->height);
+        frame::unique_hbitmap grown(CreateCompatibleBitmap(like, grownWidth, grownHeight));
+        if (!grown) {
+            return nullptr;
+        }
+        const HGDIOBJ previous = SelectObject(scratch->dc.get(), grown.get());
+        if (scratch->original == nullptr) {
+            scratch->original = previous;
+        }
+        scratch->bitmap = std::move(grown); // the smaller one goes, no longer selected
+        scratch->width = grownWidth;
+        scratch->height = grownHeight;
+    }
+    return scratch->bitmap ? scratch->dc.get() : nullptr;
+}
+
 // A new text is drawn off the screen and shown in one copy: the window goes from the old
 // text to the new one without showing its bare background in between. False, with nothing
-// drawn, when the off-screen bitmap cannot be had.
+// drawn, when the scratch context cannot be had.
 bool DrawDisplayAtOnce(HWND window, HDC dc) {
     RECT client{};
     GetClientRect(window, &client);
-    const frame::unique_hdc memory(CreateCompatibleDC(dc));
-    const frame::unique_hbitmap bitmap(
-        memory ? CreateCompatibleBitmap(dc, client.right, client.bottom) : nullptr);
-    if (!bitmap) {
+    const HDC memory = ScratchContext(dc, client.right, client.bottom);
+    if (memory == nullptr) {
         return false;
     }
-    const frame::unique_select_object selected(memory.get(), bitmap.get());
-    DrawDisplay(window, memory.get());
-    return BitBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY) != 0;
+    // Clipped to the window's size, and left as it was found for the next change.
+    scratch->drawing = true;
+    const int saved = SaveDC(memory);
+    IntersectClipRect(memory, 0, 0, client.right, client.bottom);
+    DrawDisplay(window, memory);
+    RestoreDC(memory, saved);
+    scratch->drawing = false;
+    return BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY) != 0;
 }
 
 // Whether this paint shows a text that SetDisplayText has just given an opaque window (a
@@ -455,6 +518,7 @@ void UnloadDisplay() noexcept {
         UnregisterDisplayClass();
         ReleaseImageCache();
         delete std::exchange(registry, nullptr);
+        delete std::exchange(scratch, nullptr);
         return 0;
     });
 }

@@ -2,12 +2,15 @@
 // look and subroutine, in one paint that never shows the window blank.
 #include "display_support.h"
 
+#include "tests/host/gdi_count.h"
 #include "tests/host/import_patch.h"
 
 #include <commctrl.h>
 #include <oleacc.h>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -217,6 +220,52 @@ TEST_F(SetTextTest, OnePaintFromTheOldTextToTheNewAndNeverBlank) {
             << "look " << i << " of " << watching.seen.size()
             << " is neither the old text nor the new one";
     }
+}
+
+// Changes are drawn off the screen into one bitmap kept from change to change, grown for a
+// larger window: whatever window changed before, each shows exactly what its own repaint
+// shows, and the bitmap is the only thing kept (one context and one bitmap, however many
+// changes and sizes).
+TEST_F(SetTextTest, ChangesOneAfterAnotherShowWhatARepaintShows) {
+    const HWND small = Shown({.x = L"10",
+                              .y = L"10",
+                              .width = L"120",
+                              .height = L"40",
+                              .background = L"#E0E0E0",
+                              .text = L"small"});
+    const HWND large = Shown({.x = L"10",
+                              .y = L"60",
+                              .width = L"300",
+                              .height = L"160",
+                              .text = L"large",
+                              .wordWrap = L"1"});
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(large, nullptr);
+    host.PumpMessages();
+    std::optional<standin::GdiObjectCount> count(std::in_place, host.Module());
+    ASSERT_TRUE(count->Active());
+    const auto repainted = [](HWND window) {
+        InvalidateRect(window, nullptr, FALSE);
+        UpdateWindow(window);
+        return Pixels(window);
+    };
+    // The small window first, then the large one, whose text leaves the context in its last
+    // run's colour and font; then the small one again.
+    const std::pair<HWND, const wchar_t*> changes[] = {
+        {small, L"plain <b>then</b> bold"},
+        {large, L"<size=30>grown <i>over</i> several lines of text, <color=red>red "
+                L"<u>at the end</u></color></size>"},
+        {small, L"plain again"},
+        {large, L"<color=#0000FF>blue</color> and black"},
+    };
+    for (const auto& [window, text] : changes) {
+        SetText(HandleText(window), text);
+        host.PumpMessages();
+        const std::vector<COLORREF> changed = Pixels(window);
+        EXPECT_TRUE(changed == repainted(window)) << testing::PrintToString(std::wstring(text));
+    }
+    EXPECT_EQ(count->Live(), 2u) << "one context and one bitmap";
+    count.reset();
 }
 
 // A transparent window's old text lies on the page beneath it: the page is drawn anew there,
