@@ -1,6 +1,6 @@
 #pragma once
 // OLE on the host's thread, for the parts of a plug-in that need it (rich edit controls for
-// drag and drop, the colour and file dialogs for their shell parts, the imaging component):
+// drag and drop, the file dialog for its shell parts, the imaging component):
 // started at the first use that needs it, never in DllMain's attach, and undone at unload
 // exactly as far as this module started it, so that the host's thread is left as it was (free
 // to enter the multithreaded apartment, or in the apartment the host itself made).
