@@ -391,10 +391,12 @@ bool LoadImageFile(frame::TextView key, frame::Text expanded) {
     DecodedPicture& decoded = *decoding.picture;
     const uint64_t bytes = decoded.bytes;
     Entry& entry = EntryOf(key);
-    entry = Entry{frame::Text(key)};
-    entry.image = CachedImage{std::move(decoded.bitmap), decoded.width, decoded.height,
-                              std::move(file->path), decoded.translucent};
-    entry.bytes = bytes;
+    Entry loaded; // in place of a failure remembered before
+    loaded.key = std::move(entry.key);
+    loaded.image = CachedImage{std::move(decoded.bitmap), decoded.width, decoded.height,
+                               std::move(file->path), decoded.translucent};
+    loaded.bytes = bytes;
+    entry = std::move(loaded);
     cache.usedBytes += bytes;
     Use(entry);
     return true;
