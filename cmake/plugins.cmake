@@ -37,8 +37,14 @@ if(PLUGINS_LTO)
   # which would also need a relocation. Neither the late scheduling pass nor shrink-wrapping
   # pays here: both move register saves and stack adjustments around, and every move is one
   # more unwinding rule in .eh_frame.
+  # Hidden visibility: the linker tells link-time optimisation that every function of default
+  # visibility in a DLL may be called from outside, so each global function would stay, called
+  # or not, beside every copy inlined. The entry points keep default visibility (frame.cpp).
+  # No run-time type information: nothing asks a class for its type (dynamic_cast, typeid),
+  # and exceptions bring the type information they match on anyway.
   add_compile_options(-flto -mpreferred-stack-boundary=2 -fno-jump-tables -fno-schedule-insns2
-                      -fno-shrink-wrap ${PLUGINS_STACK_OPTIONS})
+                      -fno-shrink-wrap -fvisibility=hidden
+                      $<$<COMPILE_LANGUAGE:CXX>:-fno-rtti> ${PLUGINS_STACK_OPTIONS})
   add_link_options(-flto -flto-partition=none ${PLUGINS_STACK_OPTIONS})
   set(CMAKE_AR ${CMAKE_CXX_COMPILER_AR})
   set(CMAKE_RANLIB ${CMAKE_CXX_COMPILER_RANLIB})
@@ -62,6 +68,21 @@ if(PLUGINS_DLL_TREE)
                     USES_TERMINAL)
 endif()
 
+# The host-call rule of frame/host_calls.h, given to every source of a plug-in (and to the
+# fixtures of tests/frame/host_calls, which must fail to compile under it).
+set(PLUGINS_HOST_CALL_RULE -DFRAME_HOST_CALL_RULE -include${CMAKE_SOURCE_DIR}/frame/host_calls.h)
+
+# The application manifest as the DLLs carry it: frame/manifest.xml without its comments and
+# the indentation between its elements, the same document to the system and some 300 bytes
+# less in each DLL's resources.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/frame/manifest.xml)
+file(READ ${CMAKE_SOURCE_DIR}/frame/manifest.xml PLUGINS_MANIFEST)
+string(REGEX REPLACE "<!--[^>]*-->" "" PLUGINS_MANIFEST "${PLUGINS_MANIFEST}")
+string(REGEX REPLACE ">[ \t\r\n]+<" "><" PLUGINS_MANIFEST "${PLUGINS_MANIFEST}")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/frame/manifest.xml CONTENT "${PLUGINS_MANIFEST}")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/frame/manifest.rc
+     CONTENT "// Application manifest, resource type 24 (RT_MANIFEST) id 1 (cmake/plugins.cmake).\n1 24 \"${CMAKE_BINARY_DIR}/frame/manifest.xml\"\n")
+
 # add_plugin(<name> DEF <file.def> SOURCES <files...> [LIBS <libs...>] [FRAME_SOURCES <extra>]
 #            [TEST_ONLY [DLL_TREE]])
 # Compiles the frame into the deliverable (each DLL has its own frame state), exports exactly
@@ -71,7 +92,7 @@ endif()
 function(add_plugin name)
   cmake_parse_arguments(PLUGIN "TEST_ONLY;DLL_TREE" "DEF" "SOURCES;LIBS;FRAME_SOURCES" ${ARGN})
   add_library(${name} SHARED ${PLUGIN_SOURCES} ${FRAME_WIN32_SOURCES} ${PLUGIN_FRAME_SOURCES}
-              ${CMAKE_SOURCE_DIR}/frame/manifest.rc)
+              ${CMAKE_BINARY_DIR}/frame/manifest.rc)
   set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name})
   plugins_version_resource(${name})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/frame)
@@ -84,6 +105,16 @@ function(add_plugin name)
                          $<$<COMPILE_LANGUAGE:CXX>:-ffunction-sections -fdata-sections>
                          $<$<COMPILE_LANGUAGE:CXX>:-fno-threadsafe-statics>)
   target_compile_definitions(${name} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+  # The system's functions are declared as throwing nothing (DECLSPEC_IMPORT, which the headers
+  # take when it is defined, marks every import of windows.h). None can: a C++ exception cannot
+  # be unwound through a system frame, and each procedure and callback the plug-ins hand to
+  # the system is noexcept (frame::Guarded). So a call made while objects with destructors
+  # live needs no cleanup path: some 1.5 KB less in rivelle.
+  target_compile_definitions(${name}
+                             PRIVATE "DECLSPEC_IMPORT=__declspec(dllimport) __attribute__((nothrow))")
+  # The host-call rule of frame/host_calls.h, in every source of the plug-in: a system call that
+  # runs another window's code compiles only through the frame's wrapper.
+  target_compile_options(${name} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${PLUGINS_HOST_CALL_RULE}>")
   target_link_libraries(${name} PRIVATE ${PLUGIN_LIBS} frame_pure plugins_float_model)
   target_link_options(${name} PRIVATE ${PLUGINS_STATIC_RUNTIME} -Wl,--kill-at
                       -Wl,--gc-sections ${CMAKE_CURRENT_SOURCE_DIR}/${PLUGIN_DEF}

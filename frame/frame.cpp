@@ -111,6 +111,11 @@ using namespace frame;
 
 extern "C" {
 
+// What the .def file exports, of default visibility: the deliverables are compiled with hidden
+// visibility (cmake/plugins.cmake), and a function it names that nothing here calls would be
+// dropped by link-time optimisation and exported at the image's base.
+#pragma GCC visibility push(default)
+
 BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) noexcept {
     return Guarded(TRUE, [&] {
         switch (reason) {
@@ -199,5 +204,7 @@ int32_t __stdcall nbMessage(int32_t code, int32_t value) noexcept {
         return 0;
     });
 }
+
+#pragma GCC visibility pop
 
 } // extern "C"

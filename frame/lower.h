@@ -17,13 +17,27 @@ namespace frame {
 namespace lower_detail {
 
 // Code units first..last (every `stride`-th one from first) lower to unit + offset, modulo
-// 2^16. Sorted, and no two rows overlap.
+// 2^16. Sorted, and no two rows overlap. Six bytes a row: the last unit is kept as its distance
+// from the first, which no row takes past 255 (a row that did would not compile).
 struct LowerRange {
+    consteval LowerRange(uint16_t firstUnit, uint16_t lastUnit, uint16_t toLower, uint8_t every)
+        : first(firstUnit), offset(toLower), span(SpanOf(firstUnit, lastUnit)), stride(every) {}
+    constexpr uint32_t last() const noexcept { return uint32_t{first} + span; }
+
     uint16_t first;
-    uint16_t last;
     uint16_t offset;
+    uint8_t span;
     uint8_t stride;
+
+private:
+    static consteval uint8_t SpanOf(uint16_t firstUnit, uint16_t lastUnit) {
+        if (lastUnit < firstUnit || lastUnit - firstUnit > 0xFF) {
+            throw "a range of the lowering table spans more than 256 code units";
+        }
+        return static_cast<uint8_t>(lastUnit - firstUnit);
+    }
 };
+static_assert(sizeof(LowerRange) == 6);
 
 inline constexpr LowerRange kLowerRanges[] = {
     {0x0041, 0x005A, 0x0020, 1}, {0x00C0, 0x00D6, 0x0020, 1}, {0x00D8, 0x00DE, 0x0020, 1},
@@ -98,7 +112,7 @@ constexpr wchar_t LowerCodeUnit(wchar_t unit) noexcept {
     using lower_detail::kLowerRanges;
     const auto* row = std::lower_bound(
         std::begin(kLowerRanges), std::end(kLowerRanges), value,
-        [](const lower_detail::LowerRange& range, uint32_t key) { return range.last < key; });
+        [](const lower_detail::LowerRange& range, uint32_t key) { return range.last() < key; });
     if (row == std::end(kLowerRanges) || value < row->first ||
         (value - row->first) % row->stride != 0) {
         return unit;

@@ -20,9 +20,12 @@ int DigitValue(wchar_t c, unsigned base) noexcept {
     return value >= 0 && static_cast<unsigned>(value) < base ? value : -1;
 }
 
-} // namespace
+struct IntReading {
+    int64_t value = 0;
+    bool anyDigit = false;
+};
 
-int64_t ParseInt(TextView text) noexcept {
+IntReading ReadInt(TextView text) noexcept {
     size_t i = 0;
     while (i < text.size() && (text[i] == L' ' || text[i] == L'\t')) {
         ++i;
@@ -41,6 +44,7 @@ int64_t ParseInt(TextView text) noexcept {
         ++i;
     }
     uint64_t value = 0; // unsigned, so that overflow wraps without undefined behaviour
+    const size_t firstDigit = i;
     for (; i < text.size(); ++i) {
         const int digit = DigitValue(text[i], base);
         if (digit < 0) {
@@ -51,7 +55,17 @@ int64_t ParseInt(TextView text) noexcept {
     if (negative) {
         value = 0 - value;
     }
-    return static_cast<int64_t>(value);
+    return {static_cast<int64_t>(value), i > firstDigit};
+}
+
+} // namespace
+
+int64_t ParseInt(TextView text) noexcept {
+    return ReadInt(text).value;
+}
+
+bool ReadsAsInt(TextView text) noexcept {
+    return ReadInt(text).anyDigit;
 }
 
 // Written digit by digit instead of through std::to_string, which would bring the narrow

@@ -10,6 +10,8 @@ namespace frame {
 // Leading blanks/tabs, one optional sign, then "$" hex, "%" binary or decimal digits.
 // Stops at the first non-digit; no digits read as 0. Accumulates in 64 bits and wraps.
 int64_t ParseInt(TextView text) noexcept;
+// Whether ParseInt finds at least one digit: "0" and " -$1F" do, "", "-" and "abc" do not.
+bool ReadsAsInt(TextView text) noexcept;
 
 // Callers that store a parameter into a 32-bit field keep the low 32 bits.
 inline int32_t Low32(int64_t value) noexcept {

@@ -147,9 +147,10 @@ private:
 constexpr size_t kSignificantDigits = 800;
 
 // The double nearest to digits * 10^exponent10 (ties to even), with the sign applied.
-// `digits` holds decimal digits without leading zeros.
-double NearestDouble(std::string digits, int64_t exponent10, bool negative) {
-    while (!digits.empty() && digits.back() == '0') {
+// `digits` holds decimal digits without leading zeros: a wide text, as the DLLs' other texts
+// are, so that no second kind of string is built into them.
+double NearestDouble(Text digits, int64_t exponent10, bool negative) {
+    while (!digits.empty() && digits.back() == L'0') {
         digits.pop_back();
         ++exponent10;
     }
@@ -161,7 +162,7 @@ double NearestDouble(std::string digits, int64_t exponent10, bool negative) {
         // What was cut is not zero (trailing zeros are gone): a final 1 keeps it sticky.
         exponent10 += static_cast<int64_t>(digits.size() - kSignificantDigits - 1);
         digits.resize(kSignificantDigits);
-        digits += '1';
+        digits += L'1';
     }
     // The value lies in [10^(magnitude - 1), 10^magnitude).
     const int64_t magnitude = static_cast<int64_t>(digits.size()) + exponent10;
@@ -175,8 +176,8 @@ double NearestDouble(std::string digits, int64_t exponent10, bool negative) {
 
     // value = numerator / denominator * 2^binaryExponent
     BigInt numerator(0);
-    for (const char digit : digits) {
-        numerator.MultiplyAdd(10, static_cast<uint32_t>(digit - '0'));
+    for (const wchar_t digit : digits) {
+        numerator.MultiplyAdd(10, static_cast<uint32_t>(digit - L'0'));
     }
     BigInt denominator(1);
     if (exponent10 >= 0) {
@@ -258,7 +259,7 @@ double ParseDecimal(TextView text) noexcept {
             negative = text[i] == L'-';
             ++i;
         }
-        std::string digits; // without leading zeros
+        Text digits; // without leading zeros
         size_t mantissaDigits = 0;
         int64_t fractionDigits = 0;
         bool inFraction = false;
@@ -270,7 +271,7 @@ double ParseDecimal(TextView text) noexcept {
                     ++fractionDigits;
                 }
                 if (c != L'0' || !digits.empty()) {
-                    digits += static_cast<char>(c);
+                    digits += c;
                 }
             } else if (c == L'.' && !inFraction) {
                 inFraction = true;

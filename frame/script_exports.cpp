@@ -1,5 +1,6 @@
 // The three further entry points of a deliverable that runs host script lines: the about
 // box and the registration of ScriptProcessor and InterfaceAccess.
+#include "frame/host_calls.h"
 #include "plugin.h"
 
 #include <string_view>
@@ -7,6 +8,9 @@
 using namespace frame;
 
 extern "C" {
+
+// Of default visibility, as the .def file exports them (see frame/frame.cpp).
+#pragma GCC visibility push(default)
 
 int32_t __stdcall nbAbout() noexcept {
     return Guarded(0, [] {
@@ -18,8 +22,7 @@ int32_t __stdcall nbAbout() noexcept {
         text.resize(static_cast<size_t>(MultiByteToWideChar(
             CP_UTF8, 0, reinterpret_cast<const char*>(about.data()), static_cast<int>(about.size()),
             text.data(), static_cast<int>(text.size()))));
-        CallHost(&MessageBoxW, HostWindow(), text.c_str(), L"About",
-                 UINT{MB_OK | MB_ICONINFORMATION});
+        frame::MessageBoxW(HostWindow(), text.c_str(), L"About", MB_OK | MB_ICONINFORMATION);
         return 0;
     });
 }
@@ -37,5 +40,7 @@ int32_t __stdcall nbRegisterInterfaceAccess(boundary::OpaqueCallback callback) n
         return 0;
     });
 }
+
+#pragma GCC visibility pop
 
 } // extern "C"

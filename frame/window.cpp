@@ -3,7 +3,7 @@
 namespace frame {
 
 LRESULT WindowMessage::Default() const noexcept {
-    return CallHost(&DefWindowProcW, window, message, wParam, lParam);
+    return frame::DefWindowProcW(window, message, wParam, lParam);
 }
 
 WindowClass::WindowClass(const wchar_t* name, WNDPROC procedure,
@@ -60,7 +60,7 @@ ModalEnd RunModalLoop(HWND dialog, const bool& done) noexcept {
     MSG message;
     while (!done) {
         // The messages of the host's windows are dispatched too: in the host's state.
-        const BOOL got = CallHost(&GetMessageW, &message, HWND{}, UINT{0}, UINT{0});
+        const BOOL got = frame::GetMessageW(&message, nullptr, 0, 0);
         if (got == 0) {
             // The host's own loop must see it to end.
             PostQuitMessage(static_cast<int>(message.wParam));
@@ -71,7 +71,7 @@ ModalEnd RunModalLoop(HWND dialog, const bool& done) noexcept {
         }
         if (dialog == nullptr || !IsDialogMessageW(dialog, &message)) {
             TranslateMessage(&message);
-            CallHost(&DispatchMessageW, &message);
+            frame::DispatchMessageW(&message);
         }
     }
     return ModalEnd::Done;

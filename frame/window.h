@@ -202,7 +202,8 @@ inline bool IsOwnProcessWindow(HWND window) noexcept {
 inline void ParkWindow(HWND window, WNDPROC procedure) noexcept {
     if (IsOwnProcessWindow(window) &&
         GetWindowLongPtrW(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(procedure)) {
-        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
+        SetWindowLongPtrW(window, GWLP_WNDPROC,
+                          reinterpret_cast<LONG_PTR>(SystemDefaultProcedure()));
     }
 }
 
@@ -224,11 +225,12 @@ inline void UnregisterParkingOpenWindows(const WindowClass& owner) noexcept {
         existing.lpfnWndProc != procedure) {
         return;
     }
-    const HWND probe = CreateWindowExW(0, owner.Name(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                       owner.Instance(), nullptr);
+    const HWND probe = frame::CreateWindowExW(0, owner.Name(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                              nullptr, owner.Instance(), nullptr);
     if (probe != nullptr) {
-        SetClassLongPtrW(probe, GCLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
-        SetWindowLongPtrW(probe, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
+        SetClassLongPtrW(probe, GCLP_WNDPROC, reinterpret_cast<LONG_PTR>(SystemDefaultProcedure()));
+        SetWindowLongPtrW(probe, GWLP_WNDPROC,
+                          reinterpret_cast<LONG_PTR>(SystemDefaultProcedure()));
         frame::DestroyWindow(probe);
     }
 }
@@ -236,7 +238,7 @@ inline void UnregisterParkingOpenWindows(const WindowClass& owner) noexcept {
 // A class an earlier owner parked could not be unregistered then: it may be once its windows
 // are gone.
 inline bool ReclaimParkedClass(const WindowClass& owner, const WNDCLASSEXW& existing) noexcept {
-    return existing.lpfnWndProc == &DefWindowProcW &&
+    return existing.lpfnWndProc == SystemDefaultProcedure() &&
            UnregisterClassW(owner.Name(), owner.Instance());
 }
 } // namespace detail
@@ -259,7 +261,7 @@ struct SubclassMessage {
     UINT_PTR id;
     DWORD_PTR data;
     LRESULT Forward() const noexcept {
-        return CallHost(&DefSubclassProc, window, message, wParam, lParam);
+        return frame::DefSubclassProc(window, message, wParam, lParam);
     }
 };
 

@@ -1,7 +1,6 @@
 // kestova: colours the title bars of host windows through the Desktop Window Manager.
 #include "frame/host_calls.h"
 #include "frame/numbers.h"
-#include "frame/ole.h"
 #include "frame/params.h"
 #include "frame/plugin.h"
 #include "kestova/animation.h"
@@ -151,9 +150,10 @@ int32_t EditTheme(ParamArray parameters) {
     return ChooseTheme(parameters, themes);
 }
 
+// No OLE: nothing of kestova's needs it (the colour dialog and the theme chooser are plain
+// windows), so the host's thread is left as the host has it.
 void Startup() {
     themes.Fill();
-    frame::StartOle();
 }
 
 constexpr std::array kActions{

@@ -35,13 +35,13 @@ struct Placement {
 
 HWND AddControl(HWND parent, const ChooserState& state, DWORD exStyle, const wchar_t* className,
                 const wchar_t* text, DWORD style, Placement at, int id) {
-    HWND control = CreateWindowExW(
+    HWND control = frame::CreateWindowExW(
         exStyle, className, text, WS_CHILD | WS_VISIBLE | style, frame::ScaleX(at.x, state.dpi),
         frame::ScaleY(at.y, state.dpi), frame::ScaleX(at.width, state.dpi),
         frame::ScaleY(at.height, state.dpi), parent, reinterpret_cast<HMENU>(INT_PTR(id)),
         frame::ModuleHandle(), nullptr);
     if (control != nullptr && state.font != nullptr) {
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
+        frame::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
     }
     return control;
 }
@@ -60,18 +60,18 @@ bool OnCreate(HWND window, ChooserState& state) {
         return false;
     }
     for (int32_t number = 1; number <= kThemeCount; ++number) {
-        SendMessageW(list, LB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>(state.themes->Find(number)->name));
+        frame::SendMessageW(list, LB_ADDSTRING, 0,
+                            reinterpret_cast<LPARAM>(state.themes->Find(number)->name));
     }
     if (state.preselectedRow) {
-        SendMessageW(list, LB_SETCURSEL, WPARAM(*state.preselectedRow), 0);
+        frame::SendMessageW(list, LB_SETCURSEL, WPARAM(*state.preselectedRow), 0);
     }
     return true;
 }
 
 void OnCommand(HWND window, ChooserState& state, int id) {
     if (id == IDOK) {
-        const LRESULT row = SendDlgItemMessageW(window, kListId, LB_GETCURSEL, 0, 0);
+        const LRESULT row = frame::SendDlgItemMessageW(window, kListId, LB_GETCURSEL, 0, 0);
         if (row != LB_ERR) {
             state.chosenRow = static_cast<int>(row);
         }
@@ -106,10 +106,10 @@ HWND CreateChooserWindow(const frame::WindowClass& windowClass, ChooserState& st
     AdjustWindowRectEx(&frame, style, FALSE, 0);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
-    return CreateWindowExW(0, windowClass.Name(), L"Choose Theme", style,
-                           (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                           (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, nullptr,
-                           nullptr, frame::ModuleHandle(), &state);
+    return frame::CreateWindowExW(0, windowClass.Name(), L"Choose Theme", style,
+                                  (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                                  (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height,
+                                  nullptr, nullptr, frame::ModuleHandle(), &state);
 }
 
 } // namespace

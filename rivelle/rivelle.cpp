@@ -11,15 +11,16 @@
 namespace rivelle {
 namespace {
 
+// OLE starts at its first use (the editor, a picture for the imaging component), not here.
 void Startup() {
     RegisterDisplayClass();
-    frame::StartOle(); // RichEdit needs it; on the host's thread, never in DllMain
 }
 
 void Detach(HINSTANCE) {
     UnloadDisplay();
     UnloadEditor();
     ReleaseFontHolds();
+    frame::StopOle(); // what the editor or a picture started, once nothing of ours is left
 }
 
 constexpr std::array kActions{
@@ -36,13 +37,17 @@ constexpr std::array kActions{
                      1, 1, &DestroyHandleAction},
     frame::ActionRow{5, L"Rivelle_SetOnClick", L"Set onClick subroutine for a Rivelle window", 1, 2,
                      &SetOnClickAction},
+    // Beyond the five: a window's text changed in place.
+    frame::ActionRow{6, L"Rivelle_SetText",
+                     L"Set new styled text for a Rivelle window using its handle", 1, 2,
+                     &SetTextAction},
 };
 
-// Id 1 is the markup editor's; ids 2 to 5 need no dialog.
+// Id 1 is the markup editor's; ids 2 to 6 need no dialog.
 constexpr std::array kEdits{
     frame::EditRow{1, &EditShowAction, 0}, frame::EditRow{2, nullptr, 1},
     frame::EditRow{3, nullptr, 1},         frame::EditRow{4, nullptr, 1},
-    frame::EditRow{5, nullptr, 1},
+    frame::EditRow{5, nullptr, 1},         frame::EditRow{6, nullptr, 1},
 };
 
 constexpr char8_t kAboutText[] =

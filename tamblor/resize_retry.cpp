@@ -57,8 +57,9 @@ RetryWindow* MadeRetryWindow() {
             return nullptr;
         }
         if (made->windowClass.Available()) {
-            made->window.reset(CreateWindowExW(0, kRetryClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                               nullptr, frame::ModuleHandle(), made));
+            made->window.reset(frame::CreateWindowExW(0, kRetryClass, L"", 0, 0, 0, 0, 0,
+                                                      HWND_MESSAGE, nullptr, frame::ModuleHandle(),
+                                                      made));
         }
         if (!made->window) {
             delete made;

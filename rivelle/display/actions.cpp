@@ -106,4 +106,9 @@ int32_t SetOnClickAction(ParamArray parameters) {
     return 1;
 }
 
+int32_t SetTextAction(ParamArray parameters) {
+    SetDisplayText(frame::WindowParam(parameters, 0), frame::ReadParam(parameters, 1));
+    return 1;
+}
+
 } // namespace rivelle

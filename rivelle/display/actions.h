@@ -1,5 +1,5 @@
 #pragma once
-// The five actions host scripts call. Every one returns 1, whatever happened: rivelle has no
+// The actions host scripts call. Every one returns 1, whatever happened: rivelle has no
 // error variable, and bad input falls back to defaults.
 #include "frame/host_text.h"
 
@@ -30,5 +30,7 @@ int32_t GetHandleAction(frame::ParamArray parameters);
 int32_t DestroyHandleAction(frame::ParamArray parameters);
 // Id 5: Handle, Subroutine.
 int32_t SetOnClickAction(frame::ParamArray parameters);
+// Id 6: Handle, Text. The display window shows the new markup in place.
+int32_t SetTextAction(frame::ParamArray parameters);
 
 } // namespace rivelle

@@ -1,38 +1,29 @@
 #pragma once
-// How "Rivelle_Show" reads its Background parameter. Pure logic: the action reads it here,
-// and the command-line host's preview warns from the same rules.
-#include "frame/lower.h"
-#include "frame/numbers.h"
+// How "Rivelle_Show" (and the editor's "BG Color:" field) reads its Background parameter. Pure
+// logic: the action and the editor read it here, and the command-line host's preview warns
+// from the same rules.
 #include "frame/text.h"
 #include "rivelle/display/registry.h"
-#include "rivelle/markup/markup.h"
 
 #include <cstdint>
 
 namespace rivelle {
 
 struct BackgroundReading {
-    uint32_t colour = kDefaultBackground; // a COLORREF
+    uint32_t colour = kDefaultBackground; // a COLORREF; white when the text cannot be read
     bool transparent = false;
 };
 
-// "transparent" in any case, a "#" colour, a COLORREF number, or empty for white. Inline: the
-// DLL reads a background in one place, and keeps it there.
-inline BackgroundReading ReadBackground(frame::TextView text) {
-    BackgroundReading reading;
-    if (frame::ToLower(text) == L"transparent") {
-        reading.transparent = true;
-    } else if (!text.empty() && text.front() == L'#') {
-        reading.colour = markup::ParseHexColor(text);
-    } else if (!text.empty()) {
-        reading.colour = static_cast<uint32_t>(frame::Low32(frame::ParseInt(text)));
-    }
-    return reading;
-}
+// Blanks around the text do not count. "transparent" in any case; "#RRGGBB" (each pair read
+// as the markup's "#" colours read it) or the short "#RGB" ("#F00" is "#FF0000"); a colour
+// word of <color=...>, in any case; a number holding the COLORREF (red in the lowest byte;
+// "0" is black). Anything else, and an empty text, is white.
+BackgroundReading ReadBackground(frame::TextView text);
 
-// False when ReadBackground does not read the text as written but falls back (the number 0,
-// black, for a colour word; black or a pair cut short for a broken "#" colour). Kept apart
-// from ReadBackground, which the DLL needs alone.
+// False when ReadBackground does not read the text as written: it falls back to white (a word
+// that names no colour, "#12") or reads only a part of it (a "#" colour with a pair that is no
+// hexadecimal, a number followed by more). Kept apart from ReadBackground, which the DLL needs
+// alone.
 bool IsUnderstoodBackground(frame::TextView text);
 
 // Whether `text` is what ParseHexColor reads whole: blanks, an optional "#", exactly six

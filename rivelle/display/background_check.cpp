@@ -3,6 +3,7 @@
 #include "rivelle/display/background.h"
 
 #include "frame/lower.h"
+#include "rivelle/markup/markup.h"
 
 #include <algorithm>
 
@@ -49,10 +50,17 @@ bool IsWholeHexColor(frame::TextView text) {
 }
 
 bool IsUnderstoodBackground(frame::TextView text) {
-    if (text.empty() || frame::ToLower(text) == L"transparent") {
+    const frame::TextView value = frame::TrimBlanks(text);
+    if (value.empty() || frame::ToLower(value) == L"transparent" || markup::FindColorName(value)) {
         return true;
     }
-    return text.front() == L'#' ? IsWholeHexColor(text) : IsWholeNumber(text);
+    if (value.front() != L'#') {
+        return IsWholeNumber(value);
+    }
+    const frame::TextView digits = value.substr(1);
+    return (digits.size() == 3 && std::all_of(digits.begin(), digits.end(),
+                                              [](wchar_t unit) { return IsDigitOf(unit, 16); })) ||
+           IsWholeHexColor(value);
 }
 
 } // namespace rivelle

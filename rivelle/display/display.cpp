@@ -10,6 +10,7 @@
 #include "rivelle/markup/plain_text.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 namespace rivelle {
@@ -53,7 +54,8 @@ struct WindowParts final : DisplayAttachment {
     // places.
     frame::unique_subclass subclass;
     frame::unique_window_timer clickTimer;
-    KeptMarkup kept; // the text as the last paint laid it out
+    KeptMarkup kept;          // the text as the last paint laid it out
+    bool textChanged = false; // the next paint shows a new text (SetDisplayText)
 };
 
 // The registry's windows and host.
@@ -128,40 +130,132 @@ void FillBackground(HDC dc, const RECT& client, const DisplayLook& look) {
     }
 }
 
+// The window's background and text, drawn onto `dc`. Its caller holds a PicturePaint, so that
+// a picture the drawing found is still there when it is drawn.
 void DrawDisplay(HWND window, HDC dc) {
     RECT client{};
     GetClientRect(window, &client);
-    // A window with a record draws from the layout it keeps, without a copy of its text.
-    if (const DisplayRecord* record = FindRecord(window)) {
-        FillBackground(dc, client, record->look);
-        if (record->text.empty()) {
-            return;
-        }
-        SetBkMode(dc, TRANSPARENT);
-        KeepPictureColours(dc);
-        if (DrawKept(dc, window, client)) {
-            return;
-        }
+    // Without a record: the last shown text on white, default settings.
+    const DisplayRecord* record = FindRecord(window);
+    FillBackground(dc, client, record != nullptr ? record->look : DisplayLook{});
+    if (record != nullptr && record->text.empty()) {
+        return;
     }
-    // Laid out anew from a copy (drawing pictures may run host code that changes the record);
-    // without a record: the last shown text on white, default settings.
+    SetBkMode(dc, TRANSPARENT);
+    KeepPictureColours(dc);
+    // A window with a record draws from the layout it keeps, without a copy of its text.
+    if (record != nullptr && DrawKept(dc, window, client)) {
+        return;
+    }
+    // Laid out anew from a copy: drawing pictures may run host code that changes the record.
     const DisplayContent content =
         registry != nullptr ? registry->ContentOf(IdOf(window)) : DisplayContent{};
-    if (FindRecord(window) == nullptr) {
-        FillBackground(dc, client, content.look);
-    }
     if (!content.text.empty()) {
-        SetBkMode(dc, TRANSPARENT);
-        KeepPictureColours(dc);
         KeptMarkup laidOut = RenderMarkup(dc, client, content.text, content.look.wordWrap,
                                           content.look.center, content.look.lineHeight);
         KeepLayout(window, content.text, std::move(laidOut));
     }
 }
 
+// What a new text is drawn into before it is shown: a context and bitmap kept from one change
+// to the next (under Wine a fresh bitmap costs the first touch of each of its pages, more than
+// drawing the text), as large as the largest window it served, until unload.
+struct Scratch {
+    Scratch() = default;
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    ~Scratch() {
+        if (original != nullptr) {
+            SelectObject(dc.get(), original); // so that the bitmap can go
+        }
+    }
+
+    frame::unique_hdc dc;
+    frame::unique_hbitmap bitmap;
+    HGDIOBJ original = nullptr; // the context's own bitmap
+    LONG width = 0;
+    LONG height = 0;
+    bool drawing = false; // a change being drawn (host code it runs may change another window)
+};
+
+// Freed only by UnloadDisplay, as the registry is.
+constinit Scratch* scratch = nullptr;
+
+// The scratch context, at least `width` by `height`; null when it cannot be had or is drawing.
+HDC ScratchContext(HDC like, LONG width, LONG height) {
+    if (width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    if (scratch == nullptr) {
+        scratch = new (std::nothrow) Scratch;
+        if (scratch == nullptr) {
+            return nullptr;
+        }
+    }
+    if (scratch->drawing) {
+        return nullptr;
+    }
+    if (!scratch->dc) {
+        scratch->dc.reset(CreateCompatibleDC(like));
+    }
+    if (scratch->dc && (width > scratch->width || height > scratch->height)) {
+        const LONG grownWidth = std::max(width, scratch->width);
+        const LONG grownHeight = std::max(height, scratch->height);
+        frame::unique_hbitmap grown(CreateCompatibleBitmap(like, grownWidth, grownHeight));
+        if (!grown) {
+            return nullptr;
+        }
+        const HGDIOBJ previous = SelectObject(scratch->dc.get(), grown.get());
+        if (scratch->original == nullptr) {
+            scratch->original = previous;
+        }
+        scratch->bitmap = std::move(grown); // the smaller one goes, no longer selected
+        scratch->width = grownWidth;
+        scratch->height = grownHeight;
+    }
+    return scratch->bitmap ? scratch->dc.get() : nullptr;
+}
+
+// A new text is drawn off the screen and shown in one copy: the window goes from the old
+// text to the new one without showing its bare background in between. False, with nothing
+// drawn, when the scratch context cannot be had.
+bool DrawDisplayAtOnce(HWND window, HDC dc) {
+    RECT client{};
+    GetClientRect(window, &client);
+    const HDC memory = ScratchContext(dc, client.right, client.bottom);
+    if (memory == nullptr) {
+        return false;
+    }
+    // Clipped to the window's size, and left as it was found for the next change.
+    scratch->drawing = true;
+    const int saved = SaveDC(memory);
+    IntersectClipRect(memory, 0, 0, client.right, client.bottom);
+    DrawDisplay(window, memory);
+    RestoreDC(memory, saved);
+    scratch->drawing = false;
+    return BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY) != 0;
+}
+
+// Whether this paint shows a text that SetDisplayText has just given an opaque window (a
+// transparent one shows the page beneath it, which its parent has just drawn anew).
+bool TakeTextChange(HWND window) {
+    DisplayRecord* record = FindRecord(window);
+    if (record == nullptr || record->attachment == nullptr) {
+        return false;
+    }
+    const bool changed =
+        std::exchange(static_cast<WindowParts&>(*record->attachment).textChanged, false);
+    return changed && !record->look.transparent;
+}
+
 LRESULT PaintDisplay(HWND window) {
     const frame::PaintScope paint(window);
-    if (paint) {
+    if (!paint) {
+        return 0;
+    }
+    // The pictures this paint finds stay until it ends, whatever room another one needs.
+    const PicturePaint pictures;
+    if (!TakeTextChange(window) || !DrawDisplayAtOnce(window, paint.dc())) {
         DrawDisplay(window, paint.dc());
     }
     return 0;
@@ -170,6 +264,7 @@ LRESULT PaintDisplay(HWND window) {
 // The same drawing into a DC of the caller's (PrintWindow, AnimateWindow, a picture drawn off
 // the screen), which gets its state back; the control's own answer would be its window text.
 LRESULT PrintDisplay(HWND window, HDC dc) {
+    const PicturePaint pictures;
     const int saved = SaveDC(dc);
     DrawDisplay(window, dc);
     RestoreDC(dc, saved);
@@ -186,22 +281,63 @@ LRESULT EraseDisplay(const frame::SubclassMessage& message) {
     return 1;
 }
 
-// A press over the window counts when the window under the pointer belongs to the same
-// top-level window (the host's page: this window, another display window over it, a host
-// control drawn over part of it) and that top-level window takes input. A message box, a
-// dialog or another program's window over it, or a modal dialog of the host, keeps the press.
-// The column and row just beyond the client area count as the window's own, so they are
-// probed at the nearest pixel inside.
-bool PointerReaches(HWND window, POINT local, const RECT& client) {
-    if (client.right <= client.left || client.bottom <= client.top) {
+// Whether `window` lies at the point (screen coordinates): it is shown, its rectangle holds
+// the point (its right column and bottom row are outside it), and so does its region, when
+// it has one (a host object with rounded corners does not lie over what shows at a corner).
+bool LiesAt(HWND window, POINT screen) {
+    RECT rect{};
+    if (!IsWindowVisible(window) || !GetWindowRect(window, &rect) || !PtInRect(&rect, screen)) {
         return false;
     }
-    POINT probe{std::min(local.x, client.right - 1), std::min(local.y, client.bottom - 1)};
-    ClientToScreen(window, &probe);
-    const HWND under = WindowFromPoint(probe);
+    const frame::unique_hrgn region(CreateRectRgn(0, 0, 0, 0));
+    if (region && GetWindowRgn(window, region.get()) != ERROR) {
+        return PtInRegion(region.get(), screen.x - rect.left, screen.y - rect.top) != 0;
+    }
+    return true;
+}
+
+// Whether a window that is not a display window lies at the point among `parent`'s
+// children, or among the children of a display window there.
+bool ForeignChildAt(HWND parent, POINT screen) {
+    for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        if (LiesAt(child, screen) && (!IsDisplayWindow(child) || ForeignChildAt(child, screen))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether nothing but display windows lies over `window` at the point: its own children, the
+// siblings above it in z-order and above each of its parents up to the top-level window, and
+// their children.
+bool OnlyDisplaysOver(HWND window, POINT screen) {
+    if (ForeignChildAt(window, screen)) {
+        return false;
+    }
+    for (HWND level = window; level != nullptr && (GetWindowLongW(level, GWL_STYLE) & WS_CHILD);
+         level = GetParent(level)) {
+        for (HWND above = GetWindow(level, GW_HWNDPREV); above != nullptr;
+             above = GetWindow(above, GW_HWNDPREV)) {
+            if (LiesAt(above, screen) &&
+                (!IsDisplayWindow(above) || ForeignChildAt(above, screen))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A press at the point counts for the window when the window under the pointer belongs to
+// the same top-level window (the host's page), that top-level window takes input, and nothing
+// but display windows lies over the window there. A message box, a dialog or another
+// program's window over it, a modal dialog of the host, or a host object over it keeps the
+// press; display windows over it do not (each with a subroutine runs its own).
+bool PointerReaches(HWND window, POINT screen) {
+    const HWND under = WindowFromPoint(screen);
     const HWND root = GetAncestor(window, GA_ROOT);
     return under != nullptr && root != nullptr && GetAncestor(under, GA_ROOT) == root &&
-           IsWindowEnabled(root);
+           IsWindowEnabled(root) && OnlyDisplaysOver(window, screen);
 }
 
 void Press(HWND window, bool reaches) {
@@ -216,15 +352,21 @@ void Release(HWND window) {
     }
 }
 
+bool ButtonDown() {
+    return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
+}
+
 void PollClick(HWND window) {
-    POINT local{};
+    POINT screen{};
     RECT client{};
-    const bool located =
-        GetCursorPos(&local) && ScreenToClient(window, &local) && GetClientRect(window, &client);
-    const bool inside = located && PointerInside(local.x, local.y, client.right, client.bottom);
-    const bool down = (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
-    if (inside && down) {
-        Press(window, PointerReaches(window, local, client));
+    bool inside = false;
+    if (GetCursorPos(&screen) && GetClientRect(window, &client)) {
+        POINT local = screen;
+        inside = ScreenToClient(window, &local) &&
+                 PointerInside(local.x, local.y, client.right, client.bottom);
+    }
+    if (inside && ButtonDown()) {
+        Press(window, PointerReaches(window, screen));
     } else {
         Release(window);
     }
@@ -245,6 +387,10 @@ LRESULT DisplayProc(const frame::SubclassMessage& message) {
         return 0;
     case WM_NCHITTEST:
         return HTCLIENT;
+    case WM_SETTEXT:
+        // Only the text is stored: the control would draw it at once over the window.
+        return frame::DefWindowProcW(message.window, message.message, message.wParam,
+                                     message.lParam);
     case WM_LBUTTONDOWN:
         // The same latch as the poll: a press seen here and still held at the next tick
         // runs the subroutine once.
@@ -264,33 +410,39 @@ LRESULT DisplayProc(const frame::SubclassMessage& message) {
     }
 }
 
+// Screen readers read the window's text: what it shows, without the markup.
+void SetPlainText(HWND window, TextView text) {
+    const Text plain = markup::PlainText(markup::ParseMarkup(text));
+    frame::CallHost(&SetWindowTextW, window, plain.c_str());
+}
+
 } // namespace
 
 HWND CreateDisplayWindow(HWND parent, const DisplayPlace& place, TextView text,
                          const DisplayLook& look) {
-    const HWND window = frame::CallHost(
-        &CreateWindowExW, DWORD{0}, L"STATIC", L"", DWORD{WS_CHILD | SS_NOTIFY}, place.x, place.y,
-        place.width, place.height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    const HWND window = frame::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_NOTIFY, place.x,
+                                               place.y, place.width, place.height, parent, nullptr,
+                                               GetModuleHandleW(nullptr), nullptr);
     if (window == nullptr) {
         return nullptr;
     }
-    DisplayRecord& record = Registry().Add(IdOf(window), place, text, look);
+    // Shown under a held button (by the subroutine that press ran, say): that press does not
+    // count for it.
+    DisplayRecord& record = Registry().Add(IdOf(window), place, text, look, ButtonDown());
     // Neither the subclass nor the timer sends a message: the record reference is still good.
     record.attachment = std::make_unique<WindowParts>(window);
-    // Screen readers read the window's text: what it shows, without the markup. Set while the
-    // window is hidden, where the control draws nothing of its own for it.
-    const Text plain = markup::PlainText(markup::ParseMarkup(text));
-    frame::CallHost(&SetWindowTextW, window, plain.c_str());
+    // Set while the window is hidden, where the control draws nothing of its own for it.
+    SetPlainText(window, text);
     frame::ShowWindow(window, SW_SHOW);
     frame::UpdateWindow(window);
     // The thread's pending paint work, done now; other messages stay queued.
     MSG message;
     for (int i = 0; i < kPendingPaintsDispatched &&
-                    PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE);
+                    frame::PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE);
          ++i) {
         // Any window of the thread: the host's procedures run in the host's state.
         TranslateMessage(&message);
-        frame::CallHost(&DispatchMessageW, static_cast<const MSG*>(&message));
+        frame::DispatchMessageW(&message);
     }
     if (IsDisplayWindow(window)) {
         InvalidateRect(window, nullptr, TRUE);
@@ -309,6 +461,31 @@ HWND FindDisplayAt(const DisplayPlace& place) {
 
 bool IsDisplayWindow(HWND window) {
     return FindRecord(window) != nullptr;
+}
+
+bool SetDisplayText(HWND window, TextView text) {
+    if (registry == nullptr || !registry->SetText(IdOf(window), text)) {
+        return false;
+    }
+    DisplayRecord* record = FindRecord(window);
+    if (record->attachment != nullptr) {
+        static_cast<WindowParts&>(*record->attachment).textChanged = true;
+    }
+    const bool transparent = record->look.transparent;
+    SetPlainText(window, text);
+    if (transparent) {
+        // Its old text lies on the page beneath it, which only the parent can draw anew, also
+        // when it clips its children: out of the way for that paint, then back.
+        frame::ShowWindow(window, SW_HIDE);
+        frame::UpdateWindow(GetParent(window));
+        frame::ShowWindow(window, SW_SHOWNA);
+        frame::UpdateWindow(window);
+    } else {
+        // The paint covers the whole window: nothing is erased first.
+        InvalidateRect(window, nullptr, FALSE);
+        frame::UpdateWindow(window);
+    }
+    return true;
 }
 
 bool SetDisplayOnClick(HWND window, TextView subroutine) {
@@ -341,6 +518,7 @@ void UnloadDisplay() noexcept {
         UnregisterDisplayClass();
         ReleaseImageCache();
         delete std::exchange(registry, nullptr);
+        delete std::exchange(scratch, nullptr);
         return 0;
     });
 }

@@ -30,6 +30,12 @@ HWND FindDisplayAt(const DisplayPlace& place);
 
 bool IsDisplayWindow(HWND window);
 
+// Shows `text` in the display window recorded under `window`'s key, which keeps its handle,
+// place, look and subroutine: its window text follows, and one paint takes it from the old text
+// to the new one (an opaque window never shows its bare background in between). False when
+// `window` has no record.
+bool SetDisplayText(HWND window, frame::TextView text);
+
 // Sets the subroutine a click runs; an empty name, or one that could break out of the
 // script line (a double quote, CR or LF, also after conversion to host text), turns clicks
 // off. False when `window` has no record.

@@ -4,6 +4,7 @@
 #include "frame/plugin.h"
 #include "frame/window.h"
 #include "rivelle/display/display.h"
+#include "rivelle/images/image_cache.h"
 #include "rivelle/layout/render_markup.h"
 
 #include <utility>
@@ -20,6 +21,7 @@ LRESULT PaintClassWindow(HWND window) {
     if (!paint) {
         return 0;
     }
+    const PicturePaint pictures; // what this paint finds stays until it ends
     const Text text = LastText();
     RECT client{};
     GetClientRect(window, &client);
@@ -55,7 +57,7 @@ LRESULT CALLBACK ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         case WM_DESTROY:
             return 0;
         default:
-            return frame::CallHost(&DefWindowProcW, window, message, wParam, lParam);
+            return frame::DefWindowProcW(window, message, wParam, lParam);
         }
     });
 }

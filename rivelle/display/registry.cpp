@@ -26,14 +26,14 @@ std::vector<DisplayRecord>::iterator DisplayRegistry::FindKey(WindowId window) {
 }
 
 DisplayRecord& DisplayRegistry::Add(WindowId window, const DisplayPlace& place,
-                                    frame::TextView text, const DisplayLook& look) {
+                                    frame::TextView text, const DisplayLook& look, bool pressed) {
     lastWindow_ = window;
     const auto stale = FindKey(window);
     if (stale != records_.end()) {
         records_.erase(stale);
     }
     return records_.emplace_back(
-        DisplayRecord{window, place, frame::Text(text), look, frame::Text(), false, nullptr});
+        DisplayRecord{window, place, frame::Text(text), look, frame::Text(), pressed, nullptr});
 }
 
 DisplayRecord* DisplayRegistry::Find(WindowId window) {
@@ -97,6 +97,15 @@ WindowId DisplayRegistry::FindAt(const DisplayPlace& place) const {
     return 0;
 }
 
+bool DisplayRegistry::SetText(WindowId window, frame::TextView text) {
+    DisplayRecord* record = Find(window);
+    if (record == nullptr) {
+        return false;
+    }
+    record->text.assign(text);
+    return true;
+}
+
 bool DisplayRegistry::SetOnClick(WindowId window, frame::TextView subroutine,
                                  DisplayEnvironment& env) {
     DisplayRecord* record = Find(window);
@@ -158,7 +167,7 @@ void RunClickSubroutine(frame::TextView name, DisplayEnvironment& env) {
 }
 
 bool PointerInside(int32_t x, int32_t y, int32_t right, int32_t bottom) {
-    return 0 <= x && x <= right && 0 <= y && y <= bottom;
+    return 0 <= x && x < right && 0 <= y && y < bottom;
 }
 
 } // namespace rivelle

@@ -89,9 +89,11 @@ struct DisplayContent {
 class DisplayRegistry {
 public:
     // Records a new window, replacing the record of a window that went under the same key,
-    // and makes it the last window. The reference is good until the registry changes.
+    // and makes it the last window. The reference is good until the registry changes. A window
+    // shown while the button is held starts `pressed`: that press (which may have run the
+    // subroutine that showed it) does not count for it.
     DisplayRecord& Add(WindowId window, const DisplayPlace& place, frame::TextView text,
-                       const DisplayLook& look);
+                       const DisplayLook& look, bool pressed = false);
 
     // The record under the window's key, or null. Good until the registry changes.
     DisplayRecord* Find(WindowId window);
@@ -107,6 +109,9 @@ public:
 
     // The window of the first record (oldest first) created at `place`, or 0.
     WindowId FindAt(const DisplayPlace& place) const;
+
+    // Gives the record a new text, keeping everything else. False when `window` has no record.
+    bool SetText(WindowId window, frame::TextView text);
 
     // Sets the subroutine a click runs; a name that is not runnable turns clicks off. False
     // when `window` has no record.
@@ -148,8 +153,8 @@ bool IsRunnableName(frame::TextView name, DisplayEnvironment& env);
 void RunClickSubroutine(frame::TextView name, DisplayEnvironment& env);
 
 // The poll's rule: a pointer at (x, y) of the client area from (0, 0) to (right, bottom) is
-// inside when 0 <= x <= right and 0 <= y <= bottom (the column and the row just beyond
-// count).
+// inside when 0 <= x < right and 0 <= y < bottom: the column `right` and the row `bottom` are
+// the neighbours'.
 bool PointerInside(int32_t x, int32_t y, int32_t right, int32_t bottom);
 
 } // namespace rivelle

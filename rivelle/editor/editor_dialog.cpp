@@ -139,7 +139,7 @@ HWND Control(const EditorRequest& request, int id) {
 using frame::WindowText;
 
 bool IsChecked(const EditorRequest& request, int id) {
-    return SendMessageW(Control(request, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return frame::SendMessageW(Control(request, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 HFONT FontFor(const EditorRequest& request, FontKind font) {
@@ -178,7 +178,7 @@ HWND CreateControl(const EditorRequest& request, const ControlRow& item) {
         height += kDropListHeight;
     }
     const wchar_t* text = item.text[0] != L'\0' ? item.text : InitialText(request, item.id);
-    HWND control = CreateWindowExW(
+    HWND control = frame::CreateWindowExW(
         kind.exStyle,
         kind.windowClass != nullptr ? kind.windowClass : request.richEdit->windowClass, text,
         WS_CHILD | WS_VISIBLE | kind.style, frame::ScaleX(item.x, dpi), frame::ScaleY(item.y, dpi),
@@ -187,14 +187,14 @@ HWND CreateControl(const EditorRequest& request, const ControlRow& item) {
     // The editor takes its font after its text mode (SetUpEditor): a font set before it can
     // count as an edit, and the mode only changes while the control has no history.
     if (control != nullptr && item.kind != Kind::Editor) {
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(request, item.font)),
-                     FALSE);
+        frame::SendMessageW(control, WM_SETFONT,
+                            reinterpret_cast<WPARAM>(FontFor(request, item.font)), FALSE);
     }
     return control;
 }
 
 void AddComboEntry(HWND box, const wchar_t* entry) {
-    SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+    frame::SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
 }
 
 void FillLineHeightBox(const EditorRequest& request) {
@@ -210,7 +210,7 @@ void FillFontBox(const EditorRequest& request) {
     for (const wchar_t* name : kFontNames) {
         AddComboEntry(box, name);
     }
-    SendMessageW(box, CB_SETCURSEL, 0, 0); // "Arial"
+    frame::SendMessageW(box, CB_SETCURSEL, 0, 0); // "Arial"
 }
 
 void FillSizeBox(const EditorRequest& request) {
@@ -218,7 +218,7 @@ void FillSizeBox(const EditorRequest& request) {
     for (int size = kSmallestSize; size <= kLargestSize; size += kSizeStep) {
         AddComboEntry(box, frame::FormatInt(size).c_str());
     }
-    SendMessageW(box, CB_SETCURSEL, (kInitialSize - kSmallestSize) / kSizeStep, 0);
+    frame::SendMessageW(box, CB_SETCURSEL, (kInitialSize - kSmallestSize) / kSizeStep, 0);
 }
 
 void FillRemoveTagBox(const EditorRequest& request) {
@@ -237,14 +237,14 @@ void SetUpEditor(EditorRequest& request) {
     HWND editor = Control(request, kEditor);
     request.editor = {editor, request.richEdit->lineBreakIsOnePosition};
     // Plain text only while the control is still empty.
-    SendMessageW(editor, EM_SETTEXTMODE, TM_PLAINTEXT, 0);
-    SendMessageW(editor, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(request, FontKind::Editor)),
+    frame::SendMessageW(editor, EM_SETTEXTMODE, TM_PLAINTEXT, 0);
+    frame::SendMessageW(editor, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(request, FontKind::Editor)),
                  FALSE);
-    SendMessageW(editor, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
-    SendMessageW(editor, EM_SETTARGETDEVICE, 0, 0);
+    frame::SendMessageW(editor, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
+    frame::SendMessageW(editor, EM_SETTARGETDEVICE, 0, 0);
     SetWindowTextW(editor, request.values[kTextElement].c_str());
-    SendMessageW(editor, EM_EMPTYUNDOBUFFER, 0, 0);       // the opening text is not a step to undo
-    SendMessageW(editor, EM_SETEVENTMASK, 0, ENM_CHANGE); // every edit, for the preview
+    frame::SendMessageW(editor, EM_EMPTYUNDOBUFFER, 0, 0);       // the opening text is not a step to undo
+    frame::SendMessageW(editor, EM_SETEVENTMASK, 0, ENM_CHANGE); // every edit, for the preview
 }
 
 bool CreateControls(EditorRequest& request) {
@@ -267,7 +267,7 @@ bool CreateControls(EditorRequest& request) {
             break;
         case kTransparentBox:
             if (request.transparent) {
-                SendMessageW(Control(request, kTransparentBox), BM_SETCHECK, BST_CHECKED, 0);
+                frame::SendMessageW(Control(request, kTransparentBox), BM_SETCHECK, BST_CHECKED, 0);
                 SetBackgroundEditable(request, false);
             }
             break;
@@ -275,7 +275,7 @@ bool CreateControls(EditorRequest& request) {
         case kCenterTextBox: {
             const int element = item.id == kWordWrapBox ? kWordWrapElement : kCenterElement;
             if (FlagIsOn(frame::ParseInt(request.values[element]))) {
-                SendMessageW(Control(request, item.id), BM_SETCHECK, BST_CHECKED, 0);
+                frame::SendMessageW(Control(request, item.id), BM_SETCHECK, BST_CHECKED, 0);
             }
             break;
         }
@@ -391,11 +391,10 @@ void OnCancel(EditorRequest& request) {
     request.done = true;
 }
 
+// The field read as the action reads it: a colour word opens on its colour, text that is no
+// colour on white.
 COLORREF InitialBackgroundColor(const frame::Text& field) {
-    if (!field.empty() && field[0] == L'#') {
-        return markup::ParseHexColor(field);
-    }
-    return static_cast<COLORREF>(frame::Low32(frame::ParseInt(field)));
+    return ReadBackground(field).colour;
 }
 
 void OnPick(EditorRequest& request) {
@@ -416,13 +415,13 @@ void OnColor(EditorRequest& request) {
 }
 
 frame::Text ComboEntry(HWND box, LRESULT index) {
-    const LRESULT length = SendMessageW(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    const LRESULT length = frame::SendMessageW(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
     if (length == CB_ERR) {
         return frame::Text();
     }
     frame::Text entry(static_cast<size_t>(length) + 1, L'\0');
-    const LRESULT copied = SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(index),
-                                        reinterpret_cast<LPARAM>(entry.data()));
+    const LRESULT copied = frame::SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(index),
+                                               reinterpret_cast<LPARAM>(entry.data()));
     entry.resize(copied == CB_ERR ? 0 : static_cast<size_t>(copied));
     return entry;
 }
@@ -430,7 +429,7 @@ frame::Text ComboEntry(HWND box, LRESULT index) {
 // A choice from the list: what the box is about to show is the chosen entry (its edit text
 // still holds the old one while the notification runs).
 std::optional<frame::Text> ChosenEntry(HWND box) {
-    const LRESULT index = SendMessageW(box, CB_GETCURSEL, 0, 0);
+    const LRESULT index = frame::SendMessageW(box, CB_GETCURSEL, 0, 0);
     if (index == CB_ERR) {
         return std::nullopt;
     }
@@ -468,7 +467,7 @@ void WrapInChoice(EditorRequest& request, size_t which, LRESULT choice, const fr
 void ConfirmChoice(EditorRequest& request, size_t which, bool evenIfUnchanged) {
     HWND box = Control(request, kChoiceBoxes[which].id);
     const frame::Text shown = WindowText(box);
-    const LRESULT choice = SendMessageW(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+    const LRESULT choice = frame::SendMessageW(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                         reinterpret_cast<LPARAM>(shown.c_str()));
     if (evenIfUnchanged || choice != request.confirmedChoices[which]) {
         WrapInChoice(request, which, choice, shown);
@@ -479,9 +478,9 @@ void OnChoiceBox(EditorRequest& request, size_t which, WORD notification) {
     HWND box = Control(request, kChoiceBoxes[which].id);
     // The box ends a selection also at each step through its closed list; only one that ends
     // while the list is open is a pick, which the box does not show yet.
-    if (notification == CBN_SELENDOK && SendMessageW(box, CB_GETDROPPEDSTATE, 0, 0) != FALSE) {
+    if (notification == CBN_SELENDOK && frame::SendMessageW(box, CB_GETDROPPEDSTATE, 0, 0) != FALSE) {
         if (const auto picked = ChosenEntry(box)) {
-            WrapInChoice(request, which, SendMessageW(box, CB_GETCURSEL, 0, 0), *picked);
+            WrapInChoice(request, which, frame::SendMessageW(box, CB_GETCURSEL, 0, 0), *picked);
         }
     } else if (notification == CBN_KILLFOCUS) {
         ConfirmChoice(request, which, false);
@@ -492,7 +491,7 @@ void OnChoiceBox(EditorRequest& request, size_t which, WORD notification) {
 LRESULT ConfirmOnEnter(const frame::SubclassMessage& message) {
     const size_t which = message.id;
     if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN && openRequest != nullptr &&
-        SendMessageW(Control(*openRequest, kChoiceBoxes[which].id), CB_GETDROPPEDSTATE, 0, 0) ==
+        frame::SendMessageW(Control(*openRequest, kChoiceBoxes[which].id), CB_GETDROPPEDSTATE, 0, 0) ==
             FALSE) {
         ConfirmChoice(*openRequest, which, true);
     }
@@ -502,7 +501,7 @@ LRESULT ConfirmOnEnter(const frame::SubclassMessage& message) {
 void SetUpChoiceBoxes(EditorRequest& request) {
     for (size_t which = 0; which < std::size(kChoiceBoxes); ++which) {
         HWND box = Control(request, kChoiceBoxes[which].id);
-        request.confirmedChoices[which] = SendMessageW(box, CB_GETCURSEL, 0, 0);
+        request.confirmedChoices[which] = frame::SendMessageW(box, CB_GETCURSEL, 0, 0);
         // On the part that has the focus while the author types: the Font box's edit. The
         // subclass goes with that window, which goes with the dialog.
         HWND keys = GetWindow(box, GW_CHILD);
@@ -517,7 +516,7 @@ void OnRemoveTagChosen(EditorRequest& request) {
             RemoveEditorTags(request.editor, *choice);
         }
     }
-    SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    frame::SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
 }
 
 // The four emphasis buttons and the tag pair each wraps the selection in.
@@ -643,7 +642,7 @@ void ReadParameters(EditorRequest& request) {
             request.values[element] = kParameterDefaults[element];
         }
     }
-    if (frame::ToLower(request.values[kBackgroundElement]) == L"transparent") {
+    if (ReadBackground(request.values[kBackgroundElement]).transparent) {
         request.transparent = true;
         request.values[kBackgroundElement] = L"#FFFFFF";
     }
@@ -656,10 +655,10 @@ HWND CreateDialogWindow(EditorRequest& request) {
     AdjustWindowRectEx(&outer, style, FALSE, 0);
     const int width = outer.right - outer.left;
     const int height = outer.bottom - outer.top;
-    return CreateWindowExW(0, kDialogClass, kDialogTitle, style,
-                           (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                           (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, nullptr,
-                           nullptr, frame::ModuleHandle(), &request);
+    return frame::CreateWindowExW(0, kDialogClass, kDialogTitle, style,
+                                  (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                                  (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height,
+                                  nullptr, nullptr, frame::ModuleHandle(), &request);
 }
 
 int32_t RunEditor(frame::ParamArray parameters) {

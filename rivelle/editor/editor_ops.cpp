@@ -34,10 +34,10 @@ frame::Text SelectedEditorText(const EditorControl& editor, Selection selection)
 // One undoable step: the selection replaced, then `after` selected.
 void ReplaceSelection(HWND window, Selection selection, frame::TextView text, Selection after) {
     const frame::Text replacement(text);
-    SendMessageW(window, EM_STOPGROUPTYPING, 0, 0);
+    frame::SendMessageW(window, EM_STOPGROUPTYPING, 0, 0);
     SelectInEditor(window, selection);
-    SendMessageW(window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(replacement.c_str()));
-    SendMessageW(window, EM_STOPGROUPTYPING, 0, 0);
+    frame::SendMessageW(window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(replacement.c_str()));
+    frame::SendMessageW(window, EM_STOPGROUPTYPING, 0, 0);
     SelectInEditor(window, after);
 }
 
@@ -46,8 +46,10 @@ bool FolderExists(const frame::Text& folder) {
     while (trimmed.size() > 1 && (trimmed.back() == L'\\' || trimmed.back() == L'/')) {
         trimmed.pop_back();
     }
-    const DWORD attributes = GetFileAttributesW(trimmed.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    // The same call the image cache makes of its files, so the DLL imports one.
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    return GetFileAttributesExW(trimmed.c_str(), GetFileExInfoStandard, &data) &&
+           (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 frame::Text CurrentFolder() {
@@ -84,22 +86,22 @@ constexpr MenuItem kMenuItems[] = {
 void RunMenuCommand(HWND editor, UINT command) {
     switch (command) {
     case kMenuUndo:
-        SendMessageW(editor, WM_UNDO, 0, 0);
+        frame::SendMessageW(editor, WM_UNDO, 0, 0);
         break;
     case kMenuCut:
-        SendMessageW(editor, WM_CUT, 0, 0);
+        frame::SendMessageW(editor, WM_CUT, 0, 0);
         break;
     case kMenuCopy:
-        SendMessageW(editor, WM_COPY, 0, 0);
+        frame::SendMessageW(editor, WM_COPY, 0, 0);
         break;
     case kMenuPaste:
         // At the selection's start, keeping the selected text after what is pasted.
         SelectInEditor(editor, {savedSelectionStart, savedSelectionStart});
         frame::SetFocus(editor);
-        SendMessageW(editor, WM_PASTE, 0, 0);
+        frame::SendMessageW(editor, WM_PASTE, 0, 0);
         break;
     case kMenuSelectAll:
-        SendMessageW(editor, EM_SETSEL, 0, -1);
+        frame::SendMessageW(editor, EM_SETSEL, 0, -1);
         break;
     default: // dismissed
         break;
@@ -129,13 +131,13 @@ LRESULT EditorWindowProc(const frame::SubclassMessage& message) {
 
 Selection EditorSelection(HWND window) noexcept {
     CHARRANGE range{};
-    SendMessageW(window, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
+    frame::SendMessageW(window, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
     return {range.cpMin, range.cpMax};
 }
 
 void SelectInEditor(HWND window, Selection selection) noexcept {
     CHARRANGE range{selection.start, selection.end};
-    SendMessageW(window, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+    frame::SendMessageW(window, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
 }
 
 void WrapEditorSelection(const EditorControl& editor, frame::TextView opening,

@@ -18,7 +18,11 @@ namespace rivelle::bmp {
 // The file gate: "BM", at least this many bytes, both reserved fields zero.
 inline constexpr size_t kMinFileBytes = 54;
 inline constexpr int64_t kMaxSide = 32768;
-inline constexpr uint64_t kMaxPixelBytes = uint64_t{256} << 20;
+// The most one decoded picture may take. Decoding a compressed one holds the file, the
+// decoder's rows and the bitmap at once, each in one piece of the host's address space: a
+// 32-bit host keeps room for its own large blocks beside a few such pictures (16 megapixels,
+// 4096 by 4096, a larger photo than a page shows).
+inline constexpr uint64_t kMaxPixelBytes = uint64_t{64} << 20;
 // No image within the pixel cap needs a larger file (headers, colour table and rows, or an
 // RLE stream); the cache refuses larger files of any format before reading them, so that a
 // stray multi-gigabyte name cannot exhaust the host's address space.

@@ -15,12 +15,14 @@ struct DecodedPicture {
     int32_t width = 0;
     int32_t height = 0;
     bool translucent = false;
+    uint64_t bytes = 0; // what its pixels take
 };
 
 // Decodes the first frame of a whole PNG, JPEG or GIF file (already checked by
 // picture::CheckStructure) through the system's imaging component into a top-down 32-bit
 // DIB section of premultiplied BGRA. Runs on the host's thread, in the apartment the plug-in
-// started there; nothing when the component is missing or the file does not decode.
+// starts there for it (frame/ole.h) or the host's own; nothing when the component is missing
+// or the file does not decode.
 std::optional<DecodedPicture> DecodeWithImaging(picture::Format format,
                                                 std::span<const uint8_t> file);
 

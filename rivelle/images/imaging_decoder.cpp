@@ -1,5 +1,7 @@
 #include "rivelle/images/decoded_picture.h"
 
+#include "frame/ole.h"
+
 #include <wincodec.h>
 
 namespace rivelle {
@@ -49,6 +51,7 @@ unique_com<IWICBitmapFrameDecode> FirstFrame(IWICImagingFactory* factory, const 
 std::optional<DecodedPicture> DecodeWithImaging(picture::Format format,
                                                 std::span<const uint8_t> file) {
     const GUID* container = ContainerOf(format);
+    frame::StartOle(); // the first picture that needs the component
     unique_com<IWICImagingFactory> factory;
     if (container == nullptr || file.size() > MAXDWORD ||
         FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
@@ -79,13 +82,14 @@ std::optional<DecodedPicture> DecodeWithImaging(picture::Format format,
     void* bits = nullptr;
     DecodedPicture decoded{
         frame::unique_hbitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0)),
-        static_cast<int32_t>(width), static_cast<int32_t>(height), false};
+        static_cast<int32_t>(width), static_cast<int32_t>(height), false, 0};
     const UINT stride = width * 4; // within the limits, so no overflow
     const UINT bytes = stride * height;
     if (!decoded.bitmap || bits == nullptr ||
         FAILED(converter.get()->CopyPixels(nullptr, stride, bytes, static_cast<BYTE*>(bits)))) {
         return std::nullopt;
     }
+    decoded.bytes = bytes;
     decoded.translucent =
         picture::AnyTranslucent(std::span<const uint8_t>(static_cast<uint8_t*>(bits), bytes));
     return decoded;

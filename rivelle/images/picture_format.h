@@ -25,7 +25,7 @@ struct PictureSize {
 };
 
 // Whether a picture of this size may be decoded into 32-bit pixels: 1 to 32768 a side and at
-// most 256 MB of pixels, the limits of BMP files.
+// most 64 MB of pixels, the limits of BMP files.
 bool FitsLimits(int64_t width, int64_t height) noexcept;
 
 // The size of the file's first picture when the file is whole up to the end of that picture

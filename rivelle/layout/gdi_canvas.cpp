@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <utility>
@@ -113,7 +114,8 @@ bool operator==(const FontSignature& a, const FontSignature& b) noexcept {
            m.tmOverhang == n.tmOverhang && m.tmItalic == n.tmItalic &&
            m.tmUnderlined == n.tmUnderlined && m.tmStruckOut == n.tmStruckOut &&
            m.tmPitchAndFamily == n.tmPitchAndFamily && m.tmCharSet == n.tmCharSet &&
-           lstrcmpW(a.face, b.face) == 0;
+           // The same face, exactly: both arrays are zero past the name (ReadSignature).
+           std::memcmp(a.face, b.face, sizeof a.face) == 0;
 }
 
 bool ReadSignature(HDC dc, FontSignature& signature) noexcept {
@@ -123,9 +125,9 @@ bool ReadSignature(HDC dc, FontSignature& signature) noexcept {
 }
 
 bool operator==(const LayoutInputs& a, const LayoutInputs& b) noexcept {
-    return EqualRect(&a.rect, &b.rect) && a.wordWrap == b.wordWrap && a.center == b.center &&
-           a.lineHeightBits == b.lineHeightBits && a.dpiX == b.dpiX && a.dpiY == b.dpiY &&
-           a.smoothing == b.smoothing && a.smoothingType == b.smoothingType;
+    return std::memcmp(&a.rect, &b.rect, sizeof a.rect) == 0 && a.wordWrap == b.wordWrap &&
+           a.center == b.center && a.lineHeightBits == b.lineHeightBits && a.dpiX == b.dpiX &&
+           a.dpiY == b.dpiY && a.smoothing == b.smoothing && a.smoothingType == b.smoothingType;
 }
 
 LayoutInputs InputsOf(HDC dc, const RECT& rect, const layout::DrawOptions& options) noexcept {
@@ -596,28 +598,24 @@ std::unique_ptr<KeptMarkup::Layout> LayOutOnCanvas(HDC dc, const RECT& rect, fra
     made->text = frame::Text(text);
     made->inputs = InputsOf(dc, rect, options);
     made->markup = markup::ParseMarkup(text);
-    for (const markup::LayoutItem& item : made->markup.items) {
-        made->hasPictures = made->hasPictures || std::holds_alternative<markup::ImageItem>(item);
-    }
-    GdiCanvas canvas(dc, standIns);
-    made->placement = layout::LayOut(made->markup, {rect.left, rect.top, rect.right, rect.bottom},
-                                     options, canvas);
-    made->fonts = canvas.TakeFonts();
     size_t elements = 0;
     for (const markup::LayoutItem& item : made->markup.items) {
         elements += std::holds_alternative<markup::ImageItem>(item) ? 1 : 0;
-    }
-    size_t placed = 0;
-    for (const layout::Piece& piece : made->placement.pieces) {
-        placed += piece.kind == layout::PieceKind::Picture ? 1 : 0;
-    }
-    made->everyPicturePlaced = placed == elements;
-    for (const markup::LayoutItem& item : made->markup.items) {
         if (const auto* run = std::get_if<markup::TextRun>(&item)) {
             made->anyRun = true;
             made->lastColor = run->style.color;
         }
     }
+    made->hasPictures = elements > 0;
+    GdiCanvas canvas(dc, standIns);
+    made->placement = layout::LayOut(made->markup, {rect.left, rect.top, rect.right, rect.bottom},
+                                     options, canvas);
+    made->fonts = canvas.TakeFonts();
+    size_t placed = 0;
+    for (const layout::Piece& piece : made->placement.pieces) {
+        placed += piece.kind == layout::PieceKind::Picture ? 1 : 0;
+    }
+    made->everyPicturePlaced = placed == elements;
     // What each line's pieces may reach, by the tests the painter makes of each piece.
     made->lineReach.reserve(made->placement.lines.size());
     for (const layout::Line& line : made->placement.lines) {

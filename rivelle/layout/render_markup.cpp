@@ -1,5 +1,6 @@
 #include "rivelle/layout/render_markup.h"
 
+#include "rivelle/images/image_cache.h"
 #include "rivelle/layout/gdi_canvas.h"
 #include "rivelle/markup/markup.h"
 
@@ -87,6 +88,9 @@ bool KeptMarkup::Draw(HDC dc, const RECT& rect, frame::TextView text, bool wordW
 
 KeptMarkup RenderMarkup(HDC dc, const RECT& rect, frame::TextView text, bool wordWrap, bool center,
                         float lineHeight, bool standIns) {
+    // A picture the layout found is still there when it is drawn, whatever room a later
+    // picture of the same text needs: the placement names it by its key.
+    const PicturePaint pictures;
     std::unique_ptr<KeptMarkup::Layout> made =
         LayOutOnCanvas(dc, rect, text, {wordWrap, center, lineHeight}, standIns);
     PaintLayout(dc, *made, false);

@@ -23,9 +23,11 @@ class KeptMarkup;
 // 10), images from the image cache. The caller has set the background mode to TRANSPARENT;
 // the text colour is left at the last run's. rect.bottom is not used. Returns the layout, for
 // a display window to keep (empty for a context that is not in plain pixels). Image paths
-// read host variables: host code may run. With `standIns` (the editor's preview), a picture
-// that cannot be had takes the place a picture of kStandInSize would take, at the size its
-// element gives, and is drawn as nothing: its piece's image token is 0.
+// read host variables: host code may run. It holds a PicturePaint: a picture it laid out is
+// still in the cache when it is drawn, whatever room a later picture of the text needed. With
+// `standIns` (the editor's preview), a picture that cannot be had takes the place a picture of
+// kStandInSize would take, at the size its element gives, and is drawn as nothing: its piece's
+// image token is 0.
 KeptMarkup RenderMarkup(HDC dc, const RECT& rect, frame::TextView text, bool wordWrap, bool center,
                         float lineHeight, bool standIns = false);
 

@@ -365,13 +365,17 @@ ColorRef ParseHexColor(TextView text) {
 }
 
 ColorRef ColorFromName(TextView text) {
+    return FindColorName(text).value_or(0);
+}
+
+std::optional<ColorRef> FindColorName(TextView text) {
     const Text name = frame::ToLower(frame::TrimBlanks(text));
     for (const NamedColor& entry : kColorNames) {
         if (entry.name == name) {
             return entry.color;
         }
     }
-    return 0;
+    return std::nullopt;
 }
 
 } // namespace rivelle::markup

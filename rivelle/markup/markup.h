@@ -7,6 +7,7 @@
 #include "frame/text.h"
 
 #include <cstdint>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -93,5 +94,7 @@ ColorRef ParseHexColor(TextView text);
 
 // One of ten colour words, any case, blanks around it ignored; anything else is black.
 ColorRef ColorFromName(TextView text);
+// The colour of such a word, or nothing for any other text.
+std::optional<ColorRef> FindColorName(TextView text);
 
 } // namespace rivelle::markup

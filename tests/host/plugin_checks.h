@@ -15,12 +15,24 @@ namespace standin {
 inline const std::vector<std::string> kStandardExports{
     "_nbEditAction", "_nbExecAction", "_nbInitPlugIn", "_nbMessage", "_nbRegisterPlugIn"};
 
-// Exactly these names, no decorated or undecorated duplicates.
+// Exactly these names, no decorated or undecorated duplicates, each leading into the image's
+// code (a function the .def file names that link-time optimisation dropped is exported at
+// the image's base).
 inline void ExpectExactExports(HMODULE module, std::vector<std::string> expected) {
     std::vector<std::string> names = ExportedNames(module);
     std::sort(names.begin(), names.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
+    constexpr DWORD kExecutable =
+        PAGE_EXECUTE | PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+    for (const std::string& name : names) {
+        const auto address = reinterpret_cast<void*>(GetProcAddress(module, name.c_str()));
+        MEMORY_BASIC_INFORMATION memory{};
+        ASSERT_NE(VirtualQuery(address, &memory, sizeof memory), 0u) << name;
+        EXPECT_NE(address, static_cast<void*>(module)) << name;
+        EXPECT_EQ(memory.AllocationBase, static_cast<void*>(module)) << name;
+        EXPECT_NE(memory.Protect & kExecutable, 0u) << name << " is not in code";
+    }
 }
 
 // Common Controls 6, DPI awareness and the supported systems from Vista to Windows 10.

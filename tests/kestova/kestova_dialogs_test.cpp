@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <objbase.h>
+
 #include <cmath>
 #include <optional>
 #include <string>
@@ -292,6 +294,62 @@ TEST_F(KestovaDialogTest, TheChooserOpensAgainAfterThePlugInIsReloaded) {
         ASSERT_TRUE(host.Load(L"kestova.dll"));
         host.Init();
     }
+}
+
+// ---- COM on the host's thread -------------------------------------------------------------
+
+// Loads kestova, picks a colour and a theme through its dialogs, unloads it. True when both
+// dialogs opened and chose.
+bool LoadPickUnload() {
+    Host host;
+    if (!host.Load(L"kestova.dll")) {
+        return false;
+    }
+    host.Init();
+    host.Register();
+    SetForegroundWindow(host.MainWindow());
+    ParamBlock colour{L"10", L"20", L"30", L""};
+    DialogAnswerer picker(kDialogClass, L"Choose Title Bar Color",
+                          [](HWND dialog) { Press(GetDlgItem(dialog, IDOK)); });
+    const bool picked = host.Edit(1, colour) == 1 && picker.Answered();
+    ParamBlock theme{L"5", L""};
+    DialogAnswerer chooser(kChooserClass, L"Choose Theme",
+                           [](HWND window) { Press(FindChild(window, L"Button", L"OK")); });
+    const bool chosen = host.Edit(3, theme) == 1 && chooser.Answered();
+    host.Unload();
+    return picked && chosen;
+}
+
+// The thread as the test process runs it: in no apartment.
+void ExpectNoApartment() {
+    const HRESULT result = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    EXPECT_EQ(result, S_OK) << "the thread is in an apartment already";
+    if (SUCCEEDED(result)) {
+        CoUninitialize();
+    }
+}
+
+// Nothing of kestova needs OLE, so nothing starts it: after its dialogs and its unload the
+// host's thread is as free for the multithreaded apartment as before.
+TEST(KestovaCom, AfterTheDialogsAndTheUnloadTheThreadIsFreeForTheMultithreadedApartment) {
+    ExpectNoApartment();
+    EXPECT_TRUE(LoadPickUnload());
+    ExpectNoApartment();
+}
+
+// A host that made an apartment itself keeps it, whichever: the dialogs work in either.
+TEST(KestovaCom, AHostThatStartedComItselfKeepsItsApartment) {
+    ExpectNoApartment();
+    ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+    EXPECT_TRUE(LoadPickUnload());
+    EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), RPC_E_CHANGED_MODE);
+    CoUninitialize();
+    ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+    EXPECT_TRUE(LoadPickUnload());
+    EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_FALSE);
+    CoUninitialize();
+    CoUninitialize();
+    ExpectNoApartment();
 }
 
 } // namespace

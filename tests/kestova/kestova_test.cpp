@@ -778,28 +778,34 @@ TEST_F(KestovaTest, TheLibraryIsLoadedOnFirstUseAndKeptForTheProcess) {
     EXPECT_EQ(Status(), L"OK");
 }
 
-// OLE belongs to the host's thread: started by nbInitPlugIn there, never by DllMain.
-TEST(KestovaOle, OleIsStartedAtTheFirstStartUpAndNotWhenTheDllLoads) {
+// kestova needs no OLE: neither its load nor nbInitPlugIn nor its actions start it, so the
+// host's thread stays free for the apartment the host chooses (the dialogs: kestova_dialogs_test).
+TEST(KestovaOle, NeitherTheLoadNorTheStartUpNorTheActionsStartOle) {
     HRESULT afterLoad = E_FAIL;
-    HRESULT afterInit = E_FAIL;
+    HRESULT afterUse = E_FAIL;
     std::thread hostThread([&] {
         Host host;
         if (!host.Load(L"kestova.dll")) {
             return;
         }
-        afterLoad = OleInitialize(nullptr); // S_OK: the thread had no OLE yet
+        afterLoad = CoInitializeEx(nullptr, COINIT_MULTITHREADED); // S_OK: the thread is free
         if (SUCCEEDED(afterLoad)) {
-            OleUninitialize();
+            CoUninitialize();
         }
         host.Init();
-        afterInit = OleInitialize(nullptr); // S_FALSE: the plug-in started it
-        if (SUCCEEDED(afterInit)) {
-            OleUninitialize();
+        host.Register();
+        ParamBlock colour{L"10", L"20", L"30", HandleText(host.MainWindow())};
+        host.Exec(1, colour);
+        ParamBlock theme{L"2", HandleText(host.MainWindow())};
+        host.Exec(3, theme);
+        afterUse = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        if (SUCCEEDED(afterUse)) {
+            CoUninitialize();
         }
     });
     hostThread.join();
     EXPECT_EQ(afterLoad, S_OK);
-    EXPECT_EQ(afterInit, S_FALSE);
+    EXPECT_EQ(afterUse, S_OK);
 }
 
 } // namespace

@@ -52,6 +52,15 @@ TEST(ParseInt, ReadsTheLeadingNumberOfEachForm) {
     }
 }
 
+TEST(ParseInt, ReadsAsIntWhenAnyDigitIsRead) {
+    for (const wchar_t* text : {L"0", L"  12", L"-7", L"+$1F", L"%10", L"3abc", L"\t9"}) {
+        EXPECT_TRUE(frame::ReadsAsInt(text)) << text;
+    }
+    for (const wchar_t* text : {L"", L" ", L"-", L"$", L"%2", L"abc", L"#0", L"- 1"}) {
+        EXPECT_FALSE(frame::ReadsAsInt(text)) << text;
+    }
+}
+
 TEST(ParseInt, CallersKeepingThirtyTwoBitsSeeTheLowWord) {
     EXPECT_EQ(Low32(ParseInt(L"4294967297")), 1);
     EXPECT_EQ(Low32(ParseInt(L"4294967295")), -1);

@@ -1,6 +1,7 @@
 // A plug-in made only for the command-line host's tests: one action that faults the way a
 // broken plug-in does, so that the tool's report of it can be checked, and one whose message
 // box comes late, as the box of a plug-in that works a while first does.
+#include "frame/host_calls.h"
 #include "frame/plugin.h"
 
 #include <windows.h>
@@ -24,8 +25,8 @@ int32_t Fine(frame::ParamArray) {
 // moment the box's own loop starts.
 int32_t SlowBox(frame::ParamArray) {
     Sleep(300);
-    return MessageBoxW(frame::HostWindow(), L"This box came after a while.", L"Slow box",
-                       MB_OK | MB_ICONINFORMATION);
+    return frame::MessageBoxW(frame::HostWindow(), L"This box came after a while.", L"Slow box",
+                              MB_OK | MB_ICONINFORMATION);
 }
 
 constexpr std::array kActions{

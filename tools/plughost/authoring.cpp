@@ -2,6 +2,7 @@
 
 #include "rivelle/editor/findings.h"
 #include "rivelle/editor/tag_ops.h"
+#include "rivelle/images/bmp.h"
 #include "rivelle/markup/markup.h"
 
 #include <algorithm>
@@ -29,7 +30,10 @@ Text DescribePictureProblem(rivelle::PictureProblem problem) {
     case PictureProblem::Empty:
         return L"the file is empty";
     case PictureProblem::TooLarge:
-        return L"too large (rivelle shows pictures of up to 32768 pixels a side and 256 MB of "
+        static_assert(rivelle::bmp::kMaxSide == 32768 &&
+                          rivelle::bmp::kMaxPixelBytes == uint64_t{64} << 20,
+                      "the text names rivelle's limits");
+        return L"too large (rivelle shows pictures of up to 32768 pixels a side and 64 MB of "
                L"pixels)";
     case PictureProblem::NotAPicture:
         return L"not a picture (rivelle reads BMP, PNG, JPEG and GIF files)";

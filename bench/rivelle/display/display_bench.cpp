@@ -10,6 +10,7 @@
 // leaves in the system's font caches does not weigh on the next.
 #include "common/bench_timer.h"
 #include "display_windows.h"
+#include "sample_markup.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,52 +20,6 @@ namespace {
 
 constexpr int kWidth = 600;
 constexpr int kHeight = 600;
-
-struct Sample {
-    std::wstring markup;
-    std::wstring plain; // the same text without tags
-    int runs = 0;       // runs of one style each: the plain words and the styled ones
-};
-
-struct Style {
-    const wchar_t* open;
-    const wchar_t* close;
-};
-
-// Styles in the order samples take them; all but the colours are fonts of their own.
-constexpr Style kStyles[] = {
-    {L"<b>", L"</b>"},
-    {L"<i>", L"</i>"},
-    {L"<color=red>", L"</color>"},
-    {L"<u>", L"</u>"},
-    {L"<size=20>", L"</size>"},
-    {L"<s>", L"</s>"},
-    {L"<font=Courier New>", L"</font>"},
-    {L"<color=#336699>", L"</color>"},
-    {L"<font=Times New Roman>", L"</font>"},
-    {L"<b><i>", L"</i></b>"},
-};
-
-// About `size` characters of markup: twelve plain words, then two words in one of the first
-// `styles` styles, round and round; 2 KB make about forty runs.
-Sample MakeSample(size_t size, int styles) {
-    static const wchar_t* const kWords[] = {L"window", L"paint", L"display", L"click", L"timer",
-                                            L"record", L"host",  L"script",  L"text",  L"font"};
-    Sample sample;
-    for (int i = 0; sample.markup.size() < size; ++i) {
-        std::wstring plain;
-        for (int w = 0; w < 12; ++w) {
-            plain += kWords[(i * 7 + w) % 10];
-            plain += L' ';
-        }
-        const std::wstring styled = std::wstring(kWords[i % 10]) + L" " + kWords[(i + 7) % 10];
-        const Style& style = kStyles[i % styles];
-        sample.markup += plain + style.open + styled + style.close + L" ";
-        sample.plain += plain + styled + L" ";
-        sample.runs += 2;
-    }
-    return sample;
-}
 
 // The baseline window's text: the sample without tags, in Arial 16, in the same margins.
 const std::wstring* baselineText = nullptr;
@@ -84,7 +39,7 @@ using bench::Paint;
 // One display window against the baseline window, both showing `sample`.
 void Compare(standin::Host& host, HWND baseline, size_t kilobytes, int styles, int iterations,
              double goal) {
-    const Sample sample = MakeSample(kilobytes * 1024, styles);
+    const bench::Sample sample = bench::MakeSample(kilobytes * 1024, styles);
     baselineText = &sample.plain;
     const HWND display = bench::ShowDisplay(host, sample.markup, kWidth, kHeight, true);
     if (display == nullptr) {
@@ -110,8 +65,9 @@ void Compare(standin::Host& host, HWND baseline, size_t kilobytes, int styles, i
 
 int main(int argc, char** argv) {
     const int styles = argc > 1 ? std::atoi(argv[1]) : 8;
-    if (styles < 1 || styles > static_cast<int>(std::size(kStyles))) {
-        std::printf("usage: rivelle_display_bench.exe <styles: 1 to %zu>\n", std::size(kStyles));
+    if (styles < 1 || styles > static_cast<int>(std::size(bench::kStyles))) {
+        std::printf("usage: rivelle_display_bench.exe <styles: 1 to %zu>\n",
+                    std::size(bench::kStyles));
         return 1;
     }
     standin::Host host;

@@ -43,9 +43,13 @@ TEST(ColourWarnings, WarnForEveryColourRivelleCannotRead) {
         {L"x", L"255", {}},
         {L"x", L"$FF", {}},
         {L"x", L"TRANSPARENT", {}},
-        {L"x", L"red", {L"the background \"red\" cannot be read"}},
+        {L"x", L" transparent", {}},
+        {L"x", L"red", {}},
+        {L"x", L" Blue ", {}},
+        {L"x", L"#F00", {}},
+        {L"x", L"abc", {L"the background \"abc\" cannot be read"}},
         {L"x", L"#12345", {L"the background \"#12345\" cannot be read"}},
-        {L"x", L" transparent", {L"the background \" transparent\" cannot be read"}},
+        {L"x", L"#F0G", {L"the background \"#F0G\" cannot be read"}},
         {L"x", L"12px", {L"the background \"12px\" cannot be read"}},
     };
     for (const Case& c : cases) {
@@ -58,8 +62,11 @@ TEST(ColourWarnings, WarnForEveryColourRivelleCannotRead) {
 }
 
 TEST(ColourWarnings, SayWhatIsDrawnInstead) {
-    const Text word = ColourWarnings(L"x", L"red").front();
-    EXPECT_TRUE(word.ends_with(L"#000000")) << Narrow(word);
+    // A text the background reader cannot read at all is drawn white.
+    const Text word = ColourWarnings(L"x", L"abc").front();
+    EXPECT_TRUE(word.ends_with(L"#FFFFFF")) << Narrow(word);
+    const Text hash = ColourWarnings(L"x", L"#12345").front();
+    EXPECT_TRUE(hash.ends_with(L"#FFFFFF")) << Narrow(hash);
     const Text partly = ColourWarnings(L"<color=#FFGG00>x", L"").front();
     EXPECT_TRUE(partly.ends_with(L"#FF0000")) << Narrow(partly); // the unreadable pair is 0
     const Text number = ColourWarnings(L"x", L"12px").front();

@@ -142,14 +142,15 @@ TEST_F(ClickTest, MovingOntoTheWindowWithTheButtonHeldRunsItAtTheNextTick) {
     EXPECT_EQ(runs, 2);
 }
 
-TEST_F(ClickTest, TheRowAndColumnJustBeyondTheClientAreaCount) {
+// The window's right column and bottom row are outside it: they belong to its neighbours.
+TEST_F(ClickTest, TheWindowsRectangleIsHalfOpen) {
     const struct {
         int x;
         int y;
         bool runs;
     } cases[] = {
-        {200, 100, true}, {0, 0, true},      {200, 0, true},  {0, 100, true},
-        {201, 50, false}, {100, 101, false}, {-1, 50, false}, {100, -1, false},
+        {199, 99, true},   {0, 0, true},      {199, 0, true},  {0, 99, true},    {200, 50, false},
+        {100, 100, false}, {200, 100, false}, {-1, 50, false}, {100, -1, false},
     };
     const HWND window = Clickable();
     for (const auto& c : cases) {
@@ -192,17 +193,19 @@ TEST_F(ClickTest, AWindowLyingOverItTakesThePress) {
     DestroyWindow(cover);
 }
 
-// Whatever of the host's own page lies over a display window (another display window
-// without a subroutine, a control of the host over part of it) does not keep a press from it.
-TEST_F(ClickTest, WhatTheHostsPageHasOverItPassesThePressOn) {
+// A display window over it (one without a subroutine, a transparent one) does not keep a press
+// from a display window; a host object over it does.
+TEST_F(ClickTest, DisplayWindowsOverItPassThePressOnAndHostObjectsKeepIt) {
     const struct {
         const char* what;
         std::function<HWND()> make;
+        bool runs;
     } covers[] = {
         {"a transparent display window",
-         [&] { return Shown({.background = L"transparent", .text = L"over"}); }},
+         [&] { return Shown({.background = L"transparent", .text = L"over"}); }, true},
         // At (50, 30) to (130, 60) of the display window.
-        {"a host button", [&] { return host.CreateChild(60, 40, 80, 30, L"BUTTON", L"Host"); }},
+        {"a host button", [&] { return host.CreateChild(60, 40, 80, 30, L"BUTTON", L"Host"); },
+         false},
     };
     for (const auto& cover : covers) {
         runs = 0;
@@ -214,19 +217,91 @@ TEST_F(ClickTest, WhatTheHostsPageHasOverItPassesThePressOn) {
         POINT covered{80, 40};
         ClientToScreen(window, &covered);
         ASSERT_EQ(WindowFromPoint(covered), over) << cover.what;
-        HeldOnto(window, 80, 40, 1);
-        EXPECT_EQ(runs, 1) << cover.what;
+        const int expected = cover.runs ? 1 : 0;
+        HeldOnto(window, 80, 40, expected);
+        EXPECT_EQ(runs, expected) << cover.what;
         Button(false);
         Settle();
         // Pressed there directly: the button-down message goes to the window on top.
         Button(true);
-        SettleUntil(2);
-        EXPECT_EQ(runs, 2) << cover.what;
+        SettleUntil(2 * expected);
+        EXPECT_EQ(runs, 2 * expected) << cover.what;
+        Button(false);
+        Settle();
+        // Beside the cover, the window takes the press.
+        MoveTo(window, 20, 80);
+        Button(true);
+        SettleUntil(2 * expected + 1);
+        EXPECT_EQ(runs, 2 * expected + 1) << cover.what;
         Button(false);
         Settle();
         DestroyHandle(HandleText(window));
         DestroyWindow(over);
     }
+}
+
+// Side by side, the first column of one window is its own, not its neighbour's; the row just
+// below a window is the bare page.
+TEST_F(ClickTest, SideBySideWindowsRunOnlyTheOneUnderThePointer) {
+    int left = 0;
+    int right = 0;
+    host.Subroutine(L"Left", [&] { ++left; });
+    host.Subroutine(L"Right", [&] { ++right; });
+    const HWND first = Shown({.x = L"10", .width = L"100"});
+    const HWND second = Shown({.x = L"110", .width = L"100"});
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    SetOnClick(HandleText(first), L"Left");
+    SetOnClick(HandleText(second), L"Right");
+    const struct {
+        HWND window;
+        int x;
+        int y;
+        int left;
+        int right;
+    } presses[] = {
+        {second, 0, 50, 0, 1},  // the first column of the right one
+        {first, 99, 50, 1, 1},  // the last column of the left one
+        {first, 50, 100, 1, 1}, // the row just below the left one
+    };
+    for (const auto& press : presses) {
+        MoveTo(press.window, press.x, press.y);
+        Settle();
+        Button(true);
+        SettleUntil([&] { return left >= press.left && right >= press.right; });
+        EXPECT_EQ(left, press.left) << press.x << "," << press.y;
+        EXPECT_EQ(right, press.right) << press.x << "," << press.y;
+        Button(false);
+        Settle();
+    }
+}
+
+// "Next page": the subroutine destroys the clicked window and shows the next page in its place
+// with the same subroutine. One press held for several ticks turns one page.
+TEST_F(ClickTest, OnePressHeldTurnsOnePage) {
+    HWND page = Clickable(L"Next");
+    std::vector<HWND> pages{page};
+    host.Subroutine(L"Next", [&] {
+        ++runs;
+        DestroyHandle(HandleText(page));
+        page = Shown({.text = L"next page"});
+        SetOnClick(HandleText(page), L"Next");
+        pages.push_back(page);
+    });
+    MoveTo(page, 100, 50);
+    Settle();
+    Button(true);
+    SettleUntil(1);
+    Settle(600); // six more ticks, the button held
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(pages.size(), 2u);
+    Button(false);
+    Settle();
+    Button(true);
+    SettleUntil(2);
+    Settle(400);
+    EXPECT_EQ(runs, 2);
+    Button(false);
+    Settle();
 }
 
 TEST_F(ClickTest, TwoOverlappingWindowsBothRunTheirSubroutinesOnce) {

@@ -55,6 +55,7 @@ TEST(RivelleRegistration, IdentityAndActionTable) {
          L"Get window handle of last created Rivelle window (stores in [StyledWinHandle])", 1, 0},
         {L"Rivelle_DestroyHandle", L"Destroy a styled text window using its handle", 1, 1},
         {L"Rivelle_SetOnClick", L"Set onClick subroutine for a Rivelle window", 1, 2},
+        {L"Rivelle_SetText", L"Set new styled text for a Rivelle window using its handle", 1, 2},
     };
     standin::ExpectRegisteredActions(host.Actions(), expected);
     EXPECT_EQ(host.MalformedBlocks(), 0);
@@ -62,23 +63,24 @@ TEST(RivelleRegistration, IdentityAndActionTable) {
 
 TEST_F(DisplayTest, ResultsOfExecEditAndMessage) {
     // Every action and every unknown id give 1 and set nothing; no error variable.
-    for (int32_t id : {0, 6, 7, -1, 1000}) {
+    for (int32_t id : {0, 7, -1, 1000}) {
         ParamBlock parameters{L"1", L"2"};
         EXPECT_EQ(host.Exec(id, parameters), 1) << id;
         EXPECT_EQ(host.ExecNull(id), 1) << id;
     }
-    for (int32_t id : {2, 4, 5}) {
+    for (int32_t id : {2, 4, 5, 6}) {
         EXPECT_EQ(host.ExecNull(id), 1) << id;
     }
     EXPECT_TRUE(host.VariableLog().empty());
     EXPECT_EQ(host.ExecNull(3), 1);
-    // Edit requests: 2 to 5 need no dialog, every other id has none.
+    // Edit requests: 2 to 6 need no dialog, every other id has none.
     // Each with as many parameters as its action takes.
     const struct {
         int32_t id;
         size_t parameters;
         int32_t result;
-    } edits[] = {{2, 4, 1}, {3, 0, 1}, {4, 1, 1}, {5, 2, 1}, {0, 1, 0}, {6, 1, 0}, {-1, 1, 0}};
+    } edits[] = {{2, 4, 1}, {3, 0, 1}, {4, 1, 1}, {5, 2, 1},
+                 {6, 2, 1}, {0, 1, 0}, {7, 1, 0}, {-1, 1, 0}};
     for (const auto& edit : edits) {
         ParamBlock parameters(std::vector<std::optional<std::wstring>>(edit.parameters, L"1"));
         EXPECT_EQ(host.Edit(edit.id, parameters), edit.result) << edit.id;
@@ -184,9 +186,12 @@ TEST_F(DisplayTest, BackgroundColours) {
         {L"255", kRed},
         {L"16711680", kBlue}, // 255 << 16
         {L"$FF00", RGB(0, 255, 0)},
-        {L"red", RGB(0, 0, 0)},          // colour words are not read here
-        {L" transparent", RGB(0, 0, 0)}, // not the word: a number without digits
-        {L"#12", RGB(0, 0, 0)},
+        {L"red", kRed},       // the colour words of <color=...>
+        {L" Blue ", kBlue},   // blanks around the text do not count
+        {L"#F00", kRed},      // the short "#" form
+        {L"0", RGB(0, 0, 0)}, // a number: black
+        {L"abc", kWhite},     // what cannot be read: white
+        {L"#12", kWhite},
     };
     for (const auto& c : cases) {
         const HWND window = Shown({.background = c.background});
@@ -202,7 +207,7 @@ TEST_F(DisplayTest, BackgroundColours) {
 
 // A transparent window paints nothing at all: what was on the screen stays.
 TEST_F(DisplayTest, TransparentWindowsLeaveTheScreenAsItWas) {
-    for (const wchar_t* word : {L"transparent", L"Transparent", L"TRANSPARENT"}) {
+    for (const wchar_t* word : {L"transparent", L"Transparent", L"TRANSPARENT", L" transparent"}) {
         FillHostArea(RECT{10, 10, 210, 110}, RGB(0, 200, 0));
         const HWND window = Shown({.background = word});
         ASSERT_NE(window, nullptr);

@@ -193,7 +193,8 @@ TEST_F(EditorTest, TransparentInAnyCaseIsCheckedAndWrittenInLowerCase) {
         {L"TRANSPARENT", true, false, nullptr, L"transparent"},
         {L"TransParent", true, false, nullptr, L"transparent"},
         {L"TransParent", true, true, L"#123456", L"#123456"},
-        {L" transparent", false, false, nullptr, L" transparent"},
+        {L" transparent ", true, false, nullptr, L"transparent"}, // blanks do not count
+        {L"transparentx", false, false, nullptr, L"transparentx"},
         {L"#00FF00", false, true, nullptr, L"#00FF00"}, // checking it hides the field
     };
     for (const Case& c : cases) {
@@ -276,10 +277,9 @@ TEST_F(EditorTest, PickStartsFromTheFieldAndWritesTheConfirmedColour) {
         const wchar_t* initial;
     };
     const Case cases[] = {
-        {L"#00FF00", L"0,255,0"},
-        {L"255", L"255,0,0"},
-        {L"16711680", L"0,0,255"},
-        {L"red", L"0,0,0"},
+        {L"#00FF00", L"0,255,0"},  {L"255", L"255,0,0"},
+        {L"16711680", L"0,0,255"}, {L"red", L"255,0,0"}, // read as the action reads it
+        {L"#F0F", L"255,0,255"},   {L"abc", L"255,255,255"},
     };
     for (const Case& c : cases) {
         ParamBlock parameters = NineSlots({L"", L"", L"", L"", c.field});

@@ -2,8 +2,10 @@
 // whose frame asks the stand-in host for host variables.
 #include "bmp_writer.h"
 #include "images_probe.h"
+#include "picture_writer.h"
 
 #include "host/standin_host.h"
+#include "tests/host/import_patch.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +81,33 @@ protected:
         load_ = Export<ProbeLoadImageFn>("ProbeLoadImage");
         find_ = Export<ProbeFindImageFn>("ProbeFindImage");
         release_ = Export<ProbeReleaseImagesFn>("ProbeReleaseImages");
-        ASSERT_TRUE(load_ && find_ && release_);
+        limits_ = Export<ProbeSetLimitsFn>("ProbeSetLimits");
+        beginPaint_ = Export<ProbePaintFn>("ProbeBeginPaint");
+        endPaint_ = Export<ProbePaintFn>("ProbeEndPaint");
+        bytesInUse_ = Export<ProbeBytesInUseFn>("ProbeBytesInUse");
+        ASSERT_TRUE(load_ && find_ && release_ && limits_ && beginPaint_ && endPaint_ &&
+                    bytesInUse_);
+    }
+    void Touch(const std::wstring& path) { picturetest::MoveWriteTimeOn(path); }
+    // How many files the cache opens while `run` runs.
+    template <typename Run>
+    int OpensDuring(Run&& run) {
+        opens = 0;
+        const standin::ImportPatch patch(host.Module(), "kernel32.dll", "CreateFileW",
+                                         reinterpret_cast<void*>(&CountedCreateFile));
+        EXPECT_TRUE(patch.Active());
+        originalCreateFile = patch.Original();
+        run();
+        return opens;
+    }
+    static inline int opens = 0;
+    static inline void* originalCreateFile = nullptr;
+    static HANDLE WINAPI CountedCreateFile(const wchar_t* name, DWORD access, DWORD share,
+                                           SECURITY_ATTRIBUTES* security, DWORD disposition,
+                                           DWORD flags, HANDLE model) {
+        ++opens;
+        return reinterpret_cast<decltype(&CreateFileW)>(originalCreateFile)(
+            name, access, share, security, disposition, flags, model);
     }
 
     std::wstring Path(const std::wstring& name) const { return folder + L"\\" + name; }
@@ -96,6 +124,10 @@ protected:
         return image;
     }
     void Release() { release_(); }
+    void Limits(uint64_t bytes, uint64_t idleMilliseconds) { limits_(bytes, idleMilliseconds); }
+    void BeginPaint() { beginPaint_(); }
+    void EndPaint() { endPaint_(); }
+    uint64_t BytesInUse() { return bytesInUse_(); }
 
 private:
     template <typename Fn>
@@ -125,6 +157,10 @@ private:
     ProbeLoadImageFn load_ = nullptr;
     ProbeFindImageFn find_ = nullptr;
     ProbeReleaseImagesFn release_ = nullptr;
+    ProbeSetLimitsFn limits_ = nullptr;
+    ProbePaintFn beginPaint_ = nullptr;
+    ProbePaintFn endPaint_ = nullptr;
+    ProbeBytesInUseFn bytesInUse_ = nullptr;
 };
 
 // --- decoding ---------------------------------------------------------------------------
@@ -392,12 +428,41 @@ TEST_F(ImageCacheTest, FilesThatCannotBeShownGiveFalseAndAreTriedAgain) {
         SCOPED_TRACE(file.name);
         const std::wstring path = Write(L"broken.bmp", file.bytes());
         EXPECT_FALSE(Load(path));
-        EXPECT_FALSE(Load(path)) << "a failure is looked at again, not remembered";
+        EXPECT_EQ(OpensDuring([&] { EXPECT_FALSE(Load(path)); }), 0)
+            << "a failure is remembered: the unchanged file is not read again";
         EXPECT_FALSE(Find(path));
         Write(L"broken.bmp", GoodFile());
+        Touch(path);
         EXPECT_TRUE(Load(path)) << "the mended file is read on the next call";
         Release();
     }
+}
+
+// A failure is remembered with the file's size and time: a change of either, or of the path
+// the key expands to, reads the file again.
+TEST_F(ImageCacheTest, ARememberedFailureIsReadAgainWhenItsFileChanges) {
+    auto broken = GoodFile();
+    broken[0] = 'P';
+    const std::wstring path = Write(L"changes.bmp", broken);
+    EXPECT_FALSE(Load(path));
+    // The same size, a new time.
+    broken[1] = 'Q';
+    Write(L"changes.bmp", broken);
+    Touch(path);
+    EXPECT_EQ(OpensDuring([&] { EXPECT_FALSE(Load(path)); }), 1);
+    EXPECT_EQ(OpensDuring([&] { EXPECT_FALSE(Load(path)); }), 0);
+    // Another size.
+    broken.push_back(0);
+    Write(L"changes.bmp", broken);
+    EXPECT_EQ(OpensDuring([&] { EXPECT_FALSE(Load(path)); }), 1);
+    // Another file behind the same key.
+    Write(L"other.bmp", GoodFile());
+    host.SetVariable(L"Name", L"other");
+    const std::wstring key = folder + L"\\[Name].bmp";
+    host.SetVariable(L"Name", L"changes");
+    EXPECT_FALSE(Load(key));
+    host.SetVariable(L"Name", L"other");
+    EXPECT_TRUE(Load(key));
 }
 
 TEST_F(ImageCacheTest, ADirectoryOrAMissingFileGivesFalseUntilAFileIsThere) {
@@ -410,16 +475,123 @@ TEST_F(ImageCacheTest, ADirectoryOrAMissingFileGivesFalseUntilAFileIsThere) {
     EXPECT_TRUE(Load(path));
 }
 
-TEST_F(ImageCacheTest, AFileHeldOpenElsewhereIsNotReadUntilItIsClosed) {
-    // The other holder shares everything; the cache's own open shares nothing, so it fails.
+// A process that runs nothing and holds a handle of the file it is given, until it ends.
+class FileHolder {
+public:
+    FileHolder(const std::wstring& path, DWORD access) {
+        wchar_t self[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        if (!CreateProcessW(self, nullptr, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                            nullptr, &startup, &process_)) {
+            return;
+        }
+        const HANDLE mine = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr);
+        HANDLE theirs = nullptr;
+        holds_ = mine != INVALID_HANDLE_VALUE &&
+                 DuplicateHandle(GetCurrentProcess(), mine, process_.hProcess, &theirs, 0, FALSE,
+                                 DUPLICATE_SAME_ACCESS | DUPLICATE_CLOSE_SOURCE);
+    }
+    FileHolder(const FileHolder&) = delete;
+    FileHolder& operator=(const FileHolder&) = delete;
+    ~FileHolder() { End(); }
+    bool Holds() const { return holds_; }
+    // Ends the process: the system closes what it held.
+    void End() {
+        if (process_.hProcess != nullptr) {
+            TerminateProcess(process_.hProcess, 0);
+            WaitForSingleObject(process_.hProcess, 5000);
+            CloseHandle(process_.hThread);
+            CloseHandle(process_.hProcess);
+            process_ = {};
+        }
+    }
+
+private:
+    PROCESS_INFORMATION process_{};
+    bool holds_ = false;
+};
+
+// Another process holds the file open for reading (as a viewer does): it is read all the same.
+// One that holds it open for writing keeps it until it lets it go.
+TEST_F(ImageCacheTest, AFileAnotherProcessReadsIsShown) {
     const std::wstring path = Write(L"held.bmp", GoodFile());
-    const HANDLE held = CreateFileW(path.c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    {
+        const FileHolder reader(path, GENERIC_READ);
+        ASSERT_TRUE(reader.Holds());
+        EXPECT_TRUE(Load(path));
+    }
+    Release();
+    FileHolder writer(path, GENERIC_READ | GENERIC_WRITE);
+    ASSERT_TRUE(writer.Holds());
     EXPECT_FALSE(Load(path));
-    CloseHandle(held);
-    EXPECT_TRUE(Load(path));
+    writer.End();
+    EXPECT_TRUE(Load(path)) << "a file that could not be opened is tried again";
+}
+
+// --- the budget ---------------------------------------------------------------------------
+
+// 100 by 100 at 24 bits: 30,000 bytes of pixels.
+std::vector<uint8_t> BudgetFile(int shade) {
+    BmpShape shape;
+    shape.width = 100;
+    shape.height = 100;
+    shape.bits = 24;
+    shape.pixels.assign(30'000, static_cast<uint8_t>(shade));
+    return WriteBmp(shape);
+}
+
+// Room for two such pictures. A third that would pass the budget is not decoded while the
+// two are in use; a picture the current paint found is never dropped for it, however idle
+// the rule would let it be; once they have been idle a while they make room, and a dropped
+// picture is read again when it is next shown.
+TEST_F(ImageCacheTest, PicturesStayWithinTheBudget) {
+    const std::wstring a = Write(L"a.bmp", BudgetFile(1));
+    const std::wstring b = Write(L"b.bmp", BudgetFile(2));
+    const std::wstring c = Write(L"c.bmp", BudgetFile(3));
+    Limits(70'000, 0);
+    BeginPaint();
+    EXPECT_TRUE(Load(a));
+    EXPECT_TRUE(Load(b));
+    EXPECT_FALSE(Load(c)) << "a and b are this paint's: not dropped, idle or not";
+    EXPECT_EQ(BytesInUse(), 60'000u);
+    EndPaint();
+
+    Limits(70'000, 200);
+    EXPECT_EQ(OpensDuring([&] { EXPECT_FALSE(Load(c)); }), 0)
+        << "refused for the budget, remembered while there is no room";
+    Sleep(250);
+    BeginPaint();
+    EXPECT_TRUE(Load(b)); // used by this paint: b stays
+    EXPECT_TRUE(Load(c)); // a, idle, makes room
+    EndPaint();
+    EXPECT_FALSE(Find(a));
+    EXPECT_TRUE(Find(b));
+    EXPECT_EQ(BytesInUse(), 60'000u);
+    Sleep(250);
+    EXPECT_EQ(OpensDuring([&] { EXPECT_TRUE(Load(a)); }), 1) << "a dropped picture is read again";
+    EXPECT_EQ(BytesInUse(), 60'000u);
+
+    // A paint inside another (host code that paints a window meanwhile): what it found stays
+    // until the outer paint ends.
+    Release();
+    Limits(70'000, 0);
+    BeginPaint();
+    BeginPaint();
+    EXPECT_TRUE(Load(a));
+    EndPaint();
+    EXPECT_TRUE(Load(b));
+    EXPECT_FALSE(Load(c)) << "a and b stay while the outer paint goes on";
+    EndPaint();
+    EXPECT_TRUE(Load(c));
+
+    // Alone over the budget: never decoded, and not read again.
+    Limits(20'000, 0);
+    const std::wstring big = Write(L"big.bmp", BudgetFile(4));
+    EXPECT_FALSE(Load(big));
+    EXPECT_EQ(OpensDuring([&] { EXPECT_FALSE(Load(big)); }), 0);
 }
 
 // --- names, keys and host variables -------------------------------------------------------

@@ -24,6 +24,7 @@
 namespace {
 
 using picturetest::Kind;
+using picturetest::MoveWriteTimeOn;
 using picturetest::Picture;
 using picturetest::ReadFileBytes;
 using picturetest::WritePicture;
@@ -451,7 +452,7 @@ TEST_F(PictureCacheTest, CutCorruptAndMixedFilesGiveNoImageAndAreTriedAgain) {
         {"png corrupt data", pngCorrupt, png},
         {"png lying height", resized(8, 40), png},
         {"png of 40000 by 40000", resized(40000, 40000), png},
-        {"png over 256 MB", resized(32768, 2049), png},
+        {"png over 64 MB", resized(32768, 513), png},
         {"jpeg cut in half", cut(jpeg, jpeg.size() / 2), jpeg},
         {"jpeg without its end", cut(jpeg, jpeg.size() - 2), jpeg},
         {"jpeg corrupt frame header", jpegCorrupt, jpeg},
@@ -467,9 +468,10 @@ TEST_F(PictureCacheTest, CutCorruptAndMixedFilesGiveNoImageAndAreTriedAgain) {
         SCOPED_TRACE(file.name);
         WriteBytes(path, file.bytes);
         EXPECT_FALSE(Load(path));
-        EXPECT_FALSE(Load(path)) << "a failure is looked at again, not remembered";
+        EXPECT_FALSE(Load(path)) << "a failure is remembered";
         EXPECT_FALSE(Find(path));
         WriteBytes(path, file.mended);
+        MoveWriteTimeOn(path);
         EXPECT_TRUE(Load(path)) << "the mended file is read on the next call";
         release_();
     }

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <wincodec.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -116,7 +117,72 @@ inline bool WritePicture(Kind kind, const Picture& picture, const std::wstring& 
     return written;
 }
 
+// A 32-bit PNG of one colour, written a band of rows at a time, so that a picture of any
+// size costs little memory to make (8192 by 8192 compresses to under 300 KB).
+inline bool WriteSolidPng(int width, int height, uint32_t argb, const std::wstring& path) {
+    bool written = false;
+    std::thread encoder([&] {
+        if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {
+            return;
+        }
+        {
+            detail::Owned<IWICImagingFactory> factory;
+            detail::Owned<IWICStream> stream;
+            detail::Owned<IWICBitmapEncoder> png;
+            detail::Owned<IWICBitmapFrameEncode> frame;
+            detail::Owned<IPropertyBag2> properties;
+            WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
+            const UINT stride = static_cast<UINT>(width) * 4;
+            constexpr int kBand = 64;
+            const std::vector<uint32_t> band(static_cast<size_t>(width) * kBand, argb);
+            written =
+                SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                           IID_IWICImagingFactory,
+                                           reinterpret_cast<void**>(factory.put()))) &&
+                SUCCEEDED(factory->CreateStream(stream.put())) &&
+                SUCCEEDED(stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE)) &&
+                SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, png.put())) &&
+                SUCCEEDED(png->Initialize(stream.p, WICBitmapEncoderNoCache)) &&
+                SUCCEEDED(png->CreateNewFrame(frame.put(), properties.put())) &&
+                SUCCEEDED(frame->Initialize(properties.p)) &&
+                SUCCEEDED(frame->SetSize(width, height)) &&
+                SUCCEEDED(frame->SetPixelFormat(&format));
+            for (int row = 0; written && row < height; row += kBand) {
+                const int rows = std::min(kBand, height - row);
+                written = SUCCEEDED(frame->WritePixels(
+                    rows, stride, stride * rows,
+                    reinterpret_cast<BYTE*>(const_cast<uint32_t*>(band.data()))));
+            }
+            written = written && SUCCEEDED(frame->Commit()) && SUCCEEDED(png->Commit());
+        }
+        CoUninitialize();
+    });
+    encoder.join();
+    return written;
+}
+
 // The whole file, for tests that cut or change it.
+// Moves the file's last-write time two seconds on, as a program that writes it does: a
+// remembered failure of the cache is read again only when the file's size or time changes,
+// and two writes close together may share one time stamp.
+inline void MoveWriteTimeOn(const std::wstring& path) {
+    const HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    FILETIME written{};
+    GetFileTime(file, nullptr, nullptr, &written);
+    ULARGE_INTEGER time{};
+    time.LowPart = written.dwLowDateTime;
+    time.HighPart = written.dwHighDateTime;
+    time.QuadPart += 20'000'000;
+    written.dwLowDateTime = time.LowPart;
+    written.dwHighDateTime = time.HighPart;
+    SetFileTime(file, nullptr, nullptr, &written);
+    CloseHandle(file);
+}
+
 inline std::vector<uint8_t> ReadFileBytes(const std::wstring& path) {
     std::vector<uint8_t> bytes;
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,

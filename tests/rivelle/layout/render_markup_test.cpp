@@ -182,6 +182,9 @@ protected:
         releaseFontHolds_ = reinterpret_cast<ProbeReleaseFontHoldsFn>(
             reinterpret_cast<void*>(GetProcAddress(host_.Module(), "ProbeReleaseFontHolds")));
         ASSERT_NE(releaseFontHolds_, nullptr);
+        setPictureLimits_ = reinterpret_cast<ProbeSetPictureLimitsFn>(
+            reinterpret_cast<void*>(GetProcAddress(host_.Module(), "ProbeSetPictureLimits")));
+        ASSERT_NE(setPictureLimits_, nullptr);
 
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
@@ -224,6 +227,7 @@ protected:
     ProbeReleaseImagesFn releaseImages_ = nullptr;
     ProbeReleaseFontHoldsFn releaseFontHolds_ = nullptr;
     ProbeSetFontMakerFn setFontMaker_ = nullptr;
+    ProbeSetPictureLimitsFn setPictureLimits_ = nullptr;
     std::wstring folder_;
 };
 
@@ -959,6 +963,32 @@ TEST_F(RenderMarkupTest, MarkupWithImagesOrManyFontsIsKeptToo) {
     EXPECT_FALSE(Extent(with, kRed).right == 0);
     EXPECT_EQ(RenderKept(with, waiting), 1);
     DeleteFileW(later.c_str());
+}
+
+// A budget with room for one of two pictures, whose idle time lets any picture no paint holds
+// be dropped: the second picture of a text may not push out the first while the same paint
+// draws it. The first is drawn where the layout put it, the second is refused and leaves no
+// gap, fresh and through the kept layout alike.
+TEST_F(RenderMarkupTest, APictureThePaintFoundIsDrawnWhateverALaterOneNeeds) {
+    const std::wstring second = folder_ + L"\\second.bmp";
+    WriteBmp(second, 200, 50, kGreen, kGreen);
+    setPictureLimits_(45'000, 0); // a 200 by 50 picture of 24 bits takes 30,000 bytes
+    const std::wstring both = L"{img}" + Picture() + L"{/img}{img}" + second + L"{/img}ab";
+    Surface alone(420, 100);
+    Render(alone, L"{img}" + Picture() + L"{/img}ab", {}, {0, 0, 420, 100});
+    releaseImages_();
+    Surface fresh(420, 100);
+    Render(fresh, both, {}, {0, 0, 420, 100});
+    EXPECT_TRUE(SamePixels(fresh, alone));
+    EXPECT_EQ(Extent(fresh, kGreen).right, 0) << "the second picture had no room";
+    releaseImages_();
+    for (int paint = 0; paint < 2; ++paint) {
+        Surface kept(420, 100);
+        RenderKept(kept, both, {}, {0, 0, 420, 100});
+        EXPECT_TRUE(SamePixels(kept, alone)) << paint;
+    }
+    forgetKept_();
+    DeleteFileW(second.c_str());
 }
 
 TEST_F(RenderMarkupTest, AKeptRunWhoseFontCannotBeMadeUsesTheContextsFont) {

@@ -17,6 +17,9 @@ rivelle::KeptMarkup* kept = nullptr;
 
 extern "C" {
 
+// Of default visibility, as the .def file exports them (see frame/frame.cpp).
+#pragma GCC visibility push(default)
+
 int32_t __stdcall ProbeRender(HDC dc, const RECT* rect, const wchar_t* text, int32_t wordWrap,
                               int32_t center, float lineHeight) {
     return frame::Guarded(0, [&] {
@@ -53,9 +56,15 @@ void __stdcall ProbeReleaseFontHolds() {
     rivelle::ReleaseFontHolds();
 }
 
+void __stdcall ProbeSetPictureLimits(uint64_t bytes, uint64_t idleMilliseconds) {
+    rivelle::SetPictureLimits({bytes, idleMilliseconds});
+}
+
 void __stdcall ProbeSetFontMaker(ProbeFontMaker maker) {
     rivelle::SetFontMaker(maker);
 }
+
+#pragma GCC visibility pop
 
 } // extern "C"
 

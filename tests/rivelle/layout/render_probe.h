@@ -16,5 +16,7 @@ using ProbeRenderKeptFn = int32_t(__stdcall*)(HDC dc, const RECT* rect, const wc
 using ProbeForgetKeptFn = void(__stdcall*)();
 using ProbeReleaseImagesFn = void(__stdcall*)();
 using ProbeReleaseFontHoldsFn = void(__stdcall*)();
+// The image cache's budget and the idle time after which a picture may be dropped.
+using ProbeSetPictureLimitsFn = void(__stdcall*)(uint64_t bytes, uint64_t idleMilliseconds);
 using ProbeFontMaker = HFONT(WINAPI*)(const LOGFONTW* font);
 using ProbeSetFontMakerFn = void(__stdcall*)(ProbeFontMaker maker);

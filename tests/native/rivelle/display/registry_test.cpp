@@ -179,6 +179,48 @@ TEST_F(RegistryTest, OnePressRunsTheSubroutineOnceUntilReleased) {
     EXPECT_EQ(env.lines.size(), 2u);
 }
 
+// "Next page": the subroutine destroys the clicked window and shows the next one in its place
+// while the button is still held. The new window starts latched, so the held press turns one
+// page; its release opens the latch for the next press.
+TEST_F(RegistryTest, AWindowShownUnderAHeldPressWaitsForTheRelease) {
+    Show(1);
+    registry.SetOnClick(1, L"Next", env);
+    WindowId next = 1;
+    env.duringLine = [&] {
+        registry.Destroy(next, env);
+        ++next;
+        registry.Add(next, kPlace, L"page", DisplayLook{}, true);
+        env.displayed.insert(next);
+        registry.SetOnClick(next, L"Next", env);
+    };
+    registry.Press(1, true, env);
+    for (int tick = 0; tick < 5; ++tick) {
+        registry.Press(next, true, env); // held over the new window
+    }
+    EXPECT_EQ(env.lines.size(), 1u);
+    EXPECT_EQ(next, 2u);
+    registry.Release(next);
+    registry.Press(next, true, env);
+    EXPECT_EQ(env.lines.size(), 2u);
+    EXPECT_EQ(next, 3u);
+}
+
+TEST_F(RegistryTest, SetTextKeepsEverythingElseOfTheRecord) {
+    Show(1);
+    DisplayLook look;
+    look.background = 0x00FF00;
+    registry.Find(1)->look = look;
+    registry.SetOnClick(1, L"Clicked", env);
+    EXPECT_TRUE(registry.SetText(1, L"<i>new</i>"));
+    const DisplayRecord* record = registry.Find(1);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->text, L"<i>new</i>");
+    EXPECT_EQ(record->look.background, 0x00FF00u);
+    EXPECT_EQ(record->onClick, L"Clicked");
+    EXPECT_EQ(record->place, kPlace);
+    EXPECT_FALSE(registry.SetText(2, L"none"));
+}
+
 TEST_F(RegistryTest, ASubroutineMayDestroyItsOwnWindowAndEveryOther) {
     Show(1);
     Show(2);
@@ -275,13 +317,14 @@ TEST_F(RegistryTest, AWindowWithoutARecordPaintsTheLastTextWithTheDefaults) {
     EXPECT_EQ(other.look.lineHeight, 1.2f);
 }
 
-TEST(PointerInside, BothEndsOfTheClientAreaCount) {
+TEST(PointerInside, TheClientAreaIsHalfOpen) {
     struct Case {
         int32_t x, y;
         bool inside;
     };
-    for (const Case& c : {Case{0, 0, true}, Case{200, 100, true}, Case{201, 50, false},
-                          Case{50, 101, false}, Case{-1, 50, false}, Case{50, -1, false}}) {
+    for (const Case& c :
+         {Case{0, 0, true}, Case{199, 99, true}, Case{200, 50, false}, Case{50, 100, false},
+          Case{200, 100, false}, Case{-1, 50, false}, Case{50, -1, false}}) {
         EXPECT_EQ(PointerInside(c.x, c.y, 200, 100), c.inside) << c.x << "," << c.y;
     }
 }

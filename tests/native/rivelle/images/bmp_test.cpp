@@ -331,9 +331,9 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         BrokenCase{"rleBeyondPixelCap",
                    [] {
-                       // 32768 by 8193 at one byte a pixel is just over 256 MB.
+                       // 32768 by 2049 at one byte a pixel is just over 64 MB.
                        auto file = Rle8({0x00, 0x01});
-                       return Patched(Patched(file, 18, 32768), 22, 8193);
+                       return Patched(Patched(file, 18, 32768), 22, 2049);
                    }},
         BrokenCase{"rleOffBitsAtEnd",
                    [] {

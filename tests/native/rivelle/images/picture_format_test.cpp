@@ -122,9 +122,12 @@ TEST(PictureFormat, TheLeadingBytesNameTheFormat) {
 
 TEST(PictureFormat, LimitsAreThoseOfBmpFiles) {
     EXPECT_TRUE(FitsLimits(1, 1));
-    EXPECT_TRUE(FitsLimits(32768, 2048)); // exactly 256 MB of 32-bit pixels
-    EXPECT_FALSE(FitsLimits(32768, 2049));
-    EXPECT_FALSE(FitsLimits(2049, 32768));
+    EXPECT_TRUE(FitsLimits(32768, 512)); // exactly 64 MB of 32-bit pixels
+    EXPECT_TRUE(FitsLimits(4096, 4096));
+    EXPECT_FALSE(FitsLimits(32768, 513));
+    EXPECT_FALSE(FitsLimits(513, 32768));
+    EXPECT_FALSE(FitsLimits(4096, 4097));
+    EXPECT_FALSE(FitsLimits(8192, 8192));
     EXPECT_FALSE(FitsLimits(32769, 1));
     EXPECT_FALSE(FitsLimits(1, 32769));
     EXPECT_FALSE(FitsLimits(0, 5));
@@ -140,7 +143,7 @@ TEST(PictureFormat, AWholeFileGivesTheSizeOfItsFirstPicture) {
         int64_t height;
     } cases[] = {
         {Format::Png, Png(), 30, 20},
-        {Format::Png, Png(32768, 2048), 32768, 2048},
+        {Format::Png, Png(32768, 512), 32768, 512},
         {Format::Jpeg, Jpeg(), 30, 20},
         {Format::Jpeg, Jpeg(300, 2, 0xC2), 300, 2}, // progressive
         {Format::Gif, Gif(), 30, 20},
@@ -224,7 +227,7 @@ TEST(PictureFormat, ALyingOrMalformedFileIsRefused) {
         {"PNG without image data", Format::Png, pngWithoutData},
         {"PNG of zero width", Format::Png, Png(0, 5)},
         {"PNG wider than 32768", Format::Png, Png(32769, 1)},
-        {"PNG over 256 MB", Format::Png, Png(32768, 2049)},
+        {"PNG over 64 MB", Format::Png, Png(32768, 513)},
         {"PNG of 2^32-1 rows", Format::Png, Png(1, 0xFFFFFFFF)},
         {"JPEG without a frame header", Format::Jpeg, jpegWithoutFrame},
         {"JPEG end before the scan", Format::Jpeg, jpegEndFirst},

@@ -1,0 +1,6 @@
+// Must fail: ShowWindow (a bare call)
+namespace sample {
+void Show(HWND window) {
+    ShowWindow(window, SW_SHOW);
+}
+} // namespace sample

@@ -1,0 +1,6 @@
+// Must fail: DispatchMessageW (through the UNICODE macro name DispatchMessage)
+namespace sample {
+void Dispatch(const MSG& message) {
+    DispatchMessage(&message);
+}
+} // namespace sample
