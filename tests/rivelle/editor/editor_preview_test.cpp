@@ -369,7 +369,7 @@ TEST_F(PreviewTest, WarnsOfWhatWillNotDrawOrStoreAsWritten) {
          L"<color=orange>a</color> <color=orange>b</color> <color=#12345>c</color>",
          {L"2 warnings: ", L"<color=orange> is drawn in #000000",
           L"<color=#12345> is drawn in #000000"}},
-        {L"red", L"x", {L"1 warning: background \"red\" is drawn in #000000"}},
+        {L"abc", L"x", {L"1 warning: background \"abc\" is drawn in #FFFFFF"}},
         {L"#FFFFFF",
          L"Star \u2605, Omega \u03A9, caf\u00E9, \u2605 again",
          {L"2 warnings: ", L"\"\u2605\" is stored as \"?\"", L"\"\u03A9\" is stored as \"O\""}},

@@ -98,9 +98,9 @@ TEST(WarningLine, CountsEachWarningOnceInOrder) {
     line.Add(Warning::Character, L"\u2605", L"?");
     line.Add(Warning::Colour, L"orange", L"#000000");
     line.Add(Warning::Character, L"\u2605", L"?");
-    line.Add(Warning::Background, L"red", L"#000000");
+    line.Add(Warning::Background, L"abc", L"#FFFFFF");
     EXPECT_EQ(line.Text(), L"3 warnings: \"\u2605\" is stored as \"?\"; <color=orange> is drawn in "
-                           L"#000000; background \"red\" is drawn in #000000");
+                           L"#000000; background \"abc\" is drawn in #FFFFFF");
 }
 
 TEST(WarningLine, ColoursAreTheFindingsOfTheMarkupAndTheBackground) {
