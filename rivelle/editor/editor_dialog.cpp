@@ -238,12 +238,12 @@ void SetUpEditor(EditorRequest& request) {
     request.editor = {editor, request.richEdit->lineBreakIsOnePosition};
     // Plain text only while the control is still empty.
     frame::SendMessageW(editor, EM_SETTEXTMODE, TM_PLAINTEXT, 0);
-    frame::SendMessageW(editor, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(request, FontKind::Editor)),
-                 FALSE);
+    frame::SendMessageW(editor, WM_SETFONT,
+                        reinterpret_cast<WPARAM>(FontFor(request, FontKind::Editor)), FALSE);
     frame::SendMessageW(editor, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
     frame::SendMessageW(editor, EM_SETTARGETDEVICE, 0, 0);
     SetWindowTextW(editor, request.values[kTextElement].c_str());
-    frame::SendMessageW(editor, EM_EMPTYUNDOBUFFER, 0, 0);       // the opening text is not a step to undo
+    frame::SendMessageW(editor, EM_EMPTYUNDOBUFFER, 0, 0); // the opening text is not a step to undo
     frame::SendMessageW(editor, EM_SETEVENTMASK, 0, ENM_CHANGE); // every edit, for the preview
 }
 
@@ -468,7 +468,7 @@ void ConfirmChoice(EditorRequest& request, size_t which, bool evenIfUnchanged) {
     HWND box = Control(request, kChoiceBoxes[which].id);
     const frame::Text shown = WindowText(box);
     const LRESULT choice = frame::SendMessageW(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                        reinterpret_cast<LPARAM>(shown.c_str()));
+                                               reinterpret_cast<LPARAM>(shown.c_str()));
     if (evenIfUnchanged || choice != request.confirmedChoices[which]) {
         WrapInChoice(request, which, choice, shown);
     }
@@ -478,7 +478,8 @@ void OnChoiceBox(EditorRequest& request, size_t which, WORD notification) {
     HWND box = Control(request, kChoiceBoxes[which].id);
     // The box ends a selection also at each step through its closed list; only one that ends
     // while the list is open is a pick, which the box does not show yet.
-    if (notification == CBN_SELENDOK && frame::SendMessageW(box, CB_GETDROPPEDSTATE, 0, 0) != FALSE) {
+    if (notification == CBN_SELENDOK &&
+        frame::SendMessageW(box, CB_GETDROPPEDSTATE, 0, 0) != FALSE) {
         if (const auto picked = ChosenEntry(box)) {
             WrapInChoice(request, which, frame::SendMessageW(box, CB_GETCURSEL, 0, 0), *picked);
         }
@@ -491,8 +492,8 @@ void OnChoiceBox(EditorRequest& request, size_t which, WORD notification) {
 LRESULT ConfirmOnEnter(const frame::SubclassMessage& message) {
     const size_t which = message.id;
     if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN && openRequest != nullptr &&
-        frame::SendMessageW(Control(*openRequest, kChoiceBoxes[which].id), CB_GETDROPPEDSTATE, 0, 0) ==
-            FALSE) {
+        frame::SendMessageW(Control(*openRequest, kChoiceBoxes[which].id), CB_GETDROPPEDSTATE, 0,
+                            0) == FALSE) {
         ConfirmChoice(*openRequest, which, true);
     }
     return message.Forward();
