@@ -66,6 +66,7 @@ constexpr std::array kRemoveChoices{
     RemoveChoice{L"Font", RemoveKind::PrefixedTag, L"<font=", L"</font>"},
     RemoveChoice{L"Size", RemoveKind::PrefixedTag, L"<size=", L"</size>"},
     RemoveChoice{L"Line Break", RemoveKind::Single, L"<br>", L""},
+    RemoveChoice{L"Link", RemoveKind::PrefixedTag, L"<link=", L"</link>"},
 };
 
 // Every tag of the markup's table that the parser takes, and nothing else: a "<" or ">" that

@@ -329,4 +329,61 @@ TextView PieceText(const markup::ParsedMarkup& markup, const Piece& piece) {
     return run == nullptr ? TextView() : TextView(run->text).substr(piece.start, piece.length);
 }
 
+namespace {
+
+markup::LinkNumber LinkOf(const markup::ParsedMarkup& markup, const Piece& piece) {
+    if (piece.item >= markup.items.size()) {
+        return 0;
+    }
+    const markup::LayoutItem& item = markup.items[piece.item];
+    if (const auto* run = std::get_if<markup::TextRun>(&item)) {
+        return run->link;
+    }
+    const auto* image = std::get_if<markup::ImageItem>(&item);
+    return image != nullptr ? image->link : 0;
+}
+
+// The piece's box as a hit test and a screen reader see it, in 64 bits.
+struct Box {
+    int64_t left, top, right, bottom;
+};
+
+Box BoxOf(const Piece& piece) {
+    const int64_t right = int64_t{piece.x} + piece.width;
+    return {piece.x, piece.y, piece.clipRight != kNotClipped ? std::min<int64_t>(right, piece.clipRight) : right,
+            int64_t{piece.y} + piece.height};
+}
+
+} // namespace
+
+markup::LinkNumber LinkAt(const markup::ParsedMarkup& markup, const Placement& placement,
+                          int32_t x, int32_t y) {
+    markup::LinkNumber found = 0;
+    for (const Piece& piece : placement.pieces) {
+        const Box box = BoxOf(piece);
+        if (box.left <= x && x < box.right && box.top <= y && y < box.bottom) {
+            found = LinkOf(markup, piece);
+        }
+    }
+    return found;
+}
+
+Rect LinkBounds(const markup::ParsedMarkup& markup, const Placement& placement,
+                markup::LinkNumber link) {
+    Box bounds{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+    for (const Piece& piece : placement.pieces) {
+        const Box box = BoxOf(piece);
+        if (link != 0 && LinkOf(markup, piece) == link && box.left < box.right &&
+            box.top < box.bottom) {
+            bounds = {std::min(bounds.left, box.left), std::min(bounds.top, box.top),
+                      std::max(bounds.right, box.right), std::max(bounds.bottom, box.bottom)};
+        }
+    }
+    if (bounds.left > bounds.right) {
+        return {};
+    }
+    return {Saturate(bounds.left), Saturate(bounds.top), Saturate(bounds.right),
+            Saturate(bounds.bottom)};
+}
+
 } // namespace rivelle::layout

@@ -153,7 +153,7 @@ TEST(EditorRemoveTag, ChoicesAreTheBoxEntriesInOrder) {
     }
     const std::vector<std::wstring> expected = {
         L"Remove All Tags", L"Bold", L"Italic", L"Underline", L"Strike",
-        L"Color",           L"Font", L"Size",   L"Line Break"};
+        L"Color",           L"Font", L"Size",   L"Line Break",      L"Link"};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(rivelle::FindRemoveChoice(L"bold"), nullptr);
 }
