@@ -6,6 +6,7 @@
 #include "frame/plugin.h"
 #include "frame/window.h"
 #include "rivelle/images/image_cache.h"
+#include "rivelle/display/link_access.h"
 #include "rivelle/layout/layout.h"
 #include "rivelle/layout/render_markup.h"
 #include "rivelle/markup/plain_text.h"
@@ -373,6 +374,40 @@ void Press(HWND window, bool reaches, POINT point) {
     }
 }
 
+// The links whose subroutine can run, as the last paint placed them, in text order.
+std::vector<AccessibleLink> AccessibleLinksOf(HWND window) {
+    std::vector<AccessibleLink> links;
+    const KeptMarkup* kept = KeptOf(window);
+    const layout::Placement* placement = kept != nullptr ? kept->placement() : nullptr;
+    if (placement == nullptr) {
+        return links;
+    }
+    const markup::ParsedMarkup& parsed = *kept->markup();
+    for (markup::LinkNumber link = 1; link <= parsed.links.size(); ++link) {
+        if (IsRunnableName(parsed.links[link - 1], environment)) {
+            const layout::Rect bounds = layout::LinkBounds(parsed, *placement, link);
+            links.push_back({markup::LinkWords(parsed, link),
+                             RECT{bounds.left, bounds.top, bounds.right, bounds.bottom}});
+        }
+    }
+    return links;
+}
+
+// A screen reader asking for the client area of a window with links gets an object whose
+// children are the links; any other window, or request, gets the system's.
+LRESULT GetDisplayObject(const frame::SubclassMessage& message) {
+    if (static_cast<LONG>(message.lParam) == OBJID_CLIENT) {
+        std::vector<AccessibleLink> links = AccessibleLinksOf(message.window);
+        if (!links.empty()) {
+            if (const LRESULT object =
+                    AnswerLinkObject(message.window, message.wParam, std::move(links))) {
+                return object;
+            }
+        }
+    }
+    return message.Forward();
+}
+
 // Over a link whose subroutine can run, the pointer is the hand; elsewhere the control's own.
 LRESULT SetDisplayCursor(const frame::SubclassMessage& message) {
     POINT point{};
@@ -440,6 +475,8 @@ LRESULT DisplayProc(const frame::SubclassMessage& message) {
         return 0;
     case WM_SETCURSOR:
         return SetDisplayCursor(message);
+    case WM_GETOBJECT:
+        return GetDisplayObject(message);
     case WM_LBUTTONUP:
         Release(message.window);
         return message.Forward();
@@ -529,6 +566,8 @@ bool SetDisplayText(HWND window, TextView text) {
         InvalidateRect(window, nullptr, FALSE);
         frame::UpdateWindow(window);
     }
+    // What screen readers hold of its links is old: they ask again.
+    frame::CallHost(&NotifyWinEvent, EVENT_OBJECT_REORDER, window, OBJID_CLIENT, CHILDID_SELF);
     return true;
 }
 
@@ -559,6 +598,7 @@ void UnloadDisplay() noexcept {
         if (registry != nullptr) {
             registry->DestroyAll(environment);
         }
+        ReleaseLinkObjects();
         UnregisterDisplayClass();
         ReleaseImageCache();
         delete std::exchange(registry, nullptr);
