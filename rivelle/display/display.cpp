@@ -344,12 +344,14 @@ bool PointerReaches(HWND window, POINT screen) {
            IsWindowEnabled(root) && OnlyDisplaysOver(window, screen);
 }
 
-// The kept layout of the window's last paint, when it has one.
+// The layout of the window's last paint, when it has one of the text it shows now.
 const KeptMarkup* KeptOf(HWND window) {
     const DisplayRecord* record = FindRecord(window);
-    return record != nullptr && record->attachment != nullptr
-               ? &static_cast<WindowParts&>(*record->attachment).kept
-               : nullptr;
+    if (record == nullptr || record->attachment == nullptr) {
+        return nullptr;
+    }
+    const KeptMarkup& kept = static_cast<WindowParts&>(*record->attachment).kept;
+    return kept.Holds(record->text) ? &kept : nullptr;
 }
 
 // The name written in the tag of the link whose words or picture the last paint placed at the
@@ -374,18 +376,25 @@ void Press(HWND window, bool reaches, POINT point) {
     }
 }
 
-// The links whose subroutine can run, as the last paint placed them, in text order.
+// The links whose subroutine can run, in text order, where the last paint placed them; a
+// window not painted yet (on a hidden page, say) has them too, nowhere on the screen yet.
 std::vector<AccessibleLink> AccessibleLinksOf(HWND window) {
     std::vector<AccessibleLink> links;
-    const KeptMarkup* kept = KeptOf(window);
-    const layout::Placement* placement = kept != nullptr ? kept->placement() : nullptr;
-    if (placement == nullptr) {
+    const DisplayRecord* record = FindRecord(window);
+    if (record == nullptr) {
         return links;
     }
-    const markup::ParsedMarkup& parsed = *kept->markup();
+    const KeptMarkup* kept = KeptOf(window);
+    markup::ParsedMarkup unpainted;
+    if (kept == nullptr) {
+        unpainted = markup::ParseMarkup(record->text);
+    }
+    const markup::ParsedMarkup& parsed = kept != nullptr ? *kept->markup() : unpainted;
     for (markup::LinkNumber link = 1; link <= parsed.links.size(); ++link) {
         if (IsRunnableName(parsed.links[link - 1], environment)) {
-            const layout::Rect bounds = layout::LinkBounds(parsed, *placement, link);
+            const layout::Rect bounds = kept != nullptr
+                                            ? layout::LinkBounds(parsed, *kept->placement(), link)
+                                            : layout::Rect{};
             links.push_back({markup::LinkWords(parsed, link),
                              RECT{bounds.left, bounds.top, bounds.right, bounds.bottom}});
         }

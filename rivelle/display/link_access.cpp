@@ -192,7 +192,13 @@ public:
         return Property(child, role, &IAccessible::get_accRole, ROLE_SYSTEM_LINK);
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
-        return Property(child, state, &IAccessible::get_accState, STATE_SYSTEM_LINKED);
+        const HRESULT result = Property(child, state, &IAccessible::get_accState, STATE_SYSTEM_LINKED);
+        // Not on the screen (yet): a window not painted, a link of only pictures not found.
+        const long k = ChildOf(child);
+        if (k > 0 && IsRectEmpty(&links_[k - 1].bounds)) {
+            state->lVal |= STATE_SYSTEM_INVISIBLE;
+        }
+        return result;
     }
     HRESULT STDMETHODCALLTYPE accSelect(long flags, VARIANT child) override {
         const long k = ChildOf(child);

@@ -407,6 +407,25 @@ TEST_F(DisplayTest, EachLinkIsAnAccessibleChildOfTheWindow) {
     EXPECT_EQ(AccessibleName(window), L"no links");
 }
 
+// On a page not shown yet, a window has its links before its first paint, nowhere yet.
+TEST_F(DisplayTest, AWindowNotPaintedYetHasItsLinksOffTheScreen) {
+    ::ShowWindow(host.MainWindow(), SW_HIDE);
+    const HWND window = Shown({.text = L"<link=Start>Start</link> or <link=Quit>Quit</link>"});
+    ASSERT_NE(window, nullptr);
+    std::vector<AccessibleChild> children = AccessibleChildrenOf(window);
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(children[1].name, L"Quit");
+    EXPECT_TRUE(children[1].state & STATE_SYSTEM_INVISIBLE);
+    EXPECT_TRUE(IsRectEmpty(&children[1].place));
+    ::ShowWindow(host.MainWindow(), SW_SHOW);
+    UpdateWindow(window);
+    host.PumpMessages();
+    children = AccessibleChildrenOf(window);
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_FALSE(children[1].state & STATE_SYSTEM_INVISIBLE);
+    EXPECT_FALSE(IsRectEmpty(&children[1].place));
+}
+
 // The control beneath draws nothing of the text it holds: a transparent window shows only its
 // markup's drawing, here green on green.
 TEST_F(DisplayTest, TheWindowTextLeavesNoMarkOfItsOwn) {
