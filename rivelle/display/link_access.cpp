@@ -40,10 +40,10 @@ bool LoadLibraries() noexcept {
     loaded->accessibility.reset(frame::LoadSystemLibrary(L"oleacc.dll"));
     loaded->automation.reset(frame::LoadSystemLibrary(L"oleaut32.dll"));
     if (loaded->accessibility && loaded->automation) {
-        loaded->createStandard = frame::FindFunction<CreateStandardFn>(
-            loaded->accessibility.get(), "CreateStdAccessibleObject");
-        loaded->resultFromObject =
-            frame::FindFunction<ResultFromObjectFn>(loaded->accessibility.get(), "LresultFromObject");
+        loaded->createStandard = frame::FindFunction<CreateStandardFn>(loaded->accessibility.get(),
+                                                                       "CreateStdAccessibleObject");
+        loaded->resultFromObject = frame::FindFunction<ResultFromObjectFn>(
+            loaded->accessibility.get(), "LresultFromObject");
         loaded->allocateString =
             frame::FindFunction<AllocateStringFn>(loaded->automation.get(), "SysAllocString");
     }
@@ -192,7 +192,8 @@ public:
         return Property(child, role, &IAccessible::get_accRole, ROLE_SYSTEM_LINK);
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
-        const HRESULT result = Property(child, state, &IAccessible::get_accState, STATE_SYSTEM_LINKED);
+        const HRESULT result =
+            Property(child, state, &IAccessible::get_accState, STATE_SYSTEM_LINKED);
         // Not on the screen (yet): a window not painted, a link of only pictures not found.
         const long k = ChildOf(child);
         if (k > 0 && IsRectEmpty(&links_[k - 1].bounds)) {

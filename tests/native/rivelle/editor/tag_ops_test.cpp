@@ -152,8 +152,8 @@ TEST(EditorRemoveTag, ChoicesAreTheBoxEntriesInOrder) {
         names.emplace_back(choice.name);
     }
     const std::vector<std::wstring> expected = {
-        L"Remove All Tags", L"Bold", L"Italic", L"Underline", L"Strike",
-        L"Color",           L"Font", L"Size",   L"Line Break",      L"Link"};
+        L"Remove All Tags", L"Bold", L"Italic", L"Underline",  L"Strike",
+        L"Color",           L"Font", L"Size",   L"Line Break", L"Link"};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(rivelle::FindRemoveChoice(L"bold"), nullptr);
 }
