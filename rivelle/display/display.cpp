@@ -378,27 +378,32 @@ void Press(HWND window, bool reaches, POINT point) {
 
 // The links of `parsed` whose subroutine can run, in text order, where `placement` (if any)
 // put them.
-void AddAccessibleLinks(std::vector<AccessibleLink>& links, const markup::ParsedMarkup& parsed,
-                        const layout::Placement* placement) {
+std::vector<AccessibleLink> AccessibleLinks(const markup::ParsedMarkup& parsed,
+                                            const layout::Placement* placement) {
+    std::vector<AccessibleLink> links(parsed.links.size());
+    size_t count = 0;
     for (markup::LinkNumber link = 1; link <= parsed.links.size(); ++link) {
         if (IsRunnableName(parsed.links[link - 1], environment)) {
-            links.push_back({markup::LinkWords(parsed, link),
-                             placement != nullptr ? layout::LinkBounds(parsed, *placement, link)
-                                                  : layout::Rect{}});
+            AccessibleLink& child = links[count++];
+            child.name = markup::LinkWords(parsed, link);
+            if (placement != nullptr) {
+                child.bounds = layout::LinkBounds(parsed, *placement, link);
+            }
         }
     }
+    links.erase(links.begin() + static_cast<ptrdiff_t>(count), links.end());
+    return links;
 }
 
 // The window's links, where its last paint placed them; a window not painted yet (on a
 // hidden page, say) has them too, nowhere on the screen yet.
 std::vector<AccessibleLink> AccessibleLinksOf(HWND window) {
-    std::vector<AccessibleLink> links;
     if (const KeptMarkup* kept = KeptOf(window)) {
-        AddAccessibleLinks(links, *kept->markup(), kept->placement());
-    } else if (const DisplayRecord* record = FindRecord(window)) {
-        AddAccessibleLinks(links, markup::ParseMarkup(record->text), nullptr);
+        return AccessibleLinks(*kept->markup(), kept->placement());
     }
-    return links;
+    const DisplayRecord* record = FindRecord(window);
+    return record != nullptr ? AccessibleLinks(markup::ParseMarkup(record->text), nullptr)
+                             : std::vector<AccessibleLink>();
 }
 
 // A screen reader asking for the client area of a window with links gets an object whose
