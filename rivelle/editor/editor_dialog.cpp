@@ -86,7 +86,7 @@ struct EditorRequest {
     // last (or showed first), in the order of kChoiceBoxes.
     std::array<LRESULT, 2> confirmedChoices{CB_ERR, CB_ERR};
     EditorPreview preview;
-    bool previewDue = false; // its timer runs
+    bool previewDue = false;          // its timer runs
     LinkPrompt* linkPrompt = nullptr; // while "Link..." asks for a name: a window of this class
 };
 

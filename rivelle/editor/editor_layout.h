@@ -153,8 +153,7 @@ inline constexpr std::array kLinkPromptControls{
     ControlRow{kLinkNameField, Kind::Field, L"", 10, 32, 320, 25, FontKind::Message},
     ControlRow{kLinkNameRefusal, Kind::Label, L"", 10, 64, 320, 30, FontKind::Message},
     ControlRow{kLinkOkButton, Kind::DefaultButton, L"OK", 150, 96, 85, 26, FontKind::Message},
-    ControlRow{kLinkCancelButton, Kind::PushButton, L"Cancel", 245, 96, 85, 26,
-               FontKind::Message},
+    ControlRow{kLinkCancelButton, Kind::PushButton, L"Cancel", 245, 96, 85, 26, FontKind::Message},
 };
 
 inline constexpr std::array kLineHeightPresets{

@@ -5,7 +5,6 @@
 
 #include <windows.h>
 
-
 namespace rivelle {
 
 // An open prompt.
@@ -24,8 +23,8 @@ LRESULT HandleLinkPrompt(LinkPrompt& prompt, const frame::WindowMessage& message
 // window of the editor's class made with `state` as CreateWindowEx's last argument, whose
 // messages the class's procedure hands to HandleLinkPrompt with `prompt`. The controls take
 // `font`. The name as typed after "OK" (or Enter); empty after "Cancel", Escape, the close
-// box, "OK" on an empty name, or when the window could not be made or went with its owner. A name that could not work as a link (LinkNameRefusal) keeps the prompt
-// open and says why.
+// box, "OK" on an empty name, or when the window could not be made or went with its owner.
+// A name that could not work as a link (LinkNameRefusal) keeps the prompt open and says why.
 frame::Text AskLinkName(HWND owner, HFONT font, LinkPrompt& prompt, void* state);
 
 } // namespace rivelle
