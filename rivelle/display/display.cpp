@@ -6,8 +6,11 @@
 #include "frame/plugin.h"
 #include "frame/window.h"
 #include "rivelle/images/image_cache.h"
+#include "rivelle/layout/layout.h"
 #include "rivelle/layout/render_markup.h"
 #include "rivelle/markup/plain_text.h"
+
+#include <windowsx.h>
 
 #include <algorithm>
 #include <new>
@@ -340,10 +343,47 @@ bool PointerReaches(HWND window, POINT screen) {
            IsWindowEnabled(root) && OnlyDisplaysOver(window, screen);
 }
 
-void Press(HWND window, bool reaches) {
-    if (registry != nullptr) {
-        registry->Press(IdOf(window), reaches, environment);
+// The kept layout of the window's last paint, when it has one.
+const KeptMarkup* KeptOf(HWND window) {
+    const DisplayRecord* record = FindRecord(window);
+    return record != nullptr && record->attachment != nullptr
+               ? &static_cast<WindowParts&>(*record->attachment).kept
+               : nullptr;
+}
+
+// The name written in the tag of the link whose words or picture the last paint placed at the
+// point (client coordinates); empty where there is none.
+TextView LinkNameAt(HWND window, POINT point) {
+    const KeptMarkup* kept = KeptOf(window);
+    const layout::Placement* placement = kept != nullptr ? kept->placement() : nullptr;
+    if (placement == nullptr) {
+        return {};
     }
+    const markup::ParsedMarkup& parsed = *kept->markup();
+    const markup::LinkNumber link = layout::LinkAt(parsed, *placement, point.x, point.y);
+    return link != 0 ? TextView(parsed.links[link - 1]) : TextView();
+}
+
+// A press at the point (client coordinates) where the press itself happened: over a link it
+// runs the link's subroutine in place of the window's.
+void Press(HWND window, bool reaches, POINT point) {
+    const DisplayRecord* record = FindRecord(window);
+    if (record != nullptr && !record->pressed) {
+        registry->Press(IdOf(window), reaches, environment, LinkNameAt(window, point));
+    }
+}
+
+// Over a link whose subroutine can run, the pointer is the hand; elsewhere the control's own.
+LRESULT SetDisplayCursor(const frame::SubclassMessage& message) {
+    POINT point{};
+    if (reinterpret_cast<HWND>(message.wParam) == message.window &&
+        LOWORD(message.lParam) == HTCLIENT && GetCursorPos(&point) &&
+        ScreenToClient(message.window, &point) &&
+        IsRunnableName(LinkNameAt(message.window, point), environment)) {
+        SetCursor(LoadCursorW(nullptr, IDC_HAND));
+        return TRUE;
+    }
+    return message.Forward();
 }
 
 void Release(HWND window) {
@@ -358,15 +398,16 @@ bool ButtonDown() {
 
 void PollClick(HWND window) {
     POINT screen{};
+    POINT local{};
     RECT client{};
     bool inside = false;
     if (GetCursorPos(&screen) && GetClientRect(window, &client)) {
-        POINT local = screen;
+        local = screen;
         inside = ScreenToClient(window, &local) &&
                  PointerInside(local.x, local.y, client.right, client.bottom);
     }
     if (inside && ButtonDown()) {
-        Press(window, PointerReaches(window, screen));
+        Press(window, PointerReaches(window, screen), local);
     } else {
         Release(window);
     }
@@ -393,9 +434,12 @@ LRESULT DisplayProc(const frame::SubclassMessage& message) {
                                      message.lParam);
     case WM_LBUTTONDOWN:
         // The same latch as the poll: a press seen here and still held at the next tick
-        // runs the subroutine once.
-        Press(message.window, true);
+        // runs the subroutine once. The message holds the point of the press itself.
+        Press(message.window, true,
+              POINT{GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)});
         return 0;
+    case WM_SETCURSOR:
+        return SetDisplayCursor(message);
     case WM_LBUTTONUP:
         Release(message.window);
         return message.Forward();
