@@ -6,6 +6,7 @@
 #include "frame/plugin.h"
 #include "frame/window.h"
 #include "rivelle/images/image_cache.h"
+#include "rivelle/display/link_access.h"
 #include "rivelle/layout/layout.h"
 #include "rivelle/layout/render_markup.h"
 #include "rivelle/markup/plain_text.h"
@@ -343,12 +344,14 @@ bool PointerReaches(HWND window, POINT screen) {
            IsWindowEnabled(root) && OnlyDisplaysOver(window, screen);
 }
 
-// The kept layout of the window's last paint, when it has one.
+// The layout of the window's last paint, when it has one of the text it shows now.
 const KeptMarkup* KeptOf(HWND window) {
     const DisplayRecord* record = FindRecord(window);
-    return record != nullptr && record->attachment != nullptr
-               ? &static_cast<WindowParts&>(*record->attachment).kept
-               : nullptr;
+    if (record == nullptr || record->attachment == nullptr) {
+        return nullptr;
+    }
+    const KeptMarkup& kept = static_cast<WindowParts&>(*record->attachment).kept;
+    return kept.Holds(record->text) ? &kept : nullptr;
 }
 
 // The name written in the tag of the link whose words or picture the last paint placed at the
@@ -371,6 +374,47 @@ void Press(HWND window, bool reaches, POINT point) {
     if (record != nullptr && !record->pressed) {
         registry->Press(IdOf(window), reaches, environment, LinkNameAt(window, point));
     }
+}
+
+// The links whose subroutine can run, in text order, where the last paint placed them; a
+// window not painted yet (on a hidden page, say) has them too, nowhere on the screen yet.
+std::vector<AccessibleLink> AccessibleLinksOf(HWND window) {
+    std::vector<AccessibleLink> links;
+    const DisplayRecord* record = FindRecord(window);
+    if (record == nullptr) {
+        return links;
+    }
+    const KeptMarkup* kept = KeptOf(window);
+    markup::ParsedMarkup unpainted;
+    if (kept == nullptr) {
+        unpainted = markup::ParseMarkup(record->text);
+    }
+    const markup::ParsedMarkup& parsed = kept != nullptr ? *kept->markup() : unpainted;
+    for (markup::LinkNumber link = 1; link <= parsed.links.size(); ++link) {
+        if (IsRunnableName(parsed.links[link - 1], environment)) {
+            const layout::Rect bounds = kept != nullptr
+                                            ? layout::LinkBounds(parsed, *kept->placement(), link)
+                                            : layout::Rect{};
+            links.push_back({markup::LinkWords(parsed, link),
+                             RECT{bounds.left, bounds.top, bounds.right, bounds.bottom}});
+        }
+    }
+    return links;
+}
+
+// A screen reader asking for the client area of a window with links gets an object whose
+// children are the links; any other window, or request, gets the system's.
+LRESULT GetDisplayObject(const frame::SubclassMessage& message) {
+    if (static_cast<LONG>(message.lParam) == OBJID_CLIENT) {
+        std::vector<AccessibleLink> links = AccessibleLinksOf(message.window);
+        if (!links.empty()) {
+            if (const LRESULT object =
+                    AnswerLinkObject(message.window, message.wParam, std::move(links))) {
+                return object;
+            }
+        }
+    }
+    return message.Forward();
 }
 
 // Over a link whose subroutine can run, the pointer is the hand; elsewhere the control's own.
@@ -440,6 +484,8 @@ LRESULT DisplayProc(const frame::SubclassMessage& message) {
         return 0;
     case WM_SETCURSOR:
         return SetDisplayCursor(message);
+    case WM_GETOBJECT:
+        return GetDisplayObject(message);
     case WM_LBUTTONUP:
         Release(message.window);
         return message.Forward();
@@ -529,6 +575,8 @@ bool SetDisplayText(HWND window, TextView text) {
         InvalidateRect(window, nullptr, FALSE);
         frame::UpdateWindow(window);
     }
+    // What screen readers hold of its links is old: they ask again.
+    frame::CallHost(&NotifyWinEvent, EVENT_OBJECT_REORDER, window, OBJID_CLIENT, CHILDID_SELF);
     return true;
 }
 
@@ -559,6 +607,7 @@ void UnloadDisplay() noexcept {
         if (registry != nullptr) {
             registry->DestroyAll(environment);
         }
+        ReleaseLinkObjects();
         UnregisterDisplayClass();
         ReleaseImageCache();
         delete std::exchange(registry, nullptr);

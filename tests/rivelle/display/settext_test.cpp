@@ -131,13 +131,7 @@ LRESULT CALLBACK CountMessages(HWND window, UINT message, WPARAM wParam, LPARAM 
     return DefSubclassProc(window, message, wParam, lParam);
 }
 
-class SetTextTest : public DisplayTest {
-protected:
-    int32_t SetText(const std::wstring& handle, const std::wstring& text) {
-        standin::ParamBlock parameters{handle, text};
-        return host.Exec(6, parameters);
-    }
-};
+using SetTextTest = DisplayTest;
 
 TEST_F(SetTextTest, TheWindowKeepsItsHandlePlaceLookAndSubroutine) {
     int runs = 0;
