@@ -580,6 +580,28 @@ TEST_F(EditorTagsTest, ASecondRequestWhileThePromptIsOpenEndsTheFirstCleanly) {
     });
 }
 
+// A WM_QUIT while the prompt is open ends the prompt and the editor as a cancel, and is posted
+// again for the host's own loop.
+TEST_F(EditorTagsTest, AQuitMessageWhileThePromptIsOpenEndsBothAsACancel) {
+    ParamBlock parameters = NineSlots({L"5", L"", L"", L"", L"", L"a word b"});
+    HWND prompt = nullptr;
+    const int32_t result = Edit(parameters, [&](Dialog dialog) {
+        dialog.Select(2, 6);
+        AnswerLinkPrompt(dialog, [&](HWND opened) {
+            prompt = opened;
+            SetDlgItemTextW(opened, layout::kLinkNameField, L"Start");
+            PostQuitMessage(7);
+        });
+    });
+    EXPECT_NE(prompt, nullptr);
+    EXPECT_FALSE(IsWindow(prompt));
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(parameters.SlotReplaced(5));
+    MSG message{};
+    ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(message.wParam, 7u);
+}
+
 // ---- Insert Image -----------------------------------------------------------------------
 
 constexpr UINT kGetFolderPath = WM_USER + 102; // CDM_GETFOLDERPATH
