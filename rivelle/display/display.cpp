@@ -376,28 +376,27 @@ void Press(HWND window, bool reaches, POINT point) {
     }
 }
 
-// The links whose subroutine can run, in text order, where the last paint placed them; a
-// window not painted yet (on a hidden page, say) has them too, nowhere on the screen yet.
-std::vector<AccessibleLink> AccessibleLinksOf(HWND window) {
-    std::vector<AccessibleLink> links;
-    const DisplayRecord* record = FindRecord(window);
-    if (record == nullptr) {
-        return links;
-    }
-    const KeptMarkup* kept = KeptOf(window);
-    markup::ParsedMarkup unpainted;
-    if (kept == nullptr) {
-        unpainted = markup::ParseMarkup(record->text);
-    }
-    const markup::ParsedMarkup& parsed = kept != nullptr ? *kept->markup() : unpainted;
+// The links of `parsed` whose subroutine can run, in text order, where `placement` (if any)
+// put them.
+void AddAccessibleLinks(std::vector<AccessibleLink>& links, const markup::ParsedMarkup& parsed,
+                        const layout::Placement* placement) {
     for (markup::LinkNumber link = 1; link <= parsed.links.size(); ++link) {
         if (IsRunnableName(parsed.links[link - 1], environment)) {
-            const layout::Rect bounds = kept != nullptr
-                                            ? layout::LinkBounds(parsed, *kept->placement(), link)
-                                            : layout::Rect{};
             links.push_back({markup::LinkWords(parsed, link),
-                             RECT{bounds.left, bounds.top, bounds.right, bounds.bottom}});
+                             placement != nullptr ? layout::LinkBounds(parsed, *placement, link)
+                                                  : layout::Rect{}});
         }
+    }
+}
+
+// The window's links, where its last paint placed them; a window not painted yet (on a
+// hidden page, say) has them too, nowhere on the screen yet.
+std::vector<AccessibleLink> AccessibleLinksOf(HWND window) {
+    std::vector<AccessibleLink> links;
+    if (const KeptMarkup* kept = KeptOf(window)) {
+        AddAccessibleLinks(links, *kept->markup(), kept->placement());
+    } else if (const DisplayRecord* record = FindRecord(window)) {
+        AddAccessibleLinks(links, markup::ParseMarkup(record->text), nullptr);
     }
     return links;
 }

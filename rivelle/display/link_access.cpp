@@ -40,10 +40,10 @@ bool LoadLibraries() noexcept {
     loaded->accessibility.reset(frame::LoadSystemLibrary(L"oleacc.dll"));
     loaded->automation.reset(frame::LoadSystemLibrary(L"oleaut32.dll"));
     if (loaded->accessibility && loaded->automation) {
-        loaded->createStandard = frame::FindFunction<CreateStandardFn>(
-            loaded->accessibility.get(), "CreateStdAccessibleObject");
-        loaded->resultFromObject =
-            frame::FindFunction<ResultFromObjectFn>(loaded->accessibility.get(), "LresultFromObject");
+        loaded->createStandard = frame::FindFunction<CreateStandardFn>(loaded->accessibility.get(),
+                                                                       "CreateStdAccessibleObject");
+        loaded->resultFromObject = frame::FindFunction<ResultFromObjectFn>(
+            loaded->accessibility.get(), "LresultFromObject");
         loaded->allocateString =
             frame::FindFunction<AllocateStringFn>(loaded->automation.get(), "SysAllocString");
     }
@@ -192,10 +192,11 @@ public:
         return Property(child, role, &IAccessible::get_accRole, ROLE_SYSTEM_LINK);
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
-        const HRESULT result = Property(child, state, &IAccessible::get_accState, STATE_SYSTEM_LINKED);
+        const HRESULT result =
+            Property(child, state, &IAccessible::get_accState, STATE_SYSTEM_LINKED);
         // Not on the screen (yet): a window not painted, a link of only pictures not found.
         const long k = ChildOf(child);
-        if (k > 0 && IsRectEmpty(&links_[k - 1].bounds)) {
+        if (k > 0 && links_[k - 1].bounds.left >= links_[k - 1].bounds.right) {
             state->lVal |= STATE_SYSTEM_INVISIBLE;
         }
         return result;
@@ -223,7 +224,8 @@ public:
         if (k <= 0) {
             return k == 0 ? standard_->accLocation(left, top, width, height, child) : E_INVALIDARG;
         }
-        RECT bounds = links_[k - 1].bounds;
+        const layout::Rect& placed = links_[k - 1].bounds;
+        RECT bounds{placed.left, placed.top, placed.right, placed.bottom};
         MapWindowPoints(window_, nullptr, reinterpret_cast<POINT*>(&bounds), 2);
         *left = bounds.left;
         *top = bounds.top;
@@ -264,7 +266,7 @@ public:
         long at = 0;
         if (ScreenToClient(window_, &point)) {
             for (long k = 1; k <= Count(); ++k) {
-                const RECT& bounds = links_[k - 1].bounds;
+                const layout::Rect& bounds = links_[k - 1].bounds;
                 if (bounds.left <= point.x && point.x < bounds.right && bounds.top <= point.y &&
                     point.y < bounds.bottom) {
                     at = k;

@@ -5,6 +5,7 @@
 // name: the link's words; place: around its words on the screen). Everything else about the
 // client area itself is the system's own object's answer.
 #include "frame/text.h"
+#include "rivelle/layout/layout.h"
 
 #include <windows.h>
 
@@ -14,7 +15,7 @@ namespace rivelle {
 
 struct AccessibleLink {
     frame::Text name;
-    RECT bounds{}; // client coordinates, right and bottom outside; empty when nothing was placed
+    layout::Rect bounds; // client coordinates, right and bottom outside; empty: nothing placed
 };
 
 // The answer to WM_GETOBJECT for the client area of a display window with these links (those

@@ -350,14 +350,15 @@ struct Box {
 
 Box BoxOf(const Piece& piece) {
     const int64_t right = int64_t{piece.x} + piece.width;
-    return {piece.x, piece.y, piece.clipRight != kNotClipped ? std::min<int64_t>(right, piece.clipRight) : right,
+    return {piece.x, piece.y,
+            piece.clipRight != kNotClipped ? std::min<int64_t>(right, piece.clipRight) : right,
             int64_t{piece.y} + piece.height};
 }
 
 } // namespace
 
-markup::LinkNumber LinkAt(const markup::ParsedMarkup& markup, const Placement& placement,
-                          int32_t x, int32_t y) {
+markup::LinkNumber LinkAt(const markup::ParsedMarkup& markup, const Placement& placement, int32_t x,
+                          int32_t y) {
     markup::LinkNumber found = 0;
     for (const Piece& piece : placement.pieces) {
         const Box box = BoxOf(piece);

@@ -144,8 +144,8 @@ TextView PieceText(const markup::ParsedMarkup& markup, const Piece& piece);
 // The link whose placed words or picture hold the point: the box of a piece, its right column
 // and bottom row outside it (text beside a right-aligned picture ends where it is clipped);
 // where pieces overlap, the one painted last. 0 when the point is on no link.
-markup::LinkNumber LinkAt(const markup::ParsedMarkup& markup, const Placement& placement,
-                          int32_t x, int32_t y);
+markup::LinkNumber LinkAt(const markup::ParsedMarkup& markup, const Placement& placement, int32_t x,
+                          int32_t y);
 
 // The smallest rectangle around every piece of the link (right and bottom outside it); empty
 // (all 0) when nothing of it was placed.

@@ -12,7 +12,17 @@
 
 namespace rivelle::markup {
 
-enum class TagEffect : unsigned char { Bold, Italic, Underline, Strike, Color, Size, Font, Break, Link };
+enum class TagEffect : unsigned char {
+    Bold,
+    Italic,
+    Underline,
+    Strike,
+    Color,
+    Size,
+    Font,
+    Break,
+    Link
+};
 
 struct TagSpec {
     // The body of the opening tag between "<" and ">", compared case-sensitively: the whole

@@ -537,9 +537,8 @@ TEST_F(LinkTest, EachLinkRunsItsOwnSubroutineOnceAndTheRestOfTheWindowRunsItsOwn
         PressAt(window, press.point, [&] { return Total() >= expected; });
         EXPECT_EQ(Total(), expected) << press.what;
         if (press.link != nullptr) {
-            EXPECT_EQ(linkRuns[press.link], linksBefore.count(press.link) != 0
-                                                ? linksBefore.at(press.link) + 1
-                                                : 1)
+            EXPECT_EQ(linkRuns[press.link],
+                      linksBefore.count(press.link) != 0 ? linksBefore.at(press.link) + 1 : 1)
                 << press.what;
             EXPECT_EQ(runs, windowBefore) << press.what;
         } else {
@@ -579,8 +578,7 @@ TEST_F(LinkTest, InnerLinksCountAndAnUnendedLinkRunsToTheEnd) {
     const struct {
         COLORREF colour;
         const wchar_t* link;
-    } presses[] = {
-        {kRed, L"Outer"}, {kBlue, L"Inner"}, {kGreen, nullptr}, {kPurple, L"Tail"}};
+    } presses[] = {{kRed, L"Outer"}, {kBlue, L"Inner"}, {kGreen, nullptr}, {kPurple, L"Tail"}};
     int expected = 0;
     for (const auto& press : presses) {
         const RECT ink = InkOf(window, press.colour);

@@ -311,7 +311,8 @@ std::vector<AccessibleChild> AccessibleChildrenOf(HWND window) {
     std::vector<VARIANT> children(static_cast<size_t>(std::max(count, 0L)) + 1);
     long obtained = 0;
     if (count > 0) {
-        EXPECT_TRUE(SUCCEEDED(AccessibleChildren(accessible, 0, count, children.data(), &obtained)));
+        EXPECT_TRUE(
+            SUCCEEDED(AccessibleChildren(accessible, 0, count, children.data(), &obtained)));
         EXPECT_EQ(obtained, count);
     }
     for (long k = 0; k < obtained; ++k) {
@@ -357,10 +358,11 @@ LONG AccessibleChildAt(HWND window, POINT screen) {
 // Each link is a child of the window's client object, with the role of a link and its words
 // as its name, where its words are on the screen; the window text still holds every word.
 TEST_F(DisplayTest, EachLinkIsAnAccessibleChildOfTheWindow) {
-    const HWND window = Shown(
-        {.width = L"300",
-         .text = L"<link=Start>Start</link> | <link=Options><b>Options</b></link> | "
-                 L"<link=Quit> Quit </link> <link=a\"b>refused</link><br><link=Help>two<br>lines</link>"});
+    const HWND window =
+        Shown({.width = L"300",
+               .text = L"<link=Start>Start</link> | <link=Options><b>Options</b></link> | "
+                       L"<link=Quit> Quit </link> "
+                       L"<link=a\"b>refused</link><br><link=Help>two<br>lines</link>"});
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(WindowText(window), L"Start | Options |  Quit  refused two lines");
     EXPECT_EQ(AccessibleName(window), L"Start | Options |  Quit  refused two lines");
@@ -390,12 +392,13 @@ TEST_F(DisplayTest, EachLinkIsAnAccessibleChildOfTheWindow) {
     // Left to right on the first line; the two-line link reaches below it.
     EXPECT_LT(children[0].place.right, children[1].place.left);
     EXPECT_LT(children[1].place.right, children[2].place.left);
-    EXPECT_GT(children[3].place.bottom, children[0].place.bottom + children[0].place.bottom -
-                                            children[0].place.top);
+    EXPECT_GT(children[3].place.bottom,
+              children[0].place.bottom + children[0].place.bottom - children[0].place.top);
     // Between two links: the client area itself.
-    EXPECT_EQ(AccessibleChildAt(window, POINT{(children[0].place.right + children[1].place.left) / 2,
-                                              (children[0].place.top + children[0].place.bottom) / 2}),
-              CHILDID_SELF);
+    EXPECT_EQ(
+        AccessibleChildAt(window, POINT{(children[0].place.right + children[1].place.left) / 2,
+                                        (children[0].place.top + children[0].place.bottom) / 2}),
+        CHILDID_SELF);
 
     // A new text: new children. Without links: the system's object, with none.
     ASSERT_EQ(SetText(HandleText(window), L"<link=Only>only</link> link"), 1);

@@ -305,7 +305,8 @@ TEST(ParseMarkup, LinksNumberTheirWordsAndPicturesInTextOrder) {
     };
     for (const auto& c : cases) {
         const ParsedMarkup parsed = ParseMarkup(c.markup);
-        EXPECT_EQ(LinkOfEachItem(parsed), c.items) << testing::PrintToString(std::wstring(c.markup));
+        EXPECT_EQ(LinkOfEachItem(parsed), c.items)
+            << testing::PrintToString(std::wstring(c.markup));
         EXPECT_EQ(parsed.links, c.links) << testing::PrintToString(std::wstring(c.markup));
     }
 }
