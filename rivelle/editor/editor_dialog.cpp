@@ -492,6 +492,9 @@ void OnCharMap(EditorRequest&) {
 }
 
 void OnLink(EditorRequest& request) {
+    if (request.linkPrompt != nullptr) {
+        return; // one prompt at a time: a click sent to the disabled dialog's button
+    }
     LinkPrompt prompt;
     request.linkPrompt = &prompt;
     const frame::Text name =

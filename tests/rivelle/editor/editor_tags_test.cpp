@@ -580,6 +580,27 @@ TEST_F(EditorTagsTest, ASecondRequestWhileThePromptIsOpenEndsTheFirstCleanly) {
     });
 }
 
+// The dialog is disabled while the prompt is open; a click sent to its button all the same
+// opens no second prompt.
+TEST_F(EditorTagsTest, LinkOpensOnePromptAtATime) {
+    WithEditor(L"a word b", [](Dialog dialog) {
+        dialog.Select(2, 6);
+        int prompts = -1;
+        ASSERT_TRUE(AnswerLinkPrompt(dialog, [&](HWND prompt) {
+            dialog.Press(layout::kLinkButton);
+            prompts = 0;
+            for (HWND found = nullptr;
+                 (found = FindWindowExW(nullptr, found, kDialogClass, kLinkPromptTitle));) {
+                ++prompts;
+            }
+            SetDlgItemTextW(prompt, layout::kLinkNameField, L"Once");
+            standin::Press(GetDlgItem(prompt, layout::kLinkOkButton));
+        }));
+        EXPECT_EQ(prompts, 1);
+        EXPECT_EQ(dialog.EditorText(), L"a <link=Once>word</link> b");
+    });
+}
+
 // A WM_QUIT while the prompt is open ends the prompt and the editor as a cancel, and is posted
 // again for the host's own loop.
 TEST_F(EditorTagsTest, AQuitMessageWhileThePromptIsOpenEndsBothAsACancel) {
