@@ -20,6 +20,7 @@ enum class Kind : uint8_t {
     Label,
     Field,
     PushButton,
+    DefaultButton, // the push button Enter presses
     CheckBox,
     GroupBox,
     EditableCombo,
@@ -80,6 +81,7 @@ enum ControlId : int {
     kPreviewLabel,
     kPreview,
     kWarnings,
+    kLinkButton,
 };
 
 inline constexpr std::array kControls{
@@ -128,6 +130,30 @@ inline constexpr std::array kControls{
     ControlRow{kPreviewLabel, Kind::Label, L"Preview:", 640, 10, 400, 20, FontKind::Message},
     ControlRow{kPreview, Kind::Preview, L"", 640, 35, 400, 460, FontKind::Message},
     ControlRow{kWarnings, Kind::Note, L"", 640, 500, 400, 20, FontKind::Message},
+    // Beside "Char Map", last in the tab order, so that no earlier control moves in it.
+    ControlRow{kLinkButton, Kind::PushButton, L"Link...", 515, 140, 80, 25, FontKind::Message},
+};
+
+// The prompt of "Link...": the name of the subroutine the link runs. Its client size and
+// controls, in 1/96 inch; Enter presses "OK" and Escape "Cancel", as in the system's dialogs.
+inline constexpr int kLinkPromptWidth = 340;
+inline constexpr int kLinkPromptHeight = 130;
+
+enum LinkPromptId : int {
+    kLinkOkButton = IDOK,
+    kLinkCancelButton = IDCANCEL,
+    kLinkNameLabel = 200,
+    kLinkNameField,
+    kLinkNameRefusal, // why the name was refused, empty until then
+};
+
+inline constexpr std::array kLinkPromptControls{
+    ControlRow{kLinkNameLabel, Kind::Label, L"Name of the subroutine the link runs:", 10, 10, 320,
+               20, FontKind::Message},
+    ControlRow{kLinkNameField, Kind::Field, L"", 10, 32, 320, 25, FontKind::Message},
+    ControlRow{kLinkNameRefusal, Kind::Label, L"", 10, 64, 320, 30, FontKind::Message},
+    ControlRow{kLinkOkButton, Kind::DefaultButton, L"OK", 150, 96, 85, 26, FontKind::Message},
+    ControlRow{kLinkCancelButton, Kind::PushButton, L"Cancel", 245, 96, 85, 26, FontKind::Message},
 };
 
 inline constexpr std::array kLineHeightPresets{

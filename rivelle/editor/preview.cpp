@@ -150,9 +150,13 @@ void AddMissingPictures(WarningLine& warnings, const KeptMarkup& kept) {
     }
 }
 
-void AddLostCharacters(WarningLine& warnings, frame::TextView text) {
+frame::Text AsStored(frame::TextView text) {
     const frame::unique_host_text stored(frame::ToHostText(text));
-    if (stored && frame::FromHostText(stored.get()) == text) {
+    return stored ? frame::FromHostText(stored.get()) : frame::Text(text);
+}
+
+void AddLostCharacters(WarningLine& warnings, frame::TextView text) {
+    if (AsStored(text) == text) {
         return; // the usual case, in one conversion
     }
     // Each character once, by the conversion "OK" makes (frame::ToHostText).

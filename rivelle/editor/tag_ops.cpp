@@ -214,4 +214,16 @@ Text FolderOfPath(TextView path) {
     return last == TextView::npos ? Text() : Text(path.substr(0, last + 1));
 }
 
+Text LinkOpening(TextView name) {
+    Text tag = L"<link=";
+    tag.append(name).push_back(L'>');
+    return tag;
+}
+
+const wchar_t* LinkNameRefusal(TextView stored) noexcept {
+    return stored.find_first_of(L"\"\r\n>") == TextView::npos
+               ? nullptr
+               : L"A link's name cannot hold a double quote, a line break or \">\".";
+}
+
 } // namespace rivelle

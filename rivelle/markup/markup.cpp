@@ -306,7 +306,7 @@ private:
     std::vector<TagSpan>* tags_;
     std::vector<LayoutItem> items_;
     std::vector<Text> links_;
-    ScanState state_{RunStyle{}, items_};
+    ScanState state_{RunStyle{}, items_, false, TextView(), 0};
     size_t i_ = 0;
     size_t runStart_ = 0;
     NextUnitFinder tagClosers_;
