@@ -343,16 +343,11 @@ markup::LinkNumber LinkOf(const markup::ParsedMarkup& markup, const Piece& piece
     return image != nullptr ? image->link : 0;
 }
 
-// The piece's box as a hit test and a screen reader see it, in 64 bits.
-struct Box {
-    int64_t left, top, right, bottom;
-};
-
-Box BoxOf(const Piece& piece) {
-    const int64_t right = int64_t{piece.x} + piece.width;
-    return {piece.x, piece.y,
-            piece.clipRight != kNotClipped ? std::min<int64_t>(right, piece.clipRight) : right,
-            int64_t{piece.y} + piece.height};
+// The piece's box as a hit test and a screen reader see it: text beside a right-aligned
+// picture ends where it is cut off.
+Rect BoxOf(const Piece& piece) {
+    return {piece.x, piece.y, std::min(Add(piece.x, piece.width), piece.clipRight),
+            Add(piece.y, piece.height)};
 }
 
 } // namespace
@@ -361,7 +356,7 @@ markup::LinkNumber LinkAt(const markup::ParsedMarkup& markup, const Placement& p
                           int32_t y) {
     markup::LinkNumber found = 0;
     for (const Piece& piece : placement.pieces) {
-        const Box box = BoxOf(piece);
+        const Rect box = BoxOf(piece);
         if (box.left <= x && x < box.right && box.top <= y && y < box.bottom) {
             found = LinkOf(markup, piece);
         }
@@ -371,20 +366,20 @@ markup::LinkNumber LinkAt(const markup::ParsedMarkup& markup, const Placement& p
 
 Rect LinkBounds(const markup::ParsedMarkup& markup, const Placement& placement,
                 markup::LinkNumber link) {
-    Box bounds{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+    Rect bounds;
+    bool any = false;
     for (const Piece& piece : placement.pieces) {
-        const Box box = BoxOf(piece);
+        const Rect box = BoxOf(piece);
         if (link != 0 && LinkOf(markup, piece) == link && box.left < box.right &&
             box.top < box.bottom) {
-            bounds = {std::min(bounds.left, box.left), std::min(bounds.top, box.top),
-                      std::max(bounds.right, box.right), std::max(bounds.bottom, box.bottom)};
+            bounds =
+                any ? Rect{std::min(bounds.left, box.left), std::min(bounds.top, box.top),
+                           std::max(bounds.right, box.right), std::max(bounds.bottom, box.bottom)}
+                    : box;
+            any = true;
         }
     }
-    if (bounds.left > bounds.right) {
-        return {};
-    }
-    return {Saturate(bounds.left), Saturate(bounds.top), Saturate(bounds.right),
-            Saturate(bounds.bottom)};
+    return bounds;
 }
 
 } // namespace rivelle::layout

@@ -291,7 +291,7 @@ private:
     // The number of the open link, given to it now if it had none yet; 0 outside links.
     LinkNumber CurrentLink() {
         if (state_.linkOpen && state_.link == 0) {
-            links_.emplace_back(state_.linkName);
+            links_.push_back(Text(state_.linkName));
             state_.link = static_cast<LinkNumber>(links_.size());
         }
         return state_.link;
