@@ -189,7 +189,10 @@ std::optional<DibPlan> PlanDibHead(std::span<const uint8_t> head, uint64_t fileS
         const uint32_t declared = header.colorsUsed == 0 || header.colorsUsed > fullEntries
                                       ? fullEntries
                                       : header.colorsUsed;
-        const size_t available = (offBits - header.paletteStart) / header.paletteEntryBytes;
+        // The offset comes from a 32-bit field and is not below the start, so the difference
+        // fits in 32 bits (a 64-bit division would bring the runtime's into the DLL).
+        const size_t available =
+            static_cast<uint32_t>(offBits - header.paletteStart) / header.paletteEntryBytes;
         paletteEntries = std::min<size_t>(declared, available);
         if (paletteEntries * header.paletteEntryBytes > head.size() - header.paletteStart) {
             return std::nullopt; // the caller read too little of the file

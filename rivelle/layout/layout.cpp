@@ -1,6 +1,7 @@
 #include "rivelle/layout/layout.h"
 
 #include "frame/lower.h"
+#include "frame/wide_division.h"
 
 #include <algorithm>
 #include <cmath>
@@ -230,11 +231,12 @@ private:
         const int64_t naturalHeight = found->height;
         int32_t width = item.width > 0 ? item.width : found->width;
         int32_t height = item.height > 0 ? item.height : found->height;
-        // One given dimension scales the other in proportion.
+        // One given dimension scales the other in proportion (a product of two 32-bit
+        // sizes, divided in 32-bit steps).
         if (item.width > 0 && item.height <= 0 && naturalWidth != 0) {
-            height = Saturate(naturalHeight * width / naturalWidth);
+            height = Saturate(frame::DivideWideSigned(naturalHeight * width, found->width));
         } else if (item.height > 0 && item.width <= 0 && naturalHeight != 0) {
-            width = Saturate(naturalWidth * height / naturalHeight);
+            width = Saturate(frame::DivideWideSigned(naturalWidth * height, found->height));
         }
 
         const bool alignCenter = IsWord(item.align, L"center");
