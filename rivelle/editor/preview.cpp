@@ -140,10 +140,11 @@ void AddMissingPictures(WarningLine& warnings, const KeptMarkup& kept) {
             const frame::Text path = ExpandHostVariables(
                 image->file, [](frame::TextView name) { return frame::LookupVariable(name); });
             const size_t open = path.find(L'[');
+            WIN32_FILE_ATTRIBUTE_DATA found{};
             warnings.Add(Warning::Picture, image->file,
                          open != frame::Text::npos && path.find(L']', open) != frame::Text::npos
                              ? L"a host variable in it has no value"
-                         : GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES
+                         : !GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &found)
                              ? L"missing"
                              : L"not a picture rivelle can show");
         }

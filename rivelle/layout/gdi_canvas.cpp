@@ -96,7 +96,10 @@ HFONT MakeFont(int32_t height, bool bold, bool italic, bool underline, bool stri
     font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     font.lfQuality = DEFAULT_QUALITY;
     font.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-    lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
+    // What lstrcpynW would copy: at most LF_FACESIZE - 1 units, the rest of the array zero.
+    for (size_t k = 0; k + 1 < LF_FACESIZE && face[k] != L'\0'; ++k) {
+        font.lfFaceName[k] = face[k];
+    }
     return fontMaker != nullptr ? fontMaker(&font) : CreateFontIndirectW(&font);
 }
 
@@ -203,7 +206,9 @@ public:
         }
         const frame::HostFpuScope hostState; // see PaintLayout
         SIZE size{};
-        if (!GetTextExtentPoint32W(dc_, text.data(), TextLength(text), &size)) {
+        // GetTextExtentPoint32W's measure, through the function the run's extents use.
+        if (!GetTextExtentExPointW(dc_, text.data(), TextLength(text), 0, nullptr, nullptr,
+                                   &size)) {
             return 0;
         }
         return size.cx;
@@ -494,7 +499,9 @@ private:
         }
         const frame::TextView text = frame::TextView(run->text).substr(piece.start, piece.length);
         if (piece.clipRight == layout::kNotClipped) {
-            TextOutW(dc_, piece.x, piece.y, text.data(), TextLength(text));
+            // TextOutW's drawing, through the function the clipped case uses.
+            ExtTextOutW(dc_, piece.x, piece.y, 0, nullptr, text.data(),
+                        static_cast<UINT>(TextLength(text)), nullptr);
             return;
         }
         // Beside a right-aligned picture: nothing of the text reaches into it.
