@@ -86,19 +86,22 @@ public:
           wrapAdvance_(ScaledAdvance(reference_.height + 2.0, lineHeight_)) {}
 
     Placement Run() && {
+        // By std::get_if, not std::visit: a visit brings the throwing of bad_variant_access
+        // (its class, its type information and its unwinding) for a state no item is in.
         for (size_t k = 0; k < markup_.items.size(); ++k) {
             item_ = Index(k);
-            std::visit(*this, markup_.items[k]);
+            const auto& item = markup_.items[k];
+            if (const auto* run = std::get_if<markup::TextRun>(&item)) {
+                PlaceRun(*run);
+            } else if (const auto* image = std::get_if<markup::ImageItem>(&item)) {
+                PlaceImage(*image);
+            } else if (const auto* lineBreak = std::get_if<markup::LineBreak>(&item)) {
+                NewLine(ScaledAdvance(lineBreak->size + 8.0, lineHeight_));
+            }
         }
         CloseLine(wrapAdvance_);
         return std::move(placement_);
     }
-
-    void operator()(const markup::TextRun& run) { PlaceRun(run); }
-    void operator()(const markup::LineBreak& lineBreak) {
-        NewLine(ScaledAdvance(lineBreak.size + 8.0, lineHeight_));
-    }
-    void operator()(const markup::ImageItem& image) { PlaceImage(image); }
 
 private:
     // ---- lines
