@@ -415,11 +415,16 @@ PicturePaint::~PicturePaint() {
     --TheCache().paintsGoingOn;
 }
 
+// One function for the cache and the editor's preview: one copy of the expansion.
+frame::Text ExpandPicturePath(frame::TextView file) {
+    return ExpandHostVariables(file,
+                               [](frame::TextView name) { return frame::LookupVariable(name); });
+}
+
 bool LoadCachedImage(frame::TextView key) noexcept {
     try {
         // Host variables are read on every call, hit or miss, as the author's script expects.
-        frame::Text expanded = ExpandHostVariables(
-            key, [](frame::TextView name) { return frame::LookupVariable(name); });
+        frame::Text expanded = ExpandPicturePath(key);
         return FindCachedImage(key) != nullptr || LoadImageFile(key, std::move(expanded));
     } catch (...) {
         return false;
