@@ -391,12 +391,13 @@ bool LoadImageFile(frame::TextView key, frame::Text expanded) {
     DecodedPicture& decoded = *decoding.picture;
     const uint64_t bytes = decoded.bytes;
     Entry& entry = EntryOf(key);
-    Entry loaded; // in place of a failure remembered before
-    loaded.key = std::move(entry.key);
-    loaded.image = CachedImage{std::move(decoded.bitmap), decoded.width, decoded.height,
-                               std::move(file->path), decoded.translucent};
-    loaded.bytes = bytes;
-    entry = std::move(loaded);
+    entry.image.emplace(std::move(decoded.bitmap), decoded.width, decoded.height,
+                        std::move(file->path), decoded.translucent);
+    entry.bytes = bytes;
+    // In place of a failure remembered before.
+    entry.failedAs = frame::Text();
+    entry.failedFile = {};
+    entry.refusedBytes = 0;
     cache.usedBytes += bytes;
     Use(entry);
     return true;
