@@ -62,8 +62,8 @@ void BlendOnto(AlphaBlendFn blend, HDC target, int32_t x, int32_t y, int32_t wid
           std::abs(Mirrorable(height)), source, 0, 0, picture.width, picture.height, function);
 }
 
-// Pieces may be joined into one TextOutW only when the system places their glyphs side by
-// side at the sums of their advances, which is what GetTextExtentPoint32W measures: scripts
+// Pieces may be joined into one drawing call only when the system places their glyphs side by
+// side at the sums of their advances, which is what the whole text's extent measures: scripts
 // without shaping or reordering (Latin), no control characters.
 bool JoinableText(frame::TextView text) {
     for (const wchar_t unit : text) {
@@ -264,7 +264,7 @@ private:
 
     // The width of a part of the run from the run's partial extents, taken with one call per
     // run: for fonts and text where extents are sums of advances (see JoinableText) this is
-    // what GetTextExtentPoint32W of the part gives, without a call per word.
+    // what measuring the part on its own gives, without a call per word.
     std::optional<int32_t> WidthFromRunExtents(frame::TextView text) {
         const bool insideRun =
             text.data() >= run_.data() && text.data() + text.size() <= run_.data() + run_.size();
