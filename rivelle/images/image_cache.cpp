@@ -391,8 +391,12 @@ bool LoadImageFile(frame::TextView key, frame::Text expanded) {
     DecodedPicture& decoded = *decoding.picture;
     const uint64_t bytes = decoded.bytes;
     Entry& entry = EntryOf(key);
-    entry.image.emplace(std::move(decoded.bitmap), decoded.width, decoded.height,
-                        std::move(file->path), decoded.translucent);
+    CachedImage& image = entry.image.emplace();
+    image.image = std::move(decoded.bitmap);
+    image.width = decoded.width;
+    image.height = decoded.height;
+    image.path = std::move(file->path);
+    image.translucent = decoded.translucent;
     entry.bytes = bytes;
     // In place of a failure remembered before.
     entry.failedAs = frame::Text();
