@@ -196,8 +196,15 @@ bool ReadExactly(HANDLE file, uint8_t* into, size_t size) {
     return true;
 }
 
-std::unique_ptr<uint8_t[]> Allocate(size_t size) {
-    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size]);
+// A file's bytes, from the plain operator new: the array forms of new and delete would bring
+// the library's copies of them into the DLL.
+struct FreeBytes {
+    void operator()(uint8_t* bytes) const noexcept { ::operator delete(bytes); }
+};
+using Bytes = std::unique_ptr<uint8_t, FreeBytes>;
+
+Bytes Allocate(size_t size) {
+    return Bytes(static_cast<uint8_t*>(::operator new(size, std::nothrow)));
 }
 
 // A DIB section in the file's own pixel format, its bits still to be filled.
@@ -245,7 +252,7 @@ frame::unique_hbitmap ReadRows(HANDLE file, const bmp::DibPlan& plan,
 }
 
 // The whole file: the head already read, then the rest.
-std::unique_ptr<uint8_t[]> ReadWhole(HANDLE file, std::span<const uint8_t> head, size_t fileSize) {
+Bytes ReadWhole(HANDLE file, std::span<const uint8_t> head, size_t fileSize) {
     auto whole = Allocate(fileSize);
     if (!whole) {
         return {};

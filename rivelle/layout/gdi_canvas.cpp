@@ -6,6 +6,7 @@
 #include "rivelle/images/image_cache.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -322,16 +323,19 @@ struct HoldContext {
     HGDIOBJ previousBitmap = nullptr;
 };
 
-HoldContext* holdContexts = nullptr; // kMaxFonts of them, made on first use
+// One object, not an array made by new[]: the array forms of new and delete would bring the
+// library's copies of them into the DLL.
+using HoldContexts = std::array<HoldContext, kMaxFonts>;
+HoldContexts* holdContexts = nullptr; // made on first use
 
 HoldContext* HoldContextAt(size_t index) noexcept {
     if (holdContexts == nullptr) {
-        holdContexts = new (std::nothrow) HoldContext[kMaxFonts];
+        holdContexts = new (std::nothrow) HoldContexts;
         if (holdContexts == nullptr) {
             return nullptr;
         }
     }
-    HoldContext& hold = holdContexts[index];
+    HoldContext& hold = (*holdContexts)[index];
     if (!hold.dc) {
         hold.dc.reset(CreateCompatibleDC(nullptr));
         BITMAPINFO info{};
@@ -649,13 +653,12 @@ void ReleaseFontHolds() noexcept {
     if (holdContexts == nullptr) {
         return;
     }
-    for (size_t k = 0; k < kMaxFonts; ++k) {
-        HoldContext& hold = holdContexts[k];
+    for (HoldContext& hold : *holdContexts) {
         if (hold.dc && hold.previousBitmap != nullptr) {
             SelectObject(hold.dc.get(), hold.previousBitmap);
         }
     }
-    delete[] std::exchange(holdContexts, nullptr);
+    delete std::exchange(holdContexts, nullptr);
 }
 
 bool PaintLayout(HDC dc, KeptMarkup::Layout& layout, bool check) {
