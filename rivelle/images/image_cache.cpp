@@ -196,8 +196,15 @@ bool ReadExactly(HANDLE file, uint8_t* into, size_t size) {
     return true;
 }
 
-std::unique_ptr<uint8_t[]> Allocate(size_t size) {
-    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size]);
+// A file's bytes, from the plain operator new: the array forms of new and delete would bring
+// the library's copies of them into the DLL.
+struct FreeBytes {
+    void operator()(uint8_t* bytes) const noexcept { ::operator delete(bytes); }
+};
+using Bytes = std::unique_ptr<uint8_t, FreeBytes>;
+
+Bytes Allocate(size_t size) {
+    return Bytes(static_cast<uint8_t*>(::operator new(size, std::nothrow)));
 }
 
 // A DIB section in the file's own pixel format, its bits still to be filled.
@@ -245,7 +252,7 @@ frame::unique_hbitmap ReadRows(HANDLE file, const bmp::DibPlan& plan,
 }
 
 // The whole file: the head already read, then the rest.
-std::unique_ptr<uint8_t[]> ReadWhole(HANDLE file, std::span<const uint8_t> head, size_t fileSize) {
+Bytes ReadWhole(HANDLE file, std::span<const uint8_t> head, size_t fileSize) {
     auto whole = Allocate(fileSize);
     if (!whole) {
         return {};
@@ -391,12 +398,17 @@ bool LoadImageFile(frame::TextView key, frame::Text expanded) {
     DecodedPicture& decoded = *decoding.picture;
     const uint64_t bytes = decoded.bytes;
     Entry& entry = EntryOf(key);
-    Entry loaded; // in place of a failure remembered before
-    loaded.key = std::move(entry.key);
-    loaded.image = CachedImage{std::move(decoded.bitmap), decoded.width, decoded.height,
-                               std::move(file->path), decoded.translucent};
-    loaded.bytes = bytes;
-    entry = std::move(loaded);
+    CachedImage& image = entry.image.emplace();
+    image.image = std::move(decoded.bitmap);
+    image.width = decoded.width;
+    image.height = decoded.height;
+    image.path = std::move(file->path);
+    image.translucent = decoded.translucent;
+    entry.bytes = bytes;
+    // In place of a failure remembered before.
+    entry.failedAs = frame::Text();
+    entry.failedFile = {};
+    entry.refusedBytes = 0;
     cache.usedBytes += bytes;
     Use(entry);
     return true;
@@ -415,11 +427,16 @@ PicturePaint::~PicturePaint() {
     --TheCache().paintsGoingOn;
 }
 
+// One function for the cache and the editor's preview: one copy of the expansion.
+frame::Text ExpandPicturePath(frame::TextView file) {
+    return ExpandHostVariables(file,
+                               [](frame::TextView name) { return frame::LookupVariable(name); });
+}
+
 bool LoadCachedImage(frame::TextView key) noexcept {
     try {
         // Host variables are read on every call, hit or miss, as the author's script expects.
-        frame::Text expanded = ExpandHostVariables(
-            key, [](frame::TextView name) { return frame::LookupVariable(name); });
+        frame::Text expanded = ExpandPicturePath(key);
         return FindCachedImage(key) != nullptr || LoadImageFile(key, std::move(expanded));
     } catch (...) {
         return false;
