@@ -290,7 +290,9 @@ LRESULT EraseDisplay(const frame::SubclassMessage& message) {
 // it has one (a host object with rounded corners does not lie over what shows at a corner).
 bool LiesAt(HWND window, POINT screen) {
     RECT rect{};
-    if (!IsWindowVisible(window) || !GetWindowRect(window, &rect) || !PtInRect(&rect, screen)) {
+    if (!IsWindowVisible(window) || !GetWindowRect(window, &rect) ||
+        !PointerInside(screen.x - rect.left, screen.y - rect.top, rect.right - rect.left,
+                       rect.bottom - rect.top)) {
         return false;
     }
     const frame::unique_hrgn region(CreateRectRgn(0, 0, 0, 0));
