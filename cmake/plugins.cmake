@@ -43,9 +43,9 @@ if(PLUGINS_LTO)
   # No run-time type information: nothing asks a class for its type (dynamic_cast, typeid),
   # and exceptions bring the type information they match on anyway.
   add_compile_options(-flto -mpreferred-stack-boundary=2 -fno-jump-tables -fno-schedule-insns2
-                      -fno-shrink-wrap -fvisibility=hidden
+                      -fno-shrink-wrap -fvisibility=hidden -malign-data=abi
                       $<$<COMPILE_LANGUAGE:CXX>:-fno-rtti> ${PLUGINS_STACK_OPTIONS})
-  add_link_options(-flto -flto-partition=none ${PLUGINS_STACK_OPTIONS})
+  add_link_options(-flto -flto-partition=none -malign-data=abi ${PLUGINS_STACK_OPTIONS})
   set(CMAKE_AR ${CMAKE_CXX_COMPILER_AR})
   set(CMAKE_RANLIB ${CMAKE_CXX_COMPILER_RANLIB})
 endif()
