@@ -32,14 +32,21 @@ enum class Kind : uint8_t {
 
 enum class FontKind : uint8_t { Message, Bold, Italic, Underline, Editor };
 
-// Narrow fields keep the table at 20 bytes a row instead of 32.
+// Narrow fields, the pointer first, keep the table at 16 bytes a row instead of 32. The rows
+// are written in the constructor's order: id, kind, text, place, font.
 struct ControlRow {
-    int16_t id;
-    Kind kind;
     const wchar_t* text;
+    int16_t id;
     int16_t x, y, width, height; // 1/96 inch
+    Kind kind;
     FontKind font;
+
+    constexpr ControlRow(int16_t rowId, Kind rowKind, const wchar_t* rowText, int16_t left,
+                         int16_t top, int16_t rowWidth, int16_t rowHeight, FontKind rowFont)
+        : text(rowText), id(rowId), x(left), y(top), width(rowWidth), height(rowHeight),
+          kind(rowKind), font(rowFont) {}
 };
+static_assert(sizeof(ControlRow) == 16);
 
 enum ControlId : int {
     kXLabel = 100,
