@@ -155,19 +155,21 @@ void AddComboEntry(HWND box, const wchar_t* entry) {
     frame::SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
 }
 
+void AddComboEntries(HWND box, const wchar_t* list) {
+    for (const wchar_t* entry = list; *entry != L'\0'; entry = EntryAt(entry, 1)) {
+        AddComboEntry(box, entry);
+    }
+}
+
 void FillLineHeightBox(const EditorRequest& request) {
     HWND box = Control(request, kLineHeightBox);
-    for (const wchar_t* preset : kLineHeightPresets) {
-        AddComboEntry(box, preset);
-    }
+    AddComboEntries(box, kLineHeightPresets);
     SetWindowTextW(box, request.values[kLineHeightElement].c_str());
 }
 
 void FillFontBox(const EditorRequest& request) {
     HWND box = Control(request, kFontBox);
-    for (const wchar_t* name : kFontNames) {
-        AddComboEntry(box, name);
-    }
+    AddComboEntries(box, kFontNames);
     frame::SendMessageW(box, CB_SETCURSEL, 0, 0); // "Arial"
 }
 
