@@ -20,7 +20,9 @@
 
 #include <richedit.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -58,11 +60,22 @@ const RichEditKind* LoadRichEdit() noexcept {
     return loaded;
 }
 
+// The font CreateFontW would make of these (it fills a LOGFONTW the same way), without a
+// second import for it.
 frame::unique_hfont CreatePointFont(int points, int weight, bool italic, bool underline) {
-    return frame::unique_hfont(CreateFontW(-MulDiv(points, EditorDpi().y, 72), 0, 0, 0, weight,
-                                           italic, underline, FALSE, DEFAULT_CHARSET,
-                                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                           DEFAULT_PITCH, L"Arial"));
+    LOGFONTW font{};
+    font.lfHeight = -MulDiv(points, EditorDpi().y, 72);
+    font.lfWeight = weight;
+    font.lfItalic = italic;
+    font.lfUnderline = underline;
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    font.lfQuality = DEFAULT_QUALITY;
+    font.lfPitchAndFamily = DEFAULT_PITCH;
+    constexpr wchar_t kFace[] = L"Arial";
+    std::copy(std::begin(kFace), std::end(kFace), font.lfFaceName);
+    return frame::unique_hfont(CreateFontIndirectW(&font));
 }
 
 // Everything one request owns. Each request has its own, so a request that a later one
@@ -142,19 +155,21 @@ void AddComboEntry(HWND box, const wchar_t* entry) {
     frame::SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
 }
 
+void AddComboEntries(HWND box, const wchar_t* list) {
+    for (const wchar_t* entry = list; *entry != L'\0'; entry = EntryAt(entry, 1)) {
+        AddComboEntry(box, entry);
+    }
+}
+
 void FillLineHeightBox(const EditorRequest& request) {
     HWND box = Control(request, kLineHeightBox);
-    for (const wchar_t* preset : kLineHeightPresets) {
-        AddComboEntry(box, preset);
-    }
+    AddComboEntries(box, kLineHeightPresets);
     SetWindowTextW(box, request.values[kLineHeightElement].c_str());
 }
 
 void FillFontBox(const EditorRequest& request) {
     HWND box = Control(request, kFontBox);
-    for (const wchar_t* name : kFontNames) {
-        AddComboEntry(box, name);
-    }
+    AddComboEntries(box, kFontNames);
     frame::SendMessageW(box, CB_SETCURSEL, 0, 0); // "Arial"
 }
 

@@ -154,27 +154,30 @@ bool HasBmpSignature(std::span<const uint8_t> head) noexcept {
 }
 
 std::optional<DibPlan> PlanDibHead(std::span<const uint8_t> head, uint64_t fileSize) {
+    // Every return gives back this one result, empty until the checks pass, so that it is made
+    // in the caller's place and no plan is moved.
+    std::optional<DibPlan> result;
     if (head.size() > fileSize || !HasBmpSignature(head)) {
-        return std::nullopt;
+        return result;
     }
     const auto read = ReadHeader(head);
     if (!read || !IsSupportedFormat(*read)) {
-        return std::nullopt;
+        return result;
     }
     const Header& header = *read;
     const int64_t rows = header.height < 0 ? -header.height : header.height;
     if (header.width <= 0 || header.width > kMaxSide || rows == 0 || rows > kMaxSide) {
-        return std::nullopt;
+        return result;
     }
     const bool bitFields =
         header.compression == kBitFields || header.compression == kAlphaBitFields;
     if (bitFields && !AreUsableMasks(header.masks, header.bits)) {
-        return std::nullopt;
+        return result;
     }
 
     const uint64_t offBits = Read32(head, 10);
     if (offBits < header.paletteStart || offBits > fileSize) {
-        return std::nullopt;
+        return result;
     }
     size_t paletteEntries = 0;
     const uint32_t fullEntries = header.bits <= 8 ? 1u << header.bits : 0;
@@ -188,18 +191,19 @@ std::optional<DibPlan> PlanDibHead(std::span<const uint8_t> head, uint64_t fileS
             static_cast<uint32_t>(offBits - header.paletteStart) / header.paletteEntryBytes;
         paletteEntries = std::min<size_t>(declared, available);
         if (paletteEntries * header.paletteEntryBytes > head.size() - header.paletteStart) {
-            return std::nullopt; // the caller read too little of the file
+            return result; // the caller read too little of the file
         }
     }
 
-    DibPlan plan;
+    DibPlan& plan = result.emplace();
     plan.width = static_cast<int32_t>(header.width);
     plan.height = static_cast<int32_t>(rows);
     plan.pixelOffset = static_cast<size_t>(offBits);
     if (IsRunLength(header)) {
         const uint64_t bytes = PixelBytes(header);
         if (bytes > kMaxPixelBytes) {
-            return std::nullopt;
+            result.reset();
+            return result;
         }
         // 8-bit rows: RLE4's 16 entries, then black.
         plan.info = InfoHeader(header.width, -rows, 8, kRgb, 4 * 256);
@@ -208,12 +212,13 @@ std::optional<DibPlan> PlanDibHead(std::span<const uint8_t> head, uint64_t fileS
         plan.runLength = true;
         plan.fourBitRuns = header.compression == kRle4;
         plan.topDownRuns = header.height < 0;
-        return plan;
+        return result;
     }
 
     const uint64_t bytes = PixelBytes(header);
     if (bytes > kMaxPixelBytes || bytes > fileSize - offBits) {
-        return std::nullopt;
+        result.reset();
+        return result;
     }
     const size_t maskBytes = bitFields ? 4 * header.masks.size() : 0;
     plan.info = InfoHeader(header.width, header.height, header.bits,
@@ -224,7 +229,7 @@ std::optional<DibPlan> PlanDibHead(std::span<const uint8_t> head, uint64_t fileS
     }
     PutPalette(plan.info, kInfoHeaderBytes + maskBytes, head, header, paletteEntries);
     plan.pixelBytes = static_cast<size_t>(bytes);
-    return plan;
+    return result;
 }
 
 bool ExpandRunLengths(const DibPlan& plan, std::span<const uint8_t> file, std::span<uint8_t> rows) {
@@ -242,7 +247,7 @@ std::optional<DibPlan> PlanDib(std::span<const uint8_t> file) {
     if (plan && plan->runLength) {
         plan->expanded.resize(plan->pixelBytes);
         if (!ExpandRunLengths(*plan, file, plan->expanded)) {
-            return std::nullopt;
+            plan.reset(); // one named result, so that it is not moved out
         }
     }
     return plan;

@@ -182,13 +182,17 @@ std::optional<FoundFile> ResolvePath(frame::Text path) {
          join(data->ftLastWriteTime.dwHighDateTime, data->ftLastWriteTime.dwLowDateTime)}};
 }
 
-// Every one of `size` bytes from the file position on, or false: never half an image.
-bool ReadExactly(HANDLE file, uint8_t* into, size_t size) {
+// Every one of `size` bytes from byte `from` of the file on, or false: never half an image.
+// The handle is synchronous, so ReadFile reads at the OVERLAPPED's offset and waits for it;
+// files are far below 4 GB, so the high half of the offset stays 0.
+bool ReadExactly(HANDLE file, size_t from, uint8_t* into, size_t size) {
     size_t done = 0;
     while (done < size) {
         DWORD got = 0;
         const DWORD want = static_cast<DWORD>(std::min<size_t>(size - done, 1u << 30));
-        if (!ReadFile(file, into + done, want, &got, nullptr) || got == 0) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(from + done);
+        if (!ReadFile(file, into + done, want, &got, &at) || got == 0) {
             return false;
         }
         done += got;
@@ -241,10 +245,8 @@ frame::unique_hbitmap ReadRows(HANDLE file, const bmp::DibPlan& plan,
         for (size_t at = copied; at < plan.pixelBytes; at += 4096) {
             page[at] = 0;
         }
-        LARGE_INTEGER position{};
-        position.QuadPart = static_cast<LONGLONG>(plan.pixelOffset + copied);
-        if (!SetFilePointerEx(file, position, nullptr, FILE_BEGIN) ||
-            !ReadExactly(file, target + copied, plan.pixelBytes - copied)) {
+        if (!ReadExactly(file, plan.pixelOffset + copied, target + copied,
+                         plan.pixelBytes - copied)) {
             return {};
         }
     }
@@ -258,7 +260,7 @@ Bytes ReadWhole(HANDLE file, std::span<const uint8_t> head, size_t fileSize) {
         return {};
     }
     std::memcpy(whole.get(), head.data(), head.size());
-    if (!ReadExactly(file, whole.get() + head.size(), fileSize - head.size())) {
+    if (!ReadExactly(file, head.size(), whole.get() + head.size(), fileSize - head.size())) {
         return {};
     }
     return whole;
@@ -350,7 +352,7 @@ Decoding DecodeFile(const frame::Text& path, RoomMaker room) {
     const auto fileSize = static_cast<size_t>(size.QuadPart);
     const size_t headSize = std::min(fileSize, kHeadBytes);
     const auto head = Allocate(headSize);
-    if (!head || !ReadExactly(file.get(), head.get(), headSize)) {
+    if (!head || !ReadExactly(file.get(), 0, head.get(), headSize)) {
         return {};
     }
     const std::span<const uint8_t> headBytes(head.get(), headSize);

@@ -138,7 +138,7 @@ TEST_F(EditorTagsTest, TheFontBoxWrapsInTheEntryPickedFromItsList) {
         EXPECT_EQ(dialog.EditorText(), L"a <font=Times New Roman>word</font>");
         EXPECT_EQ(dialog.SelectedText(), L"word");
         const int clicked = dialog.ClickSecondShownEntry(layout::kFontBox);
-        const std::wstring name(layout::kFontNames[static_cast<size_t>(clicked)]);
+        const std::wstring name(layout::EntryAt(layout::kFontNames, static_cast<size_t>(clicked)));
         EXPECT_EQ(dialog.EditorText(),
                   L"a <font=Times New Roman><font=" + name + L">word</font></font>");
         // The picks are what the box holds now: leaving it adds nothing.
