@@ -49,6 +49,14 @@ LRESULT HandleLinkPrompt(LinkPrompt& prompt, const frame::WindowMessage& message
             OnPromptButton(prompt, message.window, LOWORD(message.wParam));
         }
         return 0;
+    case WM_ACTIVATE:
+        // Whenever the prompt becomes active (where a window manager activates it only after it
+        // is shown, too), typing goes to the name, not to the prompt's own window.
+        if (LOWORD(message.wParam) != WA_INACTIVE) {
+            frame::SetFocus(GetDlgItem(message.window, kLinkNameField));
+            return 0;
+        }
+        return message.Default();
     case WM_CLOSE: // the close box and Alt+F4: like "Cancel"
         prompt.done = true;
         return 0;

@@ -463,6 +463,23 @@ TEST_F(EditorTagsTest, LinkAsksForTheNameAndWrapsTheSelectionInTheLink) {
     });
 }
 
+// A prompt activated only after it was shown (as a window manager may do it) still takes the
+// typing into its name field, not into its own window.
+TEST_F(EditorTagsTest, TheLinkPromptActivatedLateTypesIntoItsField) {
+    WithEditor(L"word", [](Dialog dialog) {
+        dialog.Select(0, 4);
+        bool fieldFocused = false;
+        ASSERT_TRUE(AnswerLinkPrompt(dialog, [&](HWND prompt) {
+            SetFocus(prompt);
+            SendMessageW(prompt, WM_ACTIVATE, WA_ACTIVE, 0);
+            fieldFocused = GetFocus() == GetDlgItem(prompt, layout::kLinkNameField);
+            standin::Press(GetDlgItem(prompt, layout::kLinkCancelButton));
+        }));
+        EXPECT_TRUE(fieldFocused);
+        EXPECT_EQ(dialog.EditorText(), L"word");
+    });
+}
+
 TEST_F(EditorTagsTest, LinkChangesNothingWhenTheAuthorDeclines) {
     struct Way {
         const char* name;
