@@ -42,10 +42,12 @@ if(PLUGINS_LTO)
   # or not, beside every copy inlined. The entry points keep default visibility (frame.cpp).
   # No run-time type information: nothing asks a class for its type (dynamic_cast, typeid),
   # and exceptions bring the type information they match on anyway.
+  # Data at the alignment the ABI asks for: by default every array of 32 bytes or more is
+  # padded to 32 bytes for vector code, which none of these tables and texts meets.
   add_compile_options(-flto -mpreferred-stack-boundary=2 -fno-jump-tables -fno-schedule-insns2
-                      -fno-shrink-wrap -fvisibility=hidden
+                      -fno-shrink-wrap -fvisibility=hidden -malign-data=abi
                       $<$<COMPILE_LANGUAGE:CXX>:-fno-rtti> ${PLUGINS_STACK_OPTIONS})
-  add_link_options(-flto -flto-partition=none ${PLUGINS_STACK_OPTIONS})
+  add_link_options(-flto -flto-partition=none -malign-data=abi ${PLUGINS_STACK_OPTIONS})
   set(CMAKE_AR ${CMAKE_CXX_COMPILER_AR})
   set(CMAKE_RANLIB ${CMAKE_CXX_COMPILER_RANLIB})
 endif()

@@ -36,7 +36,7 @@ const Row* FindRow(std::span<const Row> rows, int32_t id) noexcept {
     return nullptr;
 }
 
-void HandOver(HostText* slot, const wchar_t* text) noexcept {
+void HandOver(HostText* slot, const char8_t* text) noexcept {
     if (slot != nullptr) {
         *slot = ToHostText(text);
     }

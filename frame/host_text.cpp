@@ -1,6 +1,7 @@
 #include "host_text.h"
 
 #include <cstring>
+#include <new>
 
 namespace frame {
 namespace {
@@ -44,6 +45,23 @@ HostText ToHostText(TextView text) noexcept {
     }
     block[length] = '\0';
     return block;
+}
+
+HostText ToHostText(const char8_t* text) noexcept {
+    // The plain nothrow new, as its array form would bring the library's copy of it into the
+    // DLL. The counts include the terminating zero.
+    const auto* bytes = reinterpret_cast<const char*>(text);
+    const int size = MultiByteToWideChar(CP_UTF8, 0, bytes, -1, nullptr, 0);
+    struct FreeUnits {
+        void operator()(wchar_t* units) const noexcept { ::operator delete(units); }
+    };
+    const std::unique_ptr<wchar_t, FreeUnits> units(static_cast<wchar_t*>(
+        ::operator new(static_cast<size_t>(size > 0 ? size : 1) * sizeof(wchar_t), std::nothrow)));
+    if (!units) {
+        return nullptr;
+    }
+    const int count = MultiByteToWideChar(CP_UTF8, 0, bytes, -1, units.get(), size);
+    return ToHostText(TextView(units.get(), static_cast<size_t>(count > 1 ? count - 1 : 0)));
 }
 
 Text FromHostText(const char* text) {

@@ -24,6 +24,9 @@ HostBlockMemory ReplaceHostBlockMemory(HostBlockMemory memory) noexcept;
 // A fresh host-text block in the ANSI code page, or null when it cannot be allocated.
 // Characters the code page lacks become its best-fit or default character.
 HostText ToHostText(TextView text) noexcept;
+// The same of UTF-8 text (the plug-in's own descriptions); null also when the system has no
+// memory left for the UTF-16 it passes through.
+HostText ToHostText(const char8_t* text) noexcept;
 
 // Releases a block the frame made and did not hand over; null is ignored.
 void ReleaseHostText(HostText block) noexcept;

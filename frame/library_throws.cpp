@@ -7,6 +7,10 @@
 // that carry a message throw one small type instead. The types without a message, which code
 // may catch by type (std::bad_alloc above all), are thrown as themselves.
 //
+// The library's messages are left out: nothing asks an error what it was (the entry points
+// only fail), and the texts each check passes, a few hundred bytes of them, would otherwise
+// stay in the DLL.
+//
 // All of the library's helpers are defined here: were one missing, the linker would take the
 // library's file for it and find the others twice.
 #include <bits/functexcept.h> // the declarations these definitions must match
@@ -18,18 +22,14 @@ namespace frame {
 namespace {
 
 // What the library's checks throw inside a plug-in: out-of-range access, too long a string,
-// and the like. `what` is the library's own message (its format, for the formatted one).
+// and the like.
 class LibraryError final : public std::exception {
 public:
-    explicit LibraryError(const char* message) noexcept : message_(message) {}
-    const char* what() const noexcept override { return message_ != nullptr ? message_ : ""; }
-
-private:
-    const char* message_;
+    const char* what() const noexcept override { return "C++ library error"; }
 };
 
-[[noreturn]] void ThrowLibraryError(const char* message) {
-    throw LibraryError(message);
+[[noreturn]] void ThrowLibraryError() {
+    throw LibraryError();
 }
 
 } // namespace
@@ -52,35 +52,35 @@ void __throw_bad_cast() {
 void __throw_bad_typeid() {
     throw std::bad_typeid();
 }
-void __throw_logic_error(const char* message) {
-    frame::ThrowLibraryError(message);
+void __throw_logic_error(const char*) {
+    frame::ThrowLibraryError();
 }
-void __throw_domain_error(const char* message) {
-    frame::ThrowLibraryError(message);
+void __throw_domain_error(const char*) {
+    frame::ThrowLibraryError();
 }
-void __throw_invalid_argument(const char* message) {
-    frame::ThrowLibraryError(message);
+void __throw_invalid_argument(const char*) {
+    frame::ThrowLibraryError();
 }
-void __throw_length_error(const char* message) {
-    frame::ThrowLibraryError(message);
+void __throw_length_error(const char*) {
+    frame::ThrowLibraryError();
 }
-void __throw_out_of_range(const char* message) {
-    frame::ThrowLibraryError(message);
+void __throw_out_of_range(const char*) {
+    frame::ThrowLibraryError();
 }
-void __throw_out_of_range_fmt(const char* format, ...) {
-    frame::ThrowLibraryError(format);
+void __throw_out_of_range_fmt(const char*, ...) {
+    frame::ThrowLibraryError();
 }
-void __throw_runtime_error(const char* message) {
-    frame::ThrowLibraryError(message);
+void __throw_runtime_error(const char*) {
+    frame::ThrowLibraryError();
 }
-void __throw_range_error(const char* message) {
-    frame::ThrowLibraryError(message);
+void __throw_range_error(const char*) {
+    frame::ThrowLibraryError();
 }
-void __throw_overflow_error(const char* message) {
-    frame::ThrowLibraryError(message);
+void __throw_overflow_error(const char*) {
+    frame::ThrowLibraryError();
 }
-void __throw_underflow_error(const char* message) {
-    frame::ThrowLibraryError(message);
+void __throw_underflow_error(const char*) {
+    frame::ThrowLibraryError();
 }
 
 } // namespace std

@@ -16,28 +16,30 @@ namespace frame {
 
 namespace lower_detail {
 
-// Code units first..last (every `stride`-th one from first) lower to unit + offset, modulo
-// 2^16. Sorted, and no two rows overlap. Six bytes a row: the last unit is kept as its distance
-// from the first, which no row takes past 255 (a row that did would not compile).
-struct LowerRange {
+// Code units first..last (every `stride`-th one from first, 1 or 2) lower to unit + offset,
+// modulo 2^16. Sorted, and no two rows overlap. Five bytes a row: the stride and the number of
+// steps from the first unit to the last share one byte, the stride in its top bit, which no
+// row takes past 127 steps (a row that did would not compile).
+struct [[gnu::packed]] LowerRange {
     consteval LowerRange(uint16_t firstUnit, uint16_t lastUnit, uint16_t toLower, uint8_t every)
-        : first(firstUnit), offset(toLower), span(SpanOf(firstUnit, lastUnit)), stride(every) {}
-    constexpr uint32_t last() const noexcept { return uint32_t{first} + span; }
+        : first(firstUnit), offset(toLower), steps(StepsOf(firstUnit, lastUnit, every)) {}
+    constexpr uint32_t stride() const noexcept { return (steps & 0x80) != 0 ? 2 : 1; }
+    constexpr uint32_t last() const noexcept { return uint32_t{first} + (steps & 0x7F) * stride(); }
 
     uint16_t first;
     uint16_t offset;
-    uint8_t span;
-    uint8_t stride;
+    uint8_t steps;
 
 private:
-    static consteval uint8_t SpanOf(uint16_t firstUnit, uint16_t lastUnit) {
-        if (lastUnit < firstUnit || lastUnit - firstUnit > 0xFF) {
-            throw "a range of the lowering table spans more than 256 code units";
+    static consteval uint8_t StepsOf(uint16_t firstUnit, uint16_t lastUnit, uint8_t every) {
+        if (lastUnit < firstUnit || (every != 1 && every != 2) ||
+            (lastUnit - firstUnit) % every != 0 || (lastUnit - firstUnit) / every > 0x7F) {
+            throw "a range of the lowering table takes more than 127 steps or another stride";
         }
-        return static_cast<uint8_t>(lastUnit - firstUnit);
+        return static_cast<uint8_t>((lastUnit - firstUnit) / every | (every == 2 ? 0x80 : 0));
     }
 };
-static_assert(sizeof(LowerRange) == 6);
+static_assert(sizeof(LowerRange) == 5);
 
 inline constexpr LowerRange kLowerRanges[] = {
     {0x0041, 0x005A, 0x0020, 1}, {0x00C0, 0x00D6, 0x0020, 1}, {0x00D8, 0x00DE, 0x0020, 1},
@@ -114,7 +116,7 @@ constexpr wchar_t LowerCodeUnit(wchar_t unit) noexcept {
         std::begin(kLowerRanges), std::end(kLowerRanges), value,
         [](const lower_detail::LowerRange& range, uint32_t key) { return range.last() < key; });
     if (row == std::end(kLowerRanges) || value < row->first ||
-        (value - row->first) % row->stride != 0) {
+        (value - row->first) % row->stride() != 0) {
         return unit;
     }
     return static_cast<wchar_t>((value + row->offset) & 0xFFFF);

@@ -2,6 +2,7 @@
 // that a DLL that never reads or writes a decimal does not carry the library's floating-point
 // parser or the big-number arithmetic.
 #include "numbers.h"
+#include "wide_division.h"
 
 #include <iterator>
 
@@ -70,14 +71,16 @@ bool ReadsAsInt(TextView text) noexcept {
 
 // Written digit by digit instead of through std::to_string, which would bring the narrow
 // string's code into every DLL. The magnitude is unsigned, so that the most negative value fits.
+// Each digit comes from DivideWide: `%` and `/` of 64 bits would bring the runtime's division.
 Text FormatInt(int64_t value) {
     uint64_t magnitude =
         value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     wchar_t digits[20];
     size_t first = std::size(digits);
     do {
-        digits[--first] = static_cast<wchar_t>(L'0' + magnitude % 10);
-        magnitude /= 10;
+        const WideQuotient step = DivideWide(magnitude, 10);
+        digits[--first] = static_cast<wchar_t>(L'0' + step.remainder);
+        magnitude = step.quotient;
     } while (magnitude != 0);
     Text text(value < 0 ? 1 : 0, L'-');
     text.append(digits + first, std::size(digits) - first);

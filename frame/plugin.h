@@ -11,10 +11,12 @@
 
 namespace frame {
 
+// The plug-in's own texts are UTF-8: half the bytes of UTF-16 for its English words. They are
+// converted for the host when it asks for them.
 struct Identity {
-    const wchar_t* title;
-    const wchar_t* developer;
-    const wchar_t* hint;
+    const char8_t* title;
+    const char8_t* developer;
+    const char8_t* hint;
 };
 
 using ActionHandler = int32_t (*)(ParamArray parameters);
@@ -22,8 +24,8 @@ using ActionHandler = int32_t (*)(ParamArray parameters);
 // One AddAction call at registration, and the handler nbExecAction runs for that id.
 struct ActionRow {
     int32_t id;
-    const wchar_t* name;
-    const wchar_t* hint;
+    const char8_t* name; // UTF-8, as the identity
+    const char8_t* hint;
     int32_t fourthValue;
     int32_t parameterCount;
     ActionHandler run;

@@ -7,13 +7,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <type_traits>
 #include <vector>
 
 namespace frame {
 
-// The window's text (GetWindowTextW, in the host's state: a window of the thread answers it
-// itself); empty when it has none or cannot be read.
+// The text of a window of this process (WM_GETTEXT, in the host's state: a window of the
+// thread answers it itself); empty when it has none or cannot be read.
 inline Text WindowText(HWND window);
 
 // The process's current directory, without a trailing backslash unless it is a root;
@@ -102,13 +103,17 @@ private:
 };
 
 // ---- definitions: inline, so that only a plug-in that uses one carries it
+// For a window of this process GetWindowTextLengthW and GetWindowTextW only send these two
+// messages; sending them directly spares the DLL two imports.
 inline Text WindowText(HWND window) {
-    const int length = frame::GetWindowTextLengthW(window);
+    const auto length = static_cast<int>(frame::SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
     if (length <= 0) {
         return Text();
     }
     Text text(static_cast<size_t>(length) + 1, L'\0');
-    text.resize(static_cast<size_t>(frame::GetWindowTextW(window, text.data(), length + 1)));
+    const LRESULT copied = frame::SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(length) + 1,
+                                               reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(std::clamp<LRESULT>(copied, 0, length)));
     return text;
 }
 

@@ -113,14 +113,14 @@ void OnDetach(HINSTANCE) {
 }
 
 constexpr std::array kActions{
-    frame::ActionRow{1, L"uiRoundCornersSmooth", L"Round corners with anti-aliased smooth edges", 2,
-                     2, &RoundCornersSmooth},
-    frame::ActionRow{2, L"uiRoundCornersWithBorder",
-                     L"Round corners with smooth border (use thicker borders for layered "
-                     L"objects)",
+    frame::ActionRow{1, u8"uiRoundCornersSmooth", u8"Round corners with anti-aliased smooth edges",
+                     2, 2, &RoundCornersSmooth},
+    frame::ActionRow{2, u8"uiRoundCornersWithBorder",
+                     u8"Round corners with smooth border (use thicker borders for layered "
+                     u8"objects)",
                      2, 4, &RoundCornersWithBorder},
-    frame::ActionRow{3, L"uiUndoRoundCorners", L"Restore object to default rectangular appearance",
-                     2, 1, &UndoRoundCorners},
+    frame::ActionRow{3, u8"uiUndoRoundCorners",
+                     u8"Restore object to default rectangular appearance", 2, 1, &UndoRoundCorners},
 };
 
 constexpr std::array kEdits{
@@ -137,8 +137,8 @@ constexpr std::array kMessages{
 } // namespace orvisa
 
 const frame::PluginDescriptor frame::kPlugin{
-    .identity = {L"Orvisa Plugin", L"Plugin Developer",
-                 L"Smooth rounded corners for VisualNEO Win objects"},
+    .identity = {u8"Orvisa Plugin", u8"Plugin Developer",
+                 u8"Smooth rounded corners for VisualNEO Win objects"},
     .actions = orvisa::kActions,
     .unknownActionResult = 0,
     .edits = orvisa::kEdits,

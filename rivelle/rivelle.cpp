@@ -24,22 +24,22 @@ void Detach(HINSTANCE) {
 }
 
 constexpr std::array kActions{
-    frame::ActionRow{1, L"Rivelle_Show",
-                     L"Show styled BBCode text with word wrap and center options", 1, 9,
+    frame::ActionRow{1, u8"Rivelle_Show",
+                     u8"Show styled BBCode text with word wrap and center options", 1, 9,
                      &ShowAction},
-    frame::ActionRow{2, L"Rivelle_Destroy", L"Destroy a styled text window at X,Y,Width,Height", 1,
-                     4, &DestroyAction},
+    frame::ActionRow{2, u8"Rivelle_Destroy", u8"Destroy a styled text window at X,Y,Width,Height",
+                     1, 4, &DestroyAction},
     frame::ActionRow{
-        3, L"Rivelle_GetHandle",
-        L"Get window handle of last created Rivelle window (stores in [StyledWinHandle])", 1, 0,
+        3, u8"Rivelle_GetHandle",
+        u8"Get window handle of last created Rivelle window (stores in [StyledWinHandle])", 1, 0,
         &GetHandleAction},
-    frame::ActionRow{4, L"Rivelle_DestroyHandle", L"Destroy a styled text window using its handle",
-                     1, 1, &DestroyHandleAction},
-    frame::ActionRow{5, L"Rivelle_SetOnClick", L"Set onClick subroutine for a Rivelle window", 1, 2,
-                     &SetOnClickAction},
+    frame::ActionRow{4, u8"Rivelle_DestroyHandle",
+                     u8"Destroy a styled text window using its handle", 1, 1, &DestroyHandleAction},
+    frame::ActionRow{5, u8"Rivelle_SetOnClick", u8"Set onClick subroutine for a Rivelle window", 1,
+                     2, &SetOnClickAction},
     // Beyond the five: a window's text changed in place.
-    frame::ActionRow{6, L"Rivelle_SetText",
-                     L"Set new styled text for a Rivelle window using its handle", 1, 2,
+    frame::ActionRow{6, u8"Rivelle_SetText",
+                     u8"Set new styled text for a Rivelle window using its handle", 1, 2,
                      &SetTextAction},
 };
 
@@ -69,8 +69,8 @@ constexpr char8_t kAboutText[] =
 } // namespace rivelle
 
 const frame::PluginDescriptor frame::kPlugin{
-    .identity = {L"RivelleEditor with Images", L"Plugin Developer",
-                 L"Full-featured BBCode styled text editor with word wrap and inline images"},
+    .identity = {u8"RivelleEditor with Images", u8"Plugin Developer",
+                 u8"Full-featured BBCode styled text editor with word wrap and inline images"},
     .actions = rivelle::kActions,
     .unknownActionResult = 1,
     .edits = rivelle::kEdits,

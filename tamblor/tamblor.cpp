@@ -186,19 +186,20 @@ void OnDetach(HINSTANCE) {
 }
 
 constexpr std::array kActions{
-    frame::ActionRow{1, L"Tamblor_SetOriginalSize",
-                     L"Store the window's original size and reset scale.", 0, 0, &SetOriginalSize},
-    frame::ActionRow{2, L"Tamblor_GetObjectBounds",
-                     L"Store an object's position and size into variables.", 2, 2,
+    frame::ActionRow{1, u8"Tamblor_SetOriginalSize",
+                     u8"Store the window's original size and reset scale.", 0, 0, &SetOriginalSize},
+    frame::ActionRow{2, u8"Tamblor_GetObjectBounds",
+                     u8"Store an object's position and size into variables.", 2, 2,
                      &GetObjectBounds},
-    frame::ActionRow{3, L"Tamblor_ScaleObject",
-                     L"Scale and move an object using stored original bounds.", 6, 6, &ScaleObject},
-    frame::ActionRow{4, L"Tamblor_RepositionObject",
-                     L"Reposition object but keep original size (no scaling).", 6, 6,
+    frame::ActionRow{3, u8"Tamblor_ScaleObject",
+                     u8"Scale and move an object using stored original bounds.", 6, 6,
+                     &ScaleObject},
+    frame::ActionRow{4, u8"Tamblor_RepositionObject",
+                     u8"Reposition object but keep original size (no scaling).", 6, 6,
                      &RepositionObject},
-    frame::ActionRow{5, L"Tamblor_SetBatchMode",
-                     L"Enable/disable batch mode (skip individual redraws for smoother "
-                     L"multi-object operations).",
+    frame::ActionRow{5, u8"Tamblor_SetBatchMode",
+                     u8"Enable/disable batch mode (skip individual redraws for smoother "
+                     u8"multi-object operations).",
                      2, 1, &SetBatchMode},
 };
 
@@ -211,8 +212,8 @@ constexpr std::array kMessages{
 } // namespace tamblor
 
 const frame::PluginDescriptor frame::kPlugin{
-    .identity = {L"Tamblor", L"Plugin Developer",
-                 L"Monitors window size and helps resize & anchor objects."},
+    .identity = {u8"Tamblor", u8"Plugin Developer",
+                 u8"Monitors window size and helps resize & anchor objects."},
     .actions = tamblor::kActions,
     .unknownActionResult = 0,
     .edits = {},

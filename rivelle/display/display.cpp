@@ -6,8 +6,12 @@
 #include "frame/plugin.h"
 #include "frame/window.h"
 #include "rivelle/images/image_cache.h"
+#include "rivelle/display/link_access.h"
+#include "rivelle/layout/layout.h"
 #include "rivelle/layout/render_markup.h"
 #include "rivelle/markup/plain_text.h"
+
+#include <windowsx.h>
 
 #include <algorithm>
 #include <new>
@@ -286,7 +290,9 @@ LRESULT EraseDisplay(const frame::SubclassMessage& message) {
 // it has one (a host object with rounded corners does not lie over what shows at a corner).
 bool LiesAt(HWND window, POINT screen) {
     RECT rect{};
-    if (!IsWindowVisible(window) || !GetWindowRect(window, &rect) || !PtInRect(&rect, screen)) {
+    if (!IsWindowVisible(window) || !GetWindowRect(window, &rect) ||
+        !PointerInside(screen.x - rect.left, screen.y - rect.top, rect.right - rect.left,
+                       rect.bottom - rect.top)) {
         return false;
     }
     const frame::unique_hrgn region(CreateRectRgn(0, 0, 0, 0));
@@ -340,10 +346,94 @@ bool PointerReaches(HWND window, POINT screen) {
            IsWindowEnabled(root) && OnlyDisplaysOver(window, screen);
 }
 
-void Press(HWND window, bool reaches) {
-    if (registry != nullptr) {
-        registry->Press(IdOf(window), reaches, environment);
+// The layout of the window's last paint, when it has one of the text it shows now.
+const KeptMarkup* KeptOf(HWND window) {
+    const DisplayRecord* record = FindRecord(window);
+    if (record == nullptr || record->attachment == nullptr) {
+        return nullptr;
     }
+    const KeptMarkup& kept = static_cast<WindowParts&>(*record->attachment).kept;
+    return kept.Holds(record->text) ? &kept : nullptr;
+}
+
+// The name written in the tag of the link whose words or picture the last paint placed at the
+// point (client coordinates); empty where there is none.
+TextView LinkNameAt(HWND window, POINT point) {
+    const KeptMarkup* kept = KeptOf(window);
+    const layout::Placement* placement = kept != nullptr ? kept->placement() : nullptr;
+    if (placement == nullptr) {
+        return {};
+    }
+    const markup::ParsedMarkup& parsed = *kept->markup();
+    const markup::LinkNumber link = layout::LinkAt(parsed, *placement, point.x, point.y);
+    return link != 0 ? TextView(parsed.links[link - 1]) : TextView();
+}
+
+// A press at the point (client coordinates) where the press itself happened: over a link it
+// runs the link's subroutine in place of the window's.
+void Press(HWND window, bool reaches, POINT point) {
+    const DisplayRecord* record = FindRecord(window);
+    if (record != nullptr && !record->pressed) {
+        registry->Press(IdOf(window), reaches, environment, LinkNameAt(window, point));
+    }
+}
+
+// The links of `parsed` whose subroutine can run, in text order, where `placement` (if any)
+// put them.
+std::vector<AccessibleLink> AccessibleLinks(const markup::ParsedMarkup& parsed,
+                                            const layout::Placement* placement) {
+    std::vector<AccessibleLink> links(parsed.links.size());
+    size_t count = 0;
+    for (markup::LinkNumber link = 1; link <= parsed.links.size(); ++link) {
+        if (IsRunnableName(parsed.links[link - 1], environment)) {
+            AccessibleLink& child = links[count++];
+            child.name = markup::LinkWords(parsed, link);
+            if (placement != nullptr) {
+                child.bounds = layout::LinkBounds(parsed, *placement, link);
+            }
+        }
+    }
+    links.erase(links.begin() + static_cast<ptrdiff_t>(count), links.end());
+    return links;
+}
+
+// The window's links, where its last paint placed them; a window not painted yet (on a
+// hidden page, say) has them too, nowhere on the screen yet.
+std::vector<AccessibleLink> AccessibleLinksOf(HWND window) {
+    if (const KeptMarkup* kept = KeptOf(window)) {
+        return AccessibleLinks(*kept->markup(), kept->placement());
+    }
+    const DisplayRecord* record = FindRecord(window);
+    return record != nullptr ? AccessibleLinks(markup::ParseMarkup(record->text), nullptr)
+                             : std::vector<AccessibleLink>();
+}
+
+// A screen reader asking for the client area of a window with links gets an object whose
+// children are the links; any other window, or request, gets the system's.
+LRESULT GetDisplayObject(const frame::SubclassMessage& message) {
+    if (static_cast<LONG>(message.lParam) == OBJID_CLIENT) {
+        std::vector<AccessibleLink> links = AccessibleLinksOf(message.window);
+        if (!links.empty()) {
+            if (const LRESULT object =
+                    AnswerLinkObject(message.window, message.wParam, std::move(links))) {
+                return object;
+            }
+        }
+    }
+    return message.Forward();
+}
+
+// Over a link whose subroutine can run, the pointer is the hand; elsewhere the control's own.
+LRESULT SetDisplayCursor(const frame::SubclassMessage& message) {
+    POINT point{};
+    if (reinterpret_cast<HWND>(message.wParam) == message.window &&
+        LOWORD(message.lParam) == HTCLIENT && GetCursorPos(&point) &&
+        ScreenToClient(message.window, &point) &&
+        IsRunnableName(LinkNameAt(message.window, point), environment)) {
+        SetCursor(LoadCursorW(nullptr, IDC_HAND));
+        return TRUE;
+    }
+    return message.Forward();
 }
 
 void Release(HWND window) {
@@ -358,15 +448,16 @@ bool ButtonDown() {
 
 void PollClick(HWND window) {
     POINT screen{};
+    POINT local{};
     RECT client{};
     bool inside = false;
     if (GetCursorPos(&screen) && GetClientRect(window, &client)) {
-        POINT local = screen;
+        local = screen;
         inside = ScreenToClient(window, &local) &&
                  PointerInside(local.x, local.y, client.right, client.bottom);
     }
     if (inside && ButtonDown()) {
-        Press(window, PointerReaches(window, screen));
+        Press(window, PointerReaches(window, screen), local);
     } else {
         Release(window);
     }
@@ -393,9 +484,14 @@ LRESULT DisplayProc(const frame::SubclassMessage& message) {
                                      message.lParam);
     case WM_LBUTTONDOWN:
         // The same latch as the poll: a press seen here and still held at the next tick
-        // runs the subroutine once.
-        Press(message.window, true);
+        // runs the subroutine once. The message holds the point of the press itself.
+        Press(message.window, true,
+              POINT{GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)});
         return 0;
+    case WM_SETCURSOR:
+        return SetDisplayCursor(message);
+    case WM_GETOBJECT:
+        return GetDisplayObject(message);
     case WM_LBUTTONUP:
         Release(message.window);
         return message.Forward();
@@ -485,6 +581,8 @@ bool SetDisplayText(HWND window, TextView text) {
         InvalidateRect(window, nullptr, FALSE);
         frame::UpdateWindow(window);
     }
+    // What screen readers hold of its links is old: they ask again.
+    frame::CallHost(&NotifyWinEvent, EVENT_OBJECT_REORDER, window, OBJID_CLIENT, CHILDID_SELF);
     return true;
 }
 
@@ -515,6 +613,7 @@ void UnloadDisplay() noexcept {
         if (registry != nullptr) {
             registry->DestroyAll(environment);
         }
+        ReleaseLinkObjects();
         UnregisterDisplayClass();
         ReleaseImageCache();
         delete std::exchange(registry, nullptr);

@@ -117,13 +117,19 @@ bool DisplayRegistry::SetOnClick(WindowId window, frame::TextView subroutine,
     return true;
 }
 
-void DisplayRegistry::Press(WindowId window, bool reaches, DisplayEnvironment& env) {
+void DisplayRegistry::Press(WindowId window, bool reaches, DisplayEnvironment& env,
+                            frame::TextView link) {
     DisplayRecord* record = Find(window);
     if (record == nullptr || record->pressed) {
         return;
     }
     record->pressed = true;
-    if (reaches && !record->onClick.empty()) {
+    if (!reaches) {
+        return;
+    }
+    if (IsRunnableName(link, env)) {
+        RunCopyOf(frame::Text(link), env);
+    } else if (!record->onClick.empty()) {
         RunCopyOf(record->onClick, env);
     }
 }

@@ -118,8 +118,10 @@ public:
     bool SetOnClick(WindowId window, frame::TextView subroutine, DisplayEnvironment& env);
 
     // A press of the button over the window: sets the latch and, when the latch was open and
-    // the press reaches the window, runs the window's subroutine.
-    void Press(WindowId window, bool reaches, DisplayEnvironment& env);
+    // the press reaches the window, runs the subroutine of the link pressed (`link`, the name
+    // written in its tag; empty where no link was pressed) in place of the window's own. A
+    // link whose name is not runnable is no link: the window's own runs.
+    void Press(WindowId window, bool reaches, DisplayEnvironment& env, frame::TextView link = {});
     // The button up or the pointer away: opens the latch again.
     void Release(WindowId window);
     // A click on a window of the display class: runs the subroutine of the record that is

@@ -1,9 +1,11 @@
 // The editor dialog: its window and controls, loading and writing the parameters, the
 // background colour picker and the dialog's own message loop.
 #include "rivelle/editor/common_dialogs.h"
+#include "rivelle/editor/control_table.h"
 #include "rivelle/editor/editor.h"
 #include "rivelle/editor/editor_layout.h"
 #include "rivelle/editor/editor_ops.h"
+#include "rivelle/editor/link_prompt.h"
 #include "rivelle/editor/preview.h"
 #include "rivelle/editor/tag_ops.h"
 
@@ -18,7 +20,9 @@
 
 #include <richedit.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -27,7 +31,6 @@ namespace {
 
 using namespace editor_layout;
 
-constexpr wchar_t kDialogClass[] = L"RivelleEditorDialog";
 constexpr wchar_t kDialogTitle[] = L"Rivelle Editor";
 
 // The RichEdit libraries, newest first, from the system directory only.
@@ -57,52 +60,22 @@ const RichEditKind* LoadRichEdit() noexcept {
     return loaded;
 }
 
-// The screen's pixels per logical inch, read once.
-frame::Dpi EditorDpi() noexcept {
-    static const frame::Dpi dpi = frame::ScreenDpi();
-    return dpi;
-}
-
-struct KindStyle {
-    const wchar_t* windowClass; // null: the RichEdit class that loaded
-    DWORD style;
-    DWORD exStyle;
-};
-
-KindStyle StyleOf(Kind kind) {
-    switch (kind) {
-    case Kind::Label:
-        return {L"Static", SS_LEFT, 0};
-    case Kind::Field:
-        return {L"Edit", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
-    case Kind::PushButton:
-        return {L"Button", BS_PUSHBUTTON | WS_TABSTOP, 0};
-    case Kind::CheckBox:
-        return {L"Button", BS_AUTOCHECKBOX | WS_TABSTOP, 0};
-    case Kind::GroupBox:
-        return {L"Button", BS_GROUPBOX, 0};
-    case Kind::EditableCombo:
-        return {L"ComboBox", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0};
-    case Kind::ListCombo:
-        return {L"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0};
-    case Kind::Editor:
-        return {nullptr,
-                ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN | ES_NOHIDESEL |
-                    WS_VSCROLL | WS_HSCROLL | WS_TABSTOP,
-                0};
-    case Kind::Preview:
-        return {L"Static", SS_OWNERDRAW, 0};
-    case Kind::Note:
-        return {L"Static", SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_ENDELLIPSIS, 0};
-    }
-    return {L"Static", 0, 0};
-}
-
+// The font CreateFontW would make of these (it fills a LOGFONTW the same way), without a
+// second import for it.
 frame::unique_hfont CreatePointFont(int points, int weight, bool italic, bool underline) {
-    return frame::unique_hfont(CreateFontW(-MulDiv(points, EditorDpi().y, 72), 0, 0, 0, weight,
-                                           italic, underline, FALSE, DEFAULT_CHARSET,
-                                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                           DEFAULT_PITCH, L"Arial"));
+    LOGFONTW font{};
+    font.lfHeight = -MulDiv(points, EditorDpi().y, 72);
+    font.lfWeight = weight;
+    font.lfItalic = italic;
+    font.lfUnderline = underline;
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    font.lfQuality = DEFAULT_QUALITY;
+    font.lfPitchAndFamily = DEFAULT_PITCH;
+    constexpr wchar_t kFace[] = L"Arial";
+    std::copy(std::begin(kFace), std::end(kFace), font.lfFaceName);
+    return frame::unique_hfont(CreateFontIndirectW(&font));
 }
 
 // Everything one request owns. Each request has its own, so a request that a later one
@@ -126,7 +99,8 @@ struct EditorRequest {
     // last (or showed first), in the order of kChoiceBoxes.
     std::array<LRESULT, 2> confirmedChoices{CB_ERR, CB_ERR};
     EditorPreview preview;
-    bool previewDue = false; // its timer runs
+    bool previewDue = false;          // its timer runs
+    LinkPrompt* linkPrompt = nullptr; // while "Link..." asks for a name: a window of this class
 };
 
 // The request whose dialog is open, if any: a new request ends it.
@@ -170,46 +144,32 @@ const wchar_t* InitialText(const EditorRequest& request, int id) {
     return L"";
 }
 
+// The editor takes its font after its text mode (SetUpEditor): a font set before it can count
+// as an edit, and the mode only changes while the control has no history.
 HWND CreateControl(const EditorRequest& request, const ControlRow& item) {
-    const KindStyle kind = StyleOf(item.kind);
-    const frame::Dpi dpi = EditorDpi();
-    int height = item.height;
-    if (item.kind == Kind::EditableCombo || item.kind == Kind::ListCombo) {
-        height += kDropListHeight;
-    }
-    const wchar_t* text = item.text[0] != L'\0' ? item.text : InitialText(request, item.id);
-    HWND control = frame::CreateWindowExW(
-        kind.exStyle,
-        kind.windowClass != nullptr ? kind.windowClass : request.richEdit->windowClass, text,
-        WS_CHILD | WS_VISIBLE | kind.style, frame::ScaleX(item.x, dpi), frame::ScaleY(item.y, dpi),
-        frame::ScaleX(item.width, dpi), frame::ScaleY(height, dpi), request.window,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), frame::ModuleHandle(), nullptr);
-    // The editor takes its font after its text mode (SetUpEditor): a font set before it can
-    // count as an edit, and the mode only changes while the control has no history.
-    if (control != nullptr && item.kind != Kind::Editor) {
-        frame::SendMessageW(control, WM_SETFONT,
-                            reinterpret_cast<WPARAM>(FontFor(request, item.font)), FALSE);
-    }
-    return control;
+    return CreateTableControl(request.window, item, InitialText(request, item.id),
+                              FontFor(request, item.font), request.richEdit->windowClass);
 }
 
 void AddComboEntry(HWND box, const wchar_t* entry) {
     frame::SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
 }
 
+void AddComboEntries(HWND box, const wchar_t* list) {
+    for (const wchar_t* entry = list; *entry != L'\0'; entry = EntryAt(entry, 1)) {
+        AddComboEntry(box, entry);
+    }
+}
+
 void FillLineHeightBox(const EditorRequest& request) {
     HWND box = Control(request, kLineHeightBox);
-    for (const wchar_t* preset : kLineHeightPresets) {
-        AddComboEntry(box, preset);
-    }
+    AddComboEntries(box, kLineHeightPresets);
     SetWindowTextW(box, request.values[kLineHeightElement].c_str());
 }
 
 void FillFontBox(const EditorRequest& request) {
     HWND box = Control(request, kFontBox);
-    for (const wchar_t* name : kFontNames) {
-        AddComboEntry(box, name);
-    }
+    AddComboEntries(box, kFontNames);
     frame::SendMessageW(box, CB_SETCURSEL, 0, 0); // "Arial"
 }
 
@@ -546,6 +506,24 @@ void OnCharMap(EditorRequest&) {
     StartCharacterMap();
 }
 
+void OnLink(EditorRequest& request) {
+    if (request.linkPrompt != nullptr) {
+        return; // one prompt at a time: a click sent to the disabled dialog's button
+    }
+    LinkPrompt prompt;
+    request.linkPrompt = &prompt;
+    const frame::Text name =
+        AskLinkName(request.window, FontFor(request, FontKind::Message), prompt, &request);
+    request.linkPrompt = nullptr;
+    if (request.destroyed) {
+        return; // a later request ended the dialog while the prompt was open
+    }
+    if (!name.empty()) {
+        WrapEditorSelection(request.editor, LinkOpening(name), kLinkClosing);
+    }
+    frame::SetFocus(request.editor.window);
+}
+
 struct EventRow {
     int id;
     WORD notification;
@@ -562,6 +540,7 @@ constexpr EventRow kEvents[] = {
     {kLineBreakButton, BN_CLICKED, &OnLineBreak},
     {kInsertImageButton, BN_CLICKED, &OnInsertImage},
     {kCharMapButton, BN_CLICKED, &OnCharMap},
+    {kLinkButton, BN_CLICKED, &OnLink},
 };
 
 LRESULT OnCommand(EditorRequest& request, const frame::WindowMessage& message) {
@@ -601,6 +580,9 @@ LRESULT OnCommand(EditorRequest& request, const frame::WindowMessage& message) {
 }
 
 LRESULT HandleEditorDialog(EditorRequest& request, const frame::WindowMessage& message) {
+    if (request.linkPrompt != nullptr && message.window != request.window) {
+        return HandleLinkPrompt(*request.linkPrompt, message);
+    }
     switch (message.message) {
     case WM_COMMAND:
         return OnCommand(request, message);
@@ -649,19 +631,6 @@ void ReadParameters(EditorRequest& request) {
     }
 }
 
-HWND CreateDialogWindow(EditorRequest& request) {
-    constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
-    const frame::Dpi dpi = EditorDpi();
-    RECT outer{0, 0, frame::ScaleX(kClientWidth, dpi), frame::ScaleY(kClientHeight, dpi)};
-    AdjustWindowRectEx(&outer, style, FALSE, 0);
-    const int width = outer.right - outer.left;
-    const int height = outer.bottom - outer.top;
-    return frame::CreateWindowExW(0, kDialogClass, kDialogTitle, style,
-                                  (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                                  (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height,
-                                  nullptr, nullptr, frame::ModuleHandle(), &request);
-}
-
 int32_t RunEditor(frame::ParamArray parameters) {
     frame::StartOle(); // when an edit request comes before the first nbInitPlugIn
     EditorRequest request;
@@ -696,11 +665,12 @@ int32_t RunEditor(frame::ParamArray parameters) {
     }
 
     const frame::WindowClass windowClass(
-        kDialogClass, &frame::BoundProcedure<EditorRequest, &HandleEditorDialog>);
+        kEditorClass, &frame::BoundProcedure<EditorRequest, &HandleEditorDialog>);
     if (!windowClass.Available()) {
         return 0;
     }
-    frame::unique_hwnd window(CreateDialogWindow(request));
+    frame::unique_hwnd window(
+        CreateEditorWindow(kDialogTitle, kClientWidth, kClientHeight, nullptr, &request));
     if (!window) {
         return 0;
     }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace rivelle::editor_layout {
 
@@ -20,6 +21,7 @@ enum class Kind : uint8_t {
     Label,
     Field,
     PushButton,
+    DefaultButton, // the push button Enter presses
     CheckBox,
     GroupBox,
     EditableCombo,
@@ -31,14 +33,21 @@ enum class Kind : uint8_t {
 
 enum class FontKind : uint8_t { Message, Bold, Italic, Underline, Editor };
 
-// Narrow fields keep the table at 20 bytes a row instead of 32.
+// Narrow fields, the pointer first, keep the table at 16 bytes a row instead of 32. The rows
+// are written in the constructor's order: id, kind, text, place, font.
 struct ControlRow {
-    int16_t id;
-    Kind kind;
     const wchar_t* text;
+    int16_t id;
     int16_t x, y, width, height; // 1/96 inch
+    Kind kind;
     FontKind font;
+
+    constexpr ControlRow(int16_t rowId, Kind rowKind, const wchar_t* rowText, int16_t left,
+                         int16_t top, int16_t rowWidth, int16_t rowHeight, FontKind rowFont)
+        : text(rowText), id(rowId), x(left), y(top), width(rowWidth), height(rowHeight),
+          kind(rowKind), font(rowFont) {}
 };
+static_assert(sizeof(ControlRow) == 16);
 
 enum ControlId : int {
     kXLabel = 100,
@@ -80,6 +89,7 @@ enum ControlId : int {
     kPreviewLabel,
     kPreview,
     kWarnings,
+    kLinkButton,
 };
 
 inline constexpr std::array kControls{
@@ -128,44 +138,83 @@ inline constexpr std::array kControls{
     ControlRow{kPreviewLabel, Kind::Label, L"Preview:", 640, 10, 400, 20, FontKind::Message},
     ControlRow{kPreview, Kind::Preview, L"", 640, 35, 400, 460, FontKind::Message},
     ControlRow{kWarnings, Kind::Note, L"", 640, 500, 400, 20, FontKind::Message},
+    // Beside "Char Map", last in the tab order, so that no earlier control moves in it.
+    ControlRow{kLinkButton, Kind::PushButton, L"Link...", 515, 140, 80, 25, FontKind::Message},
 };
 
-inline constexpr std::array kLineHeightPresets{
-    L"0.8 - Tight",       L"0.9 - Compact",  L"1.0 - Single", L"1.2 - Default",
-    L"1.5 - Comfortable", L"1.8 - Spacious", L"2.0 - Double", L"2.5 - Very Loose",
+// The prompt of "Link...": the name of the subroutine the link runs. Its client size and
+// controls, in 1/96 inch; Enter presses "OK" and Escape "Cancel", as in the system's dialogs.
+inline constexpr int kLinkPromptWidth = 340;
+inline constexpr int kLinkPromptHeight = 130;
+
+enum LinkPromptId : int {
+    kLinkOkButton = IDOK,
+    kLinkCancelButton = IDCANCEL,
+    kLinkNameLabel = 200,
+    kLinkNameField,
+    kLinkNameRefusal, // why the name was refused, empty until then
 };
 
-inline constexpr std::array kFontNames{
-    L"Arial",
-    L"Arial Black",
-    L"Brush Script MT",
-    L"Calibri",
-    L"Cambria",
-    L"Cascadia Code",
-    L"Century Gothic",
-    L"Comic Sans MS",
-    L"Consolas",
-    L"Constantia",
-    L"Courier New",
-    L"Franklin Gothic Medium",
-    L"Garamond",
-    L"Georgia",
-    L"Gill Sans MT",
-    L"Impact",
-    L"Lucida Console",
-    L"Lucida Sans Unicode",
-    L"Microsoft Sans Serif",
-    L"Palatino Linotype",
-    L"Segoe Print",
-    L"Segoe Script",
-    L"Segoe UI",
-    L"Segoe UI Black",
-    L"Segoe UI Semibold",
-    L"Tahoma",
-    L"Times New Roman",
-    L"Trebuchet MS",
-    L"Verdana",
+inline constexpr std::array kLinkPromptControls{
+    ControlRow{kLinkNameLabel, Kind::Label, L"Name of the subroutine the link runs:", 10, 10, 320,
+               20, FontKind::Message},
+    ControlRow{kLinkNameField, Kind::Field, L"", 10, 32, 320, 25, FontKind::Message},
+    ControlRow{kLinkNameRefusal, Kind::Label, L"", 10, 64, 320, 30, FontKind::Message},
+    ControlRow{kLinkOkButton, Kind::DefaultButton, L"OK", 150, 96, 85, 26, FontKind::Message},
+    ControlRow{kLinkCancelButton, Kind::PushButton, L"Cancel", 245, 96, 85, 26, FontKind::Message},
 };
+
+// The boxes' lists: one string each, every entry ended by a zero and the list by an empty
+// entry (the literal's own zero), so that a list needs no pointer per entry.
+inline constexpr wchar_t kLineHeightPresets[] = L"0.8 - Tight\0"
+                                                L"0.9 - Compact\0"
+                                                L"1.0 - Single\0"
+                                                L"1.2 - Default\0"
+                                                L"1.5 - Comfortable\0"
+                                                L"1.8 - Spacious\0"
+                                                L"2.0 - Double\0"
+                                                L"2.5 - Very Loose\0";
+
+inline constexpr wchar_t kFontNames[] = L"Arial\0"
+                                        L"Arial Black\0"
+                                        L"Brush Script MT\0"
+                                        L"Calibri\0"
+                                        L"Cambria\0"
+                                        L"Cascadia Code\0"
+                                        L"Century Gothic\0"
+                                        L"Comic Sans MS\0"
+                                        L"Consolas\0"
+                                        L"Constantia\0"
+                                        L"Courier New\0"
+                                        L"Franklin Gothic Medium\0"
+                                        L"Garamond\0"
+                                        L"Georgia\0"
+                                        L"Gill Sans MT\0"
+                                        L"Impact\0"
+                                        L"Lucida Console\0"
+                                        L"Lucida Sans Unicode\0"
+                                        L"Microsoft Sans Serif\0"
+                                        L"Palatino Linotype\0"
+                                        L"Segoe Print\0"
+                                        L"Segoe Script\0"
+                                        L"Segoe UI\0"
+                                        L"Segoe UI Black\0"
+                                        L"Segoe UI Semibold\0"
+                                        L"Tahoma\0"
+                                        L"Times New Roman\0"
+                                        L"Trebuchet MS\0"
+                                        L"Verdana\0";
+
+// The entry `index` entries after `list`'s first; the empty one past the last, or beyond.
+constexpr const wchar_t* EntryAt(const wchar_t* list, size_t index) {
+    for (; index > 0 && *list != L'\0'; --index) {
+        list += std::char_traits<wchar_t>::length(list) + 1;
+    }
+    return list;
+}
+static_assert(*EntryAt(kLineHeightPresets, 7) != L'\0' && *EntryAt(kLineHeightPresets, 8) == L'\0');
+static_assert(*EntryAt(kFontNames, 28) != L'\0' && *EntryAt(kFontNames, 29) == L'\0');
+static_assert(std::wstring_view(EntryAt(kFontNames, 26)) == L"Times New Roman");
 
 // "8" to "72" in steps of 2; "16" is selected at opening.
 inline constexpr int kSmallestSize = 8;

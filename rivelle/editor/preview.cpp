@@ -1,9 +1,8 @@
 #include "rivelle/editor/preview.h"
 
 #include "frame/host_text.h"
-#include "frame/plugin.h"
 #include "rivelle/display/display.h"
-#include "rivelle/images/expand.h"
+#include "rivelle/images/image_cache.h"
 #include "rivelle/layout/layout.h"
 
 #include <algorithm>
@@ -137,22 +136,26 @@ void AddMissingPictures(WarningLine& warnings, const KeptMarkup& kept) {
         if (const markup::ImageItem* image = StandInImage(kept, piece)) {
             // A reference the host has no value for stays as it is written; a relative path
             // names a file of the current folder, as for the picture cache.
-            const frame::Text path = ExpandHostVariables(
-                image->file, [](frame::TextView name) { return frame::LookupVariable(name); });
+            const frame::Text path = ExpandPicturePath(image->file);
             const size_t open = path.find(L'[');
+            WIN32_FILE_ATTRIBUTE_DATA found{};
             warnings.Add(Warning::Picture, image->file,
                          open != frame::Text::npos && path.find(L']', open) != frame::Text::npos
                              ? L"a host variable in it has no value"
-                         : GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES
+                         : !GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &found)
                              ? L"missing"
                              : L"not a picture rivelle can show");
         }
     }
 }
 
-void AddLostCharacters(WarningLine& warnings, frame::TextView text) {
+frame::Text AsStored(frame::TextView text) {
     const frame::unique_host_text stored(frame::ToHostText(text));
-    if (stored && frame::FromHostText(stored.get()) == text) {
+    return stored ? frame::FromHostText(stored.get()) : frame::Text(text);
+}
+
+void AddLostCharacters(WarningLine& warnings, frame::TextView text) {
+    if (AsStored(text) == text) {
         return; // the usual case, in one conversion
     }
     // Each character once, by the conversion "OK" makes (frame::ToHostText).

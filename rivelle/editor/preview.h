@@ -43,4 +43,7 @@ void AddMissingPictures(WarningLine& warnings, const KeptMarkup& kept);
 // (the host's code page lacks them), with what it stores instead.
 void AddLostCharacters(WarningLine& warnings, frame::TextView text);
 
+// `text` as "OK" stores it: in the host's code page (frame::ToHostText), read back.
+frame::Text AsStored(frame::TextView text);
+
 } // namespace rivelle

@@ -66,6 +66,7 @@ constexpr std::array kRemoveChoices{
     RemoveChoice{L"Font", RemoveKind::PrefixedTag, L"<font=", L"</font>"},
     RemoveChoice{L"Size", RemoveKind::PrefixedTag, L"<size=", L"</size>"},
     RemoveChoice{L"Line Break", RemoveKind::Single, L"<br>", L""},
+    RemoveChoice{L"Link", RemoveKind::PrefixedTag, L"<link=", L"</link>"},
 };
 
 // Every tag of the markup's table that the parser takes, and nothing else: a "<" or ">" that
@@ -211,6 +212,18 @@ Text ImageTag(TextView path) {
 Text FolderOfPath(TextView path) {
     const size_t last = path.find_last_of(L"\\/");
     return last == TextView::npos ? Text() : Text(path.substr(0, last + 1));
+}
+
+Text LinkOpening(TextView name) {
+    Text tag = L"<link=";
+    tag.append(name).push_back(L'>');
+    return tag;
+}
+
+const wchar_t* LinkNameRefusal(TextView stored) noexcept {
+    return stored.find_first_of(L"\"\r\n>") == TextView::npos
+               ? nullptr
+               : L"A link's name cannot hold a double quote, a line break or \">\".";
 }
 
 } // namespace rivelle

@@ -94,4 +94,16 @@ frame::Text ImageTag(frame::TextView path);
 // The folder of `path` up to and including its last "\" or "/"; empty when it has none.
 frame::Text FolderOfPath(frame::TextView path);
 
+// ---- links ------------------------------------------------------------------------------
+
+// The tags "Link..." wraps the selection in: "<link=" name ">" and "</link>".
+frame::Text LinkOpening(frame::TextView name);
+inline constexpr std::wstring_view kLinkClosing = L"</link>";
+
+// Why a link of this name could not work, or null when it can. `stored` is the name as "OK"
+// stores it (in the host's code page, read back): a double quote or a line break, which the
+// window refuses to hand to the host as it refuses them in "Rivelle_SetOnClick", and a ">",
+// which would end the tag inside the name.
+const wchar_t* LinkNameRefusal(frame::TextView stored) noexcept;
+
 } // namespace rivelle

@@ -11,15 +11,12 @@ namespace {
 
 using namespace header;
 
-void Append32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        out.push_back(static_cast<uint8_t>(value >> shift));
+// The info is made at its full size, zero-filled, and its fields written in place: no
+// growing, so no vector insertion code.
+void Put32(std::vector<uint8_t>& out, size_t at, uint32_t value) {
+    for (size_t k = 0; k < 4; ++k) {
+        out[at + k] = static_cast<uint8_t>(value >> (8 * k));
     }
-}
-
-void Append16(std::vector<uint8_t>& out, uint16_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
 }
 
 // Each mask one run of set bits inside the pixel, none sharing a bit with another.
@@ -39,32 +36,28 @@ bool AreUsableMasks(const std::array<uint32_t, 3>& masks, uint32_t bits) {
     return true;
 }
 
-std::vector<uint8_t> InfoHeader(int64_t width, int64_t height, uint32_t bits,
-                                uint32_t compression) {
-    std::vector<uint8_t> info;
-    info.reserve(kInfoHeaderBytes + 4 * 256);
-    Append32(info, kInfoHeaderBytes);
-    Append32(info, static_cast<uint32_t>(width));
-    Append32(info, static_cast<uint32_t>(static_cast<int32_t>(height)));
-    Append16(info, 1); // planes
-    Append16(info, static_cast<uint16_t>(bits));
-    Append32(info, compression);
-    for (int field = 0; field < 5; ++field) { // image size, resolution, colours: all zero
-        Append32(info, 0);
-    }
+// The header, then `tableBytes` of masks or colour table, zero until written.
+std::vector<uint8_t> InfoHeader(int64_t width, int64_t height, uint32_t bits, uint32_t compression,
+                                size_t tableBytes) {
+    std::vector<uint8_t> info(kInfoHeaderBytes + tableBytes);
+    Put32(info, 0, kInfoHeaderBytes);
+    Put32(info, 4, static_cast<uint32_t>(width));
+    Put32(info, 8, static_cast<uint32_t>(static_cast<int32_t>(height)));
+    Put32(info, 12, 1 | bits << 16); // planes, then bits per pixel
+    Put32(info, 16, compression);
+    // Image size, resolution and colours stay zero.
     return info;
 }
 
-// The file's colour table as a full table of 2^bits RGBQUADs. Entries missing from a short
-// table are black, so that every index a row can hold has a defined colour.
-void AppendPalette(std::vector<uint8_t>& info, std::span<const uint8_t> file, const Header& header,
-                   size_t entries, uint32_t fullEntries) {
-    for (size_t i = 0; i < fullEntries; ++i) {
-        if (i < entries) {
-            const size_t at = header.paletteStart + i * header.paletteEntryBytes;
-            info.insert(info.end(), {file[at], file[at + 1], file[at + 2], 0});
-        } else {
-            info.insert(info.end(), {0, 0, 0, 0});
+// The file's `entries` colours as RGBQUADs from `at` on. The table holds 2^bits entries, and
+// those the file's short table lacks stay black, so that every index a row can hold has a
+// defined colour.
+void PutPalette(std::vector<uint8_t>& info, size_t at, std::span<const uint8_t> file,
+                const Header& header, size_t entries) {
+    for (size_t i = 0; i < entries; ++i) {
+        const size_t from = header.paletteStart + i * header.paletteEntryBytes;
+        for (size_t k = 0; k < 3; ++k) {
+            info[at + 4 * i + k] = file[from + k];
         }
     }
 }
@@ -161,27 +154,30 @@ bool HasBmpSignature(std::span<const uint8_t> head) noexcept {
 }
 
 std::optional<DibPlan> PlanDibHead(std::span<const uint8_t> head, uint64_t fileSize) {
+    // Every return gives back this one result, empty until the checks pass, so that it is made
+    // in the caller's place and no plan is moved.
+    std::optional<DibPlan> result;
     if (head.size() > fileSize || !HasBmpSignature(head)) {
-        return std::nullopt;
+        return result;
     }
     const auto read = ReadHeader(head);
     if (!read || !IsSupportedFormat(*read)) {
-        return std::nullopt;
+        return result;
     }
     const Header& header = *read;
     const int64_t rows = header.height < 0 ? -header.height : header.height;
     if (header.width <= 0 || header.width > kMaxSide || rows == 0 || rows > kMaxSide) {
-        return std::nullopt;
+        return result;
     }
     const bool bitFields =
         header.compression == kBitFields || header.compression == kAlphaBitFields;
     if (bitFields && !AreUsableMasks(header.masks, header.bits)) {
-        return std::nullopt;
+        return result;
     }
 
     const uint64_t offBits = Read32(head, 10);
     if (offBits < header.paletteStart || offBits > fileSize) {
-        return std::nullopt;
+        return result;
     }
     size_t paletteEntries = 0;
     const uint32_t fullEntries = header.bits <= 8 ? 1u << header.bits : 0;
@@ -189,46 +185,51 @@ std::optional<DibPlan> PlanDibHead(std::span<const uint8_t> head, uint64_t fileS
         const uint32_t declared = header.colorsUsed == 0 || header.colorsUsed > fullEntries
                                       ? fullEntries
                                       : header.colorsUsed;
-        const size_t available = (offBits - header.paletteStart) / header.paletteEntryBytes;
+        // The offset comes from a 32-bit field and is not below the start, so the difference
+        // fits in 32 bits (a 64-bit division would bring the runtime's into the DLL).
+        const size_t available =
+            static_cast<uint32_t>(offBits - header.paletteStart) / header.paletteEntryBytes;
         paletteEntries = std::min<size_t>(declared, available);
         if (paletteEntries * header.paletteEntryBytes > head.size() - header.paletteStart) {
-            return std::nullopt; // the caller read too little of the file
+            return result; // the caller read too little of the file
         }
     }
 
-    DibPlan plan;
+    DibPlan& plan = result.emplace();
     plan.width = static_cast<int32_t>(header.width);
     plan.height = static_cast<int32_t>(rows);
     plan.pixelOffset = static_cast<size_t>(offBits);
     if (IsRunLength(header)) {
         const uint64_t bytes = PixelBytes(header);
         if (bytes > kMaxPixelBytes) {
-            return std::nullopt;
+            result.reset();
+            return result;
         }
-        plan.info = InfoHeader(header.width, -rows, 8, kRgb);
-        AppendPalette(plan.info, head, header, paletteEntries, fullEntries);
-        plan.info.resize(kInfoHeaderBytes + 4 * 256, 0); // RLE4's 16 entries, then black
+        // 8-bit rows: RLE4's 16 entries, then black.
+        plan.info = InfoHeader(header.width, -rows, 8, kRgb, 4 * 256);
+        PutPalette(plan.info, kInfoHeaderBytes, head, header, paletteEntries);
         plan.pixelBytes = static_cast<size_t>(bytes);
         plan.runLength = true;
         plan.fourBitRuns = header.compression == kRle4;
         plan.topDownRuns = header.height < 0;
-        return plan;
+        return result;
     }
 
     const uint64_t bytes = PixelBytes(header);
     if (bytes > kMaxPixelBytes || bytes > fileSize - offBits) {
-        return std::nullopt;
+        result.reset();
+        return result;
     }
+    const size_t maskBytes = bitFields ? 4 * header.masks.size() : 0;
     plan.info = InfoHeader(header.width, header.height, header.bits,
-                           bitFields ? uint32_t{kBitFields} : uint32_t{kRgb});
-    if (bitFields) {
-        for (const uint32_t mask : header.masks) {
-            Append32(plan.info, mask);
-        }
+                           bitFields ? uint32_t{kBitFields} : uint32_t{kRgb},
+                           maskBytes + 4 * size_t{fullEntries});
+    for (size_t i = 0; i < maskBytes / 4; ++i) {
+        Put32(plan.info, kInfoHeaderBytes + 4 * i, header.masks[i]);
     }
-    AppendPalette(plan.info, head, header, paletteEntries, fullEntries);
+    PutPalette(plan.info, kInfoHeaderBytes + maskBytes, head, header, paletteEntries);
     plan.pixelBytes = static_cast<size_t>(bytes);
-    return plan;
+    return result;
 }
 
 bool ExpandRunLengths(const DibPlan& plan, std::span<const uint8_t> file, std::span<uint8_t> rows) {
@@ -246,7 +247,7 @@ std::optional<DibPlan> PlanDib(std::span<const uint8_t> file) {
     if (plan && plan->runLength) {
         plan->expanded.resize(plan->pixelBytes);
         if (!ExpandRunLengths(*plan, file, plan->expanded)) {
-            return std::nullopt;
+            plan.reset(); // one named result, so that it is not moved out
         }
     }
     return plan;

@@ -182,13 +182,17 @@ std::optional<FoundFile> ResolvePath(frame::Text path) {
          join(data->ftLastWriteTime.dwHighDateTime, data->ftLastWriteTime.dwLowDateTime)}};
 }
 
-// Every one of `size` bytes from the file position on, or false: never half an image.
-bool ReadExactly(HANDLE file, uint8_t* into, size_t size) {
+// Every one of `size` bytes from byte `from` of the file on, or false: never half an image.
+// The handle is synchronous, so ReadFile reads at the OVERLAPPED's offset and waits for it;
+// files are far below 4 GB, so the high half of the offset stays 0.
+bool ReadExactly(HANDLE file, size_t from, uint8_t* into, size_t size) {
     size_t done = 0;
     while (done < size) {
         DWORD got = 0;
         const DWORD want = static_cast<DWORD>(std::min<size_t>(size - done, 1u << 30));
-        if (!ReadFile(file, into + done, want, &got, nullptr) || got == 0) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(from + done);
+        if (!ReadFile(file, into + done, want, &got, &at) || got == 0) {
             return false;
         }
         done += got;
@@ -196,8 +200,15 @@ bool ReadExactly(HANDLE file, uint8_t* into, size_t size) {
     return true;
 }
 
-std::unique_ptr<uint8_t[]> Allocate(size_t size) {
-    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size]);
+// A file's bytes, from the plain operator new: the array forms of new and delete would bring
+// the library's copies of them into the DLL.
+struct FreeBytes {
+    void operator()(uint8_t* bytes) const noexcept { ::operator delete(bytes); }
+};
+using Bytes = std::unique_ptr<uint8_t, FreeBytes>;
+
+Bytes Allocate(size_t size) {
+    return Bytes(static_cast<uint8_t*>(::operator new(size, std::nothrow)));
 }
 
 // A DIB section in the file's own pixel format, its bits still to be filled.
@@ -234,10 +245,8 @@ frame::unique_hbitmap ReadRows(HANDLE file, const bmp::DibPlan& plan,
         for (size_t at = copied; at < plan.pixelBytes; at += 4096) {
             page[at] = 0;
         }
-        LARGE_INTEGER position{};
-        position.QuadPart = static_cast<LONGLONG>(plan.pixelOffset + copied);
-        if (!SetFilePointerEx(file, position, nullptr, FILE_BEGIN) ||
-            !ReadExactly(file, target + copied, plan.pixelBytes - copied)) {
+        if (!ReadExactly(file, plan.pixelOffset + copied, target + copied,
+                         plan.pixelBytes - copied)) {
             return {};
         }
     }
@@ -245,13 +254,13 @@ frame::unique_hbitmap ReadRows(HANDLE file, const bmp::DibPlan& plan,
 }
 
 // The whole file: the head already read, then the rest.
-std::unique_ptr<uint8_t[]> ReadWhole(HANDLE file, std::span<const uint8_t> head, size_t fileSize) {
+Bytes ReadWhole(HANDLE file, std::span<const uint8_t> head, size_t fileSize) {
     auto whole = Allocate(fileSize);
     if (!whole) {
         return {};
     }
     std::memcpy(whole.get(), head.data(), head.size());
-    if (!ReadExactly(file, whole.get() + head.size(), fileSize - head.size())) {
+    if (!ReadExactly(file, head.size(), whole.get() + head.size(), fileSize - head.size())) {
         return {};
     }
     return whole;
@@ -343,7 +352,7 @@ Decoding DecodeFile(const frame::Text& path, RoomMaker room) {
     const auto fileSize = static_cast<size_t>(size.QuadPart);
     const size_t headSize = std::min(fileSize, kHeadBytes);
     const auto head = Allocate(headSize);
-    if (!head || !ReadExactly(file.get(), head.get(), headSize)) {
+    if (!head || !ReadExactly(file.get(), 0, head.get(), headSize)) {
         return {};
     }
     const std::span<const uint8_t> headBytes(head.get(), headSize);
@@ -391,12 +400,17 @@ bool LoadImageFile(frame::TextView key, frame::Text expanded) {
     DecodedPicture& decoded = *decoding.picture;
     const uint64_t bytes = decoded.bytes;
     Entry& entry = EntryOf(key);
-    Entry loaded; // in place of a failure remembered before
-    loaded.key = std::move(entry.key);
-    loaded.image = CachedImage{std::move(decoded.bitmap), decoded.width, decoded.height,
-                               std::move(file->path), decoded.translucent};
-    loaded.bytes = bytes;
-    entry = std::move(loaded);
+    CachedImage& image = entry.image.emplace();
+    image.image = std::move(decoded.bitmap);
+    image.width = decoded.width;
+    image.height = decoded.height;
+    image.path = std::move(file->path);
+    image.translucent = decoded.translucent;
+    entry.bytes = bytes;
+    // In place of a failure remembered before.
+    entry.failedAs = frame::Text();
+    entry.failedFile = {};
+    entry.refusedBytes = 0;
     cache.usedBytes += bytes;
     Use(entry);
     return true;
@@ -415,11 +429,16 @@ PicturePaint::~PicturePaint() {
     --TheCache().paintsGoingOn;
 }
 
+// One function for the cache and the editor's preview: one copy of the expansion.
+frame::Text ExpandPicturePath(frame::TextView file) {
+    return ExpandHostVariables(file,
+                               [](frame::TextView name) { return frame::LookupVariable(name); });
+}
+
 bool LoadCachedImage(frame::TextView key) noexcept {
     try {
         // Host variables are read on every call, hit or miss, as the author's script expects.
-        frame::Text expanded = ExpandHostVariables(
-            key, [](frame::TextView name) { return frame::LookupVariable(name); });
+        frame::Text expanded = ExpandPicturePath(key);
         return FindCachedImage(key) != nullptr || LoadImageFile(key, std::move(expanded));
     } catch (...) {
         return false;

@@ -49,6 +49,10 @@ public:
     PicturePaint& operator=(const PicturePaint&) = delete;
 };
 
+// `file` with the host variables it names expanded through GetVariable, as the cache reads
+// it (a name the host has no value for stays as it is written).
+frame::Text ExpandPicturePath(frame::TextView file);
+
 // Expands host variables in `key` (on every call, through GetVariable), then returns true when
 // the cache holds the key, loading the file now if it does not yet (or no longer).
 bool LoadCachedImage(frame::TextView key) noexcept;

@@ -6,6 +6,7 @@
 #include "rivelle/images/image_cache.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -62,8 +63,8 @@ void BlendOnto(AlphaBlendFn blend, HDC target, int32_t x, int32_t y, int32_t wid
           std::abs(Mirrorable(height)), source, 0, 0, picture.width, picture.height, function);
 }
 
-// Pieces may be joined into one TextOutW only when the system places their glyphs side by
-// side at the sums of their advances, which is what GetTextExtentPoint32W measures: scripts
+// Pieces may be joined into one drawing call only when the system places their glyphs side by
+// side at the sums of their advances, which is what the whole text's extent measures: scripts
 // without shaping or reordering (Latin), no control characters.
 bool JoinableText(frame::TextView text) {
     for (const wchar_t unit : text) {
@@ -96,7 +97,10 @@ HFONT MakeFont(int32_t height, bool bold, bool italic, bool underline, bool stri
     font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     font.lfQuality = DEFAULT_QUALITY;
     font.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-    lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
+    // What lstrcpynW would copy: at most LF_FACESIZE - 1 units, the rest of the array zero.
+    for (size_t k = 0; k + 1 < LF_FACESIZE && face[k] != L'\0'; ++k) {
+        font.lfFaceName[k] = face[k];
+    }
     return fontMaker != nullptr ? fontMaker(&font) : CreateFontIndirectW(&font);
 }
 
@@ -203,7 +207,9 @@ public:
         }
         const frame::HostFpuScope hostState; // see PaintLayout
         SIZE size{};
-        if (!GetTextExtentPoint32W(dc_, text.data(), TextLength(text), &size)) {
+        // GetTextExtentPoint32W's measure, through the function the run's extents use.
+        if (!GetTextExtentExPointW(dc_, text.data(), TextLength(text), 0, nullptr, nullptr,
+                                   &size)) {
             return 0;
         }
         return size.cx;
@@ -259,7 +265,7 @@ private:
 
     // The width of a part of the run from the run's partial extents, taken with one call per
     // run: for fonts and text where extents are sums of advances (see JoinableText) this is
-    // what GetTextExtentPoint32W of the part gives, without a call per word.
+    // what measuring the part on its own gives, without a call per word.
     std::optional<int32_t> WidthFromRunExtents(frame::TextView text) {
         const bool insideRun =
             text.data() >= run_.data() && text.data() + text.size() <= run_.data() + run_.size();
@@ -317,16 +323,19 @@ struct HoldContext {
     HGDIOBJ previousBitmap = nullptr;
 };
 
-HoldContext* holdContexts = nullptr; // kMaxFonts of them, made on first use
+// One object, not an array made by new[]: the array forms of new and delete would bring the
+// library's copies of them into the DLL.
+using HoldContexts = std::array<HoldContext, kMaxFonts>;
+HoldContexts* holdContexts = nullptr; // made on first use
 
 HoldContext* HoldContextAt(size_t index) noexcept {
     if (holdContexts == nullptr) {
-        holdContexts = new (std::nothrow) HoldContext[kMaxFonts];
+        holdContexts = new (std::nothrow) HoldContexts;
         if (holdContexts == nullptr) {
             return nullptr;
         }
     }
-    HoldContext& hold = holdContexts[index];
+    HoldContext& hold = (*holdContexts)[index];
     if (!hold.dc) {
         hold.dc.reset(CreateCompatibleDC(nullptr));
         BITMAPINFO info{};
@@ -494,7 +503,9 @@ private:
         }
         const frame::TextView text = frame::TextView(run->text).substr(piece.start, piece.length);
         if (piece.clipRight == layout::kNotClipped) {
-            TextOutW(dc_, piece.x, piece.y, text.data(), TextLength(text));
+            // TextOutW's drawing, through the function the clipped case uses.
+            ExtTextOutW(dc_, piece.x, piece.y, 0, nullptr, text.data(),
+                        static_cast<UINT>(TextLength(text)), nullptr);
             return;
         }
         // Beside a right-aligned picture: nothing of the text reaches into it.
@@ -642,13 +653,12 @@ void ReleaseFontHolds() noexcept {
     if (holdContexts == nullptr) {
         return;
     }
-    for (size_t k = 0; k < kMaxFonts; ++k) {
-        HoldContext& hold = holdContexts[k];
+    for (HoldContext& hold : *holdContexts) {
         if (hold.dc && hold.previousBitmap != nullptr) {
             SelectObject(hold.dc.get(), hold.previousBitmap);
         }
     }
-    delete[] std::exchange(holdContexts, nullptr);
+    delete std::exchange(holdContexts, nullptr);
 }
 
 bool PaintLayout(HDC dc, KeptMarkup::Layout& layout, bool check) {

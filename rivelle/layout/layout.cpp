@@ -1,6 +1,7 @@
 #include "rivelle/layout/layout.h"
 
 #include "frame/lower.h"
+#include "frame/wide_division.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,19 +86,22 @@ public:
           wrapAdvance_(ScaledAdvance(reference_.height + 2.0, lineHeight_)) {}
 
     Placement Run() && {
+        // By std::get_if, not std::visit: a visit brings the throwing of bad_variant_access
+        // (its class, its type information and its unwinding) for a state no item is in.
         for (size_t k = 0; k < markup_.items.size(); ++k) {
             item_ = Index(k);
-            std::visit(*this, markup_.items[k]);
+            const auto& item = markup_.items[k];
+            if (const auto* run = std::get_if<markup::TextRun>(&item)) {
+                PlaceRun(*run);
+            } else if (const auto* image = std::get_if<markup::ImageItem>(&item)) {
+                PlaceImage(*image);
+            } else if (const auto* lineBreak = std::get_if<markup::LineBreak>(&item)) {
+                NewLine(ScaledAdvance(lineBreak->size + 8.0, lineHeight_));
+            }
         }
         CloseLine(wrapAdvance_);
         return std::move(placement_);
     }
-
-    void operator()(const markup::TextRun& run) { PlaceRun(run); }
-    void operator()(const markup::LineBreak& lineBreak) {
-        NewLine(ScaledAdvance(lineBreak.size + 8.0, lineHeight_));
-    }
-    void operator()(const markup::ImageItem& image) { PlaceImage(image); }
 
 private:
     // ---- lines
@@ -230,11 +234,12 @@ private:
         const int64_t naturalHeight = found->height;
         int32_t width = item.width > 0 ? item.width : found->width;
         int32_t height = item.height > 0 ? item.height : found->height;
-        // One given dimension scales the other in proportion.
+        // One given dimension scales the other in proportion (a product of two 32-bit
+        // sizes, divided in 32-bit steps).
         if (item.width > 0 && item.height <= 0 && naturalWidth != 0) {
-            height = Saturate(naturalHeight * width / naturalWidth);
+            height = Saturate(frame::DivideWideSigned(naturalHeight * width, found->width));
         } else if (item.height > 0 && item.width <= 0 && naturalHeight != 0) {
-            width = Saturate(naturalWidth * height / naturalHeight);
+            width = Saturate(frame::DivideWideSigned(naturalWidth * height, found->height));
         }
 
         const bool alignCenter = IsWord(item.align, L"center");
@@ -327,6 +332,59 @@ TextView PieceText(const markup::ParsedMarkup& markup, const Piece& piece) {
     }
     const auto* run = std::get_if<markup::TextRun>(&markup.items[piece.item]);
     return run == nullptr ? TextView() : TextView(run->text).substr(piece.start, piece.length);
+}
+
+namespace {
+
+markup::LinkNumber LinkOf(const markup::ParsedMarkup& markup, const Piece& piece) {
+    if (piece.item >= markup.items.size()) {
+        return 0;
+    }
+    const markup::LayoutItem& item = markup.items[piece.item];
+    if (const auto* run = std::get_if<markup::TextRun>(&item)) {
+        return run->link;
+    }
+    const auto* image = std::get_if<markup::ImageItem>(&item);
+    return image != nullptr ? image->link : 0;
+}
+
+// The piece's box as a hit test and a screen reader see it: text beside a right-aligned
+// picture ends where it is cut off.
+Rect BoxOf(const Piece& piece) {
+    return {piece.x, piece.y, std::min(Add(piece.x, piece.width), piece.clipRight),
+            Add(piece.y, piece.height)};
+}
+
+} // namespace
+
+markup::LinkNumber LinkAt(const markup::ParsedMarkup& markup, const Placement& placement, int32_t x,
+                          int32_t y) {
+    markup::LinkNumber found = 0;
+    for (const Piece& piece : placement.pieces) {
+        const Rect box = BoxOf(piece);
+        if (box.left <= x && x < box.right && box.top <= y && y < box.bottom) {
+            found = LinkOf(markup, piece);
+        }
+    }
+    return found;
+}
+
+Rect LinkBounds(const markup::ParsedMarkup& markup, const Placement& placement,
+                markup::LinkNumber link) {
+    Rect bounds;
+    bool any = false;
+    for (const Piece& piece : placement.pieces) {
+        const Rect box = BoxOf(piece);
+        if (link != 0 && LinkOf(markup, piece) == link && box.left < box.right &&
+            box.top < box.bottom) {
+            bounds =
+                any ? Rect{std::min(bounds.left, box.left), std::min(bounds.top, box.top),
+                           std::max(bounds.right, box.right), std::max(bounds.bottom, box.bottom)}
+                    : box;
+            any = true;
+        }
+    }
+    return bounds;
 }
 
 } // namespace rivelle::layout

@@ -25,7 +25,7 @@ struct Rect {
     int32_t left = 0;
     int32_t top = 0;
     int32_t right = 0;
-    int32_t bottom = 0; // not used: lines below the rectangle are laid out too
+    int32_t bottom = 0; // not used by the layout: lines below the rectangle are laid out too
 };
 
 // The canvas's name for a font of its own (FontMetrics::font) is 0 or more; these are not.
@@ -140,5 +140,16 @@ Placement LayOut(const markup::ParsedMarkup& markup, const Rect& rect, const Dra
 
 // The text of a text piece: a view into its run.
 TextView PieceText(const markup::ParsedMarkup& markup, const Piece& piece);
+
+// The link whose placed words or picture hold the point: the box of a piece, its right column
+// and bottom row outside it (text beside a right-aligned picture ends where it is clipped);
+// where pieces overlap, the one painted last. 0 when the point is on no link.
+markup::LinkNumber LinkAt(const markup::ParsedMarkup& markup, const Placement& placement, int32_t x,
+                          int32_t y);
+
+// The smallest rectangle around every piece of the link (right and bottom outside it); empty
+// (all 0) when nothing of it was placed.
+Rect LinkBounds(const markup::ParsedMarkup& markup, const Placement& placement,
+                markup::LinkNumber link);
 
 } // namespace rivelle::layout

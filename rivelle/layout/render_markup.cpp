@@ -52,6 +52,10 @@ const markup::ParsedMarkup* KeptMarkup::markup() const noexcept {
     return layout_ != nullptr ? &layout_->markup : nullptr;
 }
 
+bool KeptMarkup::Holds(frame::TextView text) const noexcept {
+    return layout_ != nullptr && layout_->text == text;
+}
+
 bool KeptMarkup::Draw(HDC dc, const RECT& rect, frame::TextView text, bool wordWrap, bool center,
                       float lineHeight) {
     if (!PlainPixels(dc)) {

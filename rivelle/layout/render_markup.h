@@ -59,6 +59,8 @@ public:
     // when nothing is kept.
     const layout::Placement* placement() const noexcept;
     const markup::ParsedMarkup* markup() const noexcept;
+    // Whether what is kept was laid out from `text`.
+    bool Holds(frame::TextView text) const noexcept;
 
     struct Layout;
     explicit KeptMarkup(std::unique_ptr<Layout> layout) noexcept;

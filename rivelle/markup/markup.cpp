@@ -78,6 +78,11 @@ ImageItem ImageFromBody(TextView body, TextView file) {
 struct ScanState {
     RunStyle style;
     std::vector<LayoutItem>& items;
+    // The open link's name, from "<link=" to "</link>"; it takes its number with its first run
+    // or picture, so that a link with nothing in it is none.
+    bool linkOpen = false;
+    TextView linkName;
+    LinkNumber link = 0;
 };
 
 int32_t ClampedSize(TextView text) {
@@ -131,6 +136,13 @@ void ApplyTag(ScanState& s, const TagSpec& tag, bool closing, TextView value) {
         break;
     case TagEffect::Break:
         s.items.emplace_back(std::in_place_type<LineBreak>, LineBreak{s.style.size});
+        break;
+    case TagEffect::Link:
+        // Flat like the styles: a "<link=" inside a link starts the next one, and "</link>"
+        // ends whichever is open.
+        s.linkOpen = !closing;
+        s.linkName = value;
+        s.link = 0;
         break;
     }
 }
@@ -211,12 +223,13 @@ public:
         : text_(text), tags_(tags), tagClosers_(text, L'>'), braceClosers_(text, L'}'),
           imageEnds_(text, kImageEnd), fileTextEnds_(text) {}
 
-    std::vector<LayoutItem> Run() && {
+    void Run(std::vector<LayoutItem>& items, std::vector<Text>& links) && {
         while (i_ < text_.size()) {
             Step();
         }
         EmitPendingRun();
-        return std::move(items_);
+        items = std::move(items_);
+        links = std::move(links_);
     }
 
 private:
@@ -240,8 +253,9 @@ private:
             const size_t e = imageEnds_.From(c);
             // A file text that no path can hold, or that holds another element, makes no image.
             if (e != TextView::npos && fileTextEnds_.Clean(c + 1, e)) {
-                items_.emplace_back(std::in_place_type<ImageItem>,
-                                    ImageFromBody(body, text_.substr(c + 1, e - c - 1)));
+                ImageItem image = ImageFromBody(body, text_.substr(c + 1, e - c - 1));
+                image.link = CurrentLink();
+                items_.emplace_back(std::in_place_type<ImageItem>, std::move(image));
                 ContinueAt(e + kImageEnd.size());
                 return;
             }
@@ -267,11 +281,20 @@ private:
     // skips text (a tag, an image) emits it first.
     void EmitPendingRun() {
         if (i_ > runStart_) {
-            items_.emplace_back(
-                std::in_place_type<TextRun>,
-                TextRun{DrawnRunText(text_.substr(runStart_, i_ - runStart_)), state_.style});
+            items_.emplace_back(std::in_place_type<TextRun>,
+                                TextRun{DrawnRunText(text_.substr(runStart_, i_ - runStart_)),
+                                        state_.style, CurrentLink()});
         }
         runStart_ = i_;
+    }
+
+    // The number of the open link, given to it now if it had none yet; 0 outside links.
+    LinkNumber CurrentLink() {
+        if (state_.linkOpen && state_.link == 0) {
+            links_.push_back(Text(state_.linkName));
+            state_.link = static_cast<LinkNumber>(links_.size());
+        }
+        return state_.link;
     }
 
     void ContinueAt(size_t position) {
@@ -282,7 +305,8 @@ private:
     TextView text_;
     std::vector<TagSpan>* tags_;
     std::vector<LayoutItem> items_;
-    ScanState state_{RunStyle{}, items_};
+    std::vector<Text> links_;
+    ScanState state_{RunStyle{}, items_, false, TextView(), 0};
     size_t i_ = 0;
     size_t runStart_ = 0;
     NextUnitFinder tagClosers_;
@@ -342,13 +366,14 @@ uint32_t HexPair(TextView pair) {
 ParsedMarkup ParseMarkup(TextView text) {
     ParsedMarkup parsed;
     parsed.referenceSize = ReferenceSize(text);
-    parsed.items = MainPass(text).Run();
+    MainPass(text).Run(parsed.items, parsed.links);
     return parsed;
 }
 
 std::vector<TagSpan> TagSpans(TextView text) {
     std::vector<TagSpan> tags;
-    MainPass(text, &tags).Run();
+    ParsedMarkup unused;
+    MainPass(text, &tags).Run(unused.items, unused.links);
     return tags;
 }
 

@@ -38,12 +38,16 @@ struct RunStyle {
     friend bool operator==(const RunStyle&, const RunStyle&) = default;
 };
 
+// Which link of ParsedMarkup::links an item belongs to: 1 for the first, 0 for none.
+using LinkNumber = uint32_t;
+
 // A non-empty text and the style in force when it was emitted. The text is as drawn: each
 // carriage return and line feed pair, lone carriage return, lone line feed and tab of the
 // markup is one space.
 struct TextRun {
     Text text;
     RunStyle style;
+    LinkNumber link = 0;
 
     friend bool operator==(const TextRun&, const TextRun&) = default;
 };
@@ -57,6 +61,7 @@ struct ImageItem {
     int32_t width = 0;
     int32_t height = 0;
     Text align;
+    LinkNumber link = 0;
 
     friend bool operator==(const ImageItem&, const ImageItem&) = default;
 };
@@ -70,9 +75,14 @@ struct LineBreak {
 
 using LayoutItem = std::variant<TextRun, ImageItem, LineBreak>;
 
+// A "<link=Name>" makes the runs and pictures after it, up to the "</link>", the next
+// "<link=" (the inner of two nested links counts) or the end of the text, one link; a link
+// with nothing in it is none. Links change no style.
 struct ParsedMarkup {
     int32_t referenceSize = 16; // largest "size=" of the text, not clamped, at least 16
     std::vector<LayoutItem> items;
+    // The subroutine of each link, as written after "link=", in the order of the text.
+    std::vector<Text> links;
 };
 
 // Never fails: malformed or unknown constructs become literal text.

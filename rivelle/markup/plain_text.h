@@ -11,4 +11,9 @@ namespace rivelle::markup {
 // as the window draws it.
 Text PlainText(const ParsedMarkup& parsed);
 
+// The words of link `link` (ParsedMarkup::links; 1 for the first, never 0) as the window text
+// holds them, blanks at both ends left out: its name for screen readers. Empty for a link that
+// is only pictures, or no link of `parsed`.
+Text LinkWords(const ParsedMarkup& parsed, LinkNumber link);
+
 } // namespace rivelle::markup

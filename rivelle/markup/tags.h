@@ -12,7 +12,17 @@
 
 namespace rivelle::markup {
 
-enum class TagEffect : unsigned char { Bold, Italic, Underline, Strike, Color, Size, Font, Break };
+enum class TagEffect : unsigned char {
+    Bold,
+    Italic,
+    Underline,
+    Strike,
+    Color,
+    Size,
+    Font,
+    Break,
+    Link
+};
 
 struct TagSpec {
     // The body of the opening tag between "<" and ">", compared case-sensitively: the whole
@@ -27,7 +37,7 @@ struct TagSpec {
     TagEffect effect;
 };
 
-inline constexpr std::array<TagSpec, 8> kTags{{
+inline constexpr std::array<TagSpec, 9> kTags{{
     {L"b", false, L"/b", L"Bold", TagEffect::Bold},
     {L"i", false, L"/i", L"Italic", TagEffect::Italic},
     {L"u", false, L"/u", L"Underline", TagEffect::Underline},
@@ -36,6 +46,9 @@ inline constexpr std::array<TagSpec, 8> kTags{{
     {L"font=", true, L"/font", L"Font", TagEffect::Font},
     {L"size=", true, L"/size", L"Size", TagEffect::Size},
     {L"br", false, L"", L"Line Break", TagEffect::Break},
+    // The words up to "</link>" (or the next "<link=", or the end) run the subroutine the
+    // value names when pressed; no style of their own.
+    {L"link=", true, L"/link", L"Link", TagEffect::Link},
 }};
 
 } // namespace rivelle::markup

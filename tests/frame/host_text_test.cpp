@@ -40,6 +40,31 @@ TEST(ToHostText, CharactersOutsideTheCodePageBecomeTheDefaultCharacter) {
     EXPECT_STREQ(text.get(), "a??b");
 }
 
+// The plug-ins' own texts are UTF-8: each gives the block its UTF-16 form gives.
+TEST(ToHostText, Utf8TextGivesTheBlockOfTheSameCharacters) {
+    const struct {
+        const char8_t* utf8;
+        const wchar_t* utf16;
+        const char* expected;
+    } cases[] = {
+        {u8"", L"", ""},
+        {u8"Rivelle_Show", L"Rivelle_Show", "Rivelle_Show"},
+        {u8"Caf\u00e9 [ScaleX]", L"Caf\u00e9 [ScaleX]", "Caf\xe9 [ScaleX]"},
+        {u8"\u20ac 5", L"\u20ac 5", "\x80 5"}, // three bytes, one character
+        {u8"a\u4e2d\u0416b", L"a\u4e2d\u0416b", "a??b"},
+        {u8"x\U0001F600", L"x\U0001F600", nullptr}, // a surrogate pair: as the UTF-16 gives it
+    };
+    for (const auto& c : cases) {
+        Block block(ToHostText(c.utf8));
+        Block fromUtf16(ToHostText(c.utf16));
+        ASSERT_NE(fromUtf16, nullptr);
+        EXPECT_TRUE(IsFixedBlockHolding(block.get(), fromUtf16.get())) << fromUtf16.get();
+        if (c.expected != nullptr) {
+            EXPECT_STREQ(block.get(), c.expected);
+        }
+    }
+}
+
 TEST(FromHostText, ConvertsUpToTheFirstZero) {
     EXPECT_EQ(FromHostText("Caf\xe9"), L"Caf\u00e9");
     EXPECT_EQ(FromHostText(""), L"");

@@ -132,14 +132,14 @@ void OnMessage(int32_t value) {
 }
 
 constexpr std::array kActions{
-    frame::ActionRow{1, L"Probe_Echo", L"Echo three parameters", 3, 3, &Echo},
-    frame::ActionRow{2, L"Probe_Fail", L"Report a failure", 0, 1, &Fail},
-    frame::ActionRow{3, L"Probe_Throw", L"Throw inside an action", 0, 0, &Throw},
-    frame::ActionRow{4, L"Probe_Lookup", L"Read a host variable", 1, 1, &Lookup},
-    frame::ActionRow{5, L"Probe_RunLine", L"Run a GoSub line", 1, 1, &RunLine},
-    frame::ActionRow{6, L"Probe_Counters", L"Publish hook counters", 0, 0, &Counters},
-    frame::ActionRow{7, L"Probe_Starved", L"Set a variable short of memory", 0, 3, &Starved},
-    frame::ActionRow{8, L"Probe_Float", L"Floating-point state and traps", 0, 0, &FloatingPoint},
+    frame::ActionRow{1, u8"Probe_Echo", u8"Echo three parameters", 3, 3, &Echo},
+    frame::ActionRow{2, u8"Probe_Fail", u8"Report a failure", 0, 1, &Fail},
+    frame::ActionRow{3, u8"Probe_Throw", u8"Throw inside an action", 0, 0, &Throw},
+    frame::ActionRow{4, u8"Probe_Lookup", u8"Read a host variable", 1, 1, &Lookup},
+    frame::ActionRow{5, u8"Probe_RunLine", u8"Run a GoSub line", 1, 1, &RunLine},
+    frame::ActionRow{6, u8"Probe_Counters", u8"Publish hook counters", 0, 0, &Counters},
+    frame::ActionRow{7, u8"Probe_Starved", u8"Set a variable short of memory", 0, 3, &Starved},
+    frame::ActionRow{8, u8"Probe_Float", u8"Floating-point state and traps", 0, 0, &FloatingPoint},
 };
 
 constexpr std::array kEdits{
@@ -178,7 +178,7 @@ constexpr std::array kMessages{
 } // namespace probe
 
 const frame::PluginDescriptor frame::kPlugin{
-    .identity = {L"Probe", L"Plugin Developer", L"Exercises the frame"},
+    .identity = {u8"Probe", u8"Plugin Developer", u8"Exercises the frame"},
     .actions = probe::kActions,
     .unknownActionResult = 0,
     .edits = probe::kEdits,

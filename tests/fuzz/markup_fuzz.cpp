@@ -73,6 +73,17 @@ ParsedMarkup LiteralParse(std::wstring_view text) {
     }
 
     RunStyle style;
+    // The open link: its name, and its number once it holds something.
+    bool linkOpen = false;
+    std::wstring linkName;
+    LinkNumber link = 0;
+    auto currentLink = [&]() -> LinkNumber {
+        if (linkOpen && link == 0) {
+            parsed.links.push_back(linkName);
+            link = static_cast<LinkNumber>(parsed.links.size());
+        }
+        return link;
+    };
     std::wstring pending;
     // A run as drawn: CR LF, a lone CR, a lone LF and a tab are one space each.
     auto emit = [&] {
@@ -85,7 +96,7 @@ ParsedMarkup LiteralParse(std::wstring_view text) {
                 drawn.push_back(unit == L'\r' || unit == L'\n' || unit == L'\t' ? L' ' : unit);
                 k += pair ? 1 : 0;
             }
-            parsed.items.push_back(TextRun{drawn, style});
+            parsed.items.push_back(TextRun{drawn, style, currentLink()});
             pending.clear();
         }
     };
@@ -134,6 +145,7 @@ ParsedMarkup LiteralParse(std::wstring_view text) {
             };
             if (e != std::wstring_view::npos && !holdsNoPath()) {
                 image.file = Trimmed(text.substr(c + 1, e - c - 1));
+                image.link = currentLink();
                 parsed.items.push_back(image);
                 i = e + 6;
                 continue;
@@ -172,6 +184,11 @@ ParsedMarkup LiteralParse(std::wstring_view text) {
             } else if (body == L"/font") {
                 emit();
                 style.font = L"Arial";
+            } else if (Begins(body, L"link=") || body == L"/link") {
+                emit();
+                linkOpen = body != L"/link";
+                linkName = linkOpen ? std::wstring(body.substr(5)) : std::wstring();
+                link = 0;
             } else if (body == L"br") {
                 emit();
                 parsed.items.push_back(LineBreak{style.size});
@@ -191,7 +208,7 @@ ParsedMarkup LiteralParse(std::wstring_view text) {
 }
 
 bool SameParse(const ParsedMarkup& a, const ParsedMarkup& b) {
-    return a.referenceSize == b.referenceSize && a.items == b.items;
+    return a.referenceSize == b.referenceSize && a.items == b.items && a.links == b.links;
 }
 
 // Longer texts are only checked for their invariants: the literal reading is quadratic.
@@ -239,8 +256,20 @@ void CheckInvariants(const std::wstring& text, const ParsedMarkup& parsed) {
         std::abort();
     }
     size_t textUnits = 0;
+    // Links are numbered in text order from 1, each holding something, none skipped.
+    LinkNumber lastLink = 0;
+    auto checkLink = [&](LinkNumber link) {
+        if (link > parsed.links.size() || (link != 0 && link < lastLink) || (link > lastLink + 1)) {
+            std::abort();
+        }
+        lastLink = std::max(lastLink, link);
+    };
     for (const LayoutItem& item : parsed.items) {
+        if (const auto* image = std::get_if<ImageItem>(&item)) {
+            checkLink(image->link);
+        }
         if (const auto* run = std::get_if<TextRun>(&item)) {
+            checkLink(run->link);
             if (run->text.empty() || run->style.size < 8 || run->style.size > 72 ||
                 run->style.font.size() > kLongestFontFace) {
                 std::abort();
@@ -252,7 +281,7 @@ void CheckInvariants(const std::wstring& text, const ParsedMarkup& parsed) {
             }
         }
     }
-    if (textUnits > text.size()) {
+    if (lastLink != parsed.links.size() || textUnits > text.size()) {
         std::abort();
     }
     // The plain text: no longer than the markup, every line break and tab a space.

@@ -1,4 +1,5 @@
 #include "frame/numbers.h"
+#include "frame/wide_division.h"
 
 #include <gtest/gtest.h>
 
@@ -316,6 +317,60 @@ TEST(FormatInt, WritesPlainSignedDecimal) {
     EXPECT_EQ(FormatInt(10), L"10");
     EXPECT_EQ(FormatInt(-7), L"-7");
     EXPECT_EQ(FormatInt(std::numeric_limits<int64_t>::max()), L"9223372036854775807");
+}
+
+// The native target divides 64-bit numbers in hardware: the reference for the 32-bit steps.
+TEST(DivideWide, AgreesWithTheOperatorsAtTheEdgesAndAtRandom) {
+    const uint64_t values[] = {0,
+                               1,
+                               9,
+                               10,
+                               0xFFFFFFFF,
+                               0x100000000,
+                               0x1FFFFFFFF,
+                               0x8000000000000000,
+                               0xFFFFFFFFFFFFFFFF,
+                               12345678901234567890u};
+    const uint32_t divisors[] = {1, 2, 3, 10, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFE, 0xFFFFFFFF};
+    std::mt19937_64 random(27);
+    for (int round = 0; round < 20000; ++round) {
+        const uint64_t value = round < 80 ? values[round % 10] : random() >> (round % 64);
+        const uint32_t divisor = round < 80 ? divisors[round / 10]
+                                            : std::max<uint32_t>(1, random() >> (32 + round % 32));
+        const WideQuotient got = DivideWide(value, divisor);
+        ASSERT_EQ(got.quotient, value / divisor) << value << " / " << divisor;
+        ASSERT_EQ(got.remainder, value % divisor) << value << " % " << divisor;
+    }
+}
+
+TEST(DivideWide, SignedTruncatesTowardZeroAsTheOperatorDoes) {
+    const int64_t values[] = {0,
+                              7,
+                              -7,
+                              4611686014132420609,
+                              -4611686014132420609,
+                              std::numeric_limits<int64_t>::max(),
+                              std::numeric_limits<int64_t>::min() + 1};
+    const int32_t divisors[] = {1,
+                                -1,
+                                2,
+                                -2,
+                                3,
+                                -3,
+                                std::numeric_limits<int32_t>::max(),
+                                std::numeric_limits<int32_t>::min()};
+    for (const int64_t value : values) {
+        for (const int32_t divisor : divisors) {
+            EXPECT_EQ(DivideWideSigned(value, divisor), value / divisor)
+                << value << " / " << divisor;
+        }
+    }
+    // The most negative value, by a divisor other than -1.
+    EXPECT_EQ(DivideWideSigned(std::numeric_limits<int64_t>::min(), 2),
+              std::numeric_limits<int64_t>::min() / 2);
+    EXPECT_EQ(
+        DivideWideSigned(std::numeric_limits<int64_t>::min(), std::numeric_limits<int32_t>::min()),
+        int64_t{1} << 32);
 }
 
 } // namespace

@@ -30,16 +30,16 @@ int32_t SlowBox(frame::ParamArray) {
 }
 
 constexpr std::array kActions{
-    frame::ActionRow{1, L"Fault_Fine", L"Returns 7", 0, 0, &Fine},
-    frame::ActionRow{2, L"Fault_Now", L"Writes through a null pointer", 0, 0, &WriteThroughNull},
-    frame::ActionRow{3, L"Fault_SlowBox", L"Shows a message box after 300 ms", 0, 0, &SlowBox},
+    frame::ActionRow{1, u8"Fault_Fine", u8"Returns 7", 0, 0, &Fine},
+    frame::ActionRow{2, u8"Fault_Now", u8"Writes through a null pointer", 0, 0, &WriteThroughNull},
+    frame::ActionRow{3, u8"Fault_SlowBox", u8"Shows a message box after 300 ms", 0, 0, &SlowBox},
 };
 
 } // namespace
 } // namespace fault_probe
 
 const frame::PluginDescriptor frame::kPlugin{
-    .identity = {L"Fault probe", L"Plugin Developer", L"Faults on request"},
+    .identity = {u8"Fault probe", u8"Plugin Developer", u8"Faults on request"},
     .actions = fault_probe::kActions,
     .unknownActionResult = 0,
     .edits = {},

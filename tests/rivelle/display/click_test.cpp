@@ -4,6 +4,7 @@
 #include "display_support.h"
 
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -438,6 +439,192 @@ TEST_F(ClickTest, AnEmptyNameTurnsClicksOffAndNoScriptProcessorRunsNothing) {
     HeldOnto(window, 100, 50);
     EXPECT_EQ(runs, 0);
     EXPECT_TRUE(host.ScriptLines().empty());
+}
+
+// ---- links ------------------------------------------------------------------------------
+
+// Where the window shows pixels of exactly `colour`: the words of one link, each link written
+// in a colour of its own. Empty (all 0) when there are none.
+RECT InkOf(HWND window, COLORREF colour) {
+    const rivelle_test::Snapshot shot(window);
+    RECT ink{shot.width(), shot.height(), 0, 0};
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (shot.at(x, y) == colour) {
+                ink = {std::min<LONG>(ink.left, x), std::min<LONG>(ink.top, y),
+                       std::max<LONG>(ink.right, x + 1), std::max<LONG>(ink.bottom, y + 1)};
+            }
+        }
+    }
+    return ink.left < ink.right ? ink : RECT{};
+}
+
+POINT CentreOf(const RECT& rect) {
+    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kGreen = RGB(0, 160, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kPurple = RGB(160, 0, 160);
+
+// "Start | Options | Quit", one link each, in red, green and blue; the window's own
+// subroutine is "Clicked".
+constexpr const wchar_t* kMenu = L"<link=Start><color=#FF0000>Start</color></link> | "
+                                 L"<link=Options><color=#00A000>Options</color></link> | "
+                                 L"<link=Quit><color=#0000FF>Quit</color></link>";
+
+class LinkTest : public ClickTest {
+protected:
+    std::map<std::wstring, int> linkRuns;
+
+    void SetUp() override {
+        ClickTest::SetUp();
+        for (const wchar_t* name : {L"Start", L"Options", L"Quit", L"Outer", L"Inner", L"Tail"}) {
+            host.Subroutine(name, [this, name] { ++linkRuns[name]; });
+        }
+    }
+    HWND Menu(const wchar_t* text = kMenu) {
+        const HWND window = Shown({.width = L"300", .text = text});
+        EXPECT_NE(window, nullptr);
+        SetOnClick(HandleText(window), L"Clicked");
+        return window;
+    }
+    // A press at the point, the pointer still until the release.
+    void PressAt(HWND window, POINT point, const std::function<bool()>& done) {
+        MoveTo(window, point.x, point.y);
+        Settle();
+        Button(true);
+        SettleUntil(done);
+        Button(false);
+        Settle();
+    }
+    int Total() const {
+        int total = runs;
+        for (const auto& [name, count] : linkRuns) {
+            total += count;
+        }
+        return total;
+    }
+};
+
+TEST_F(LinkTest, EachLinkRunsItsOwnSubroutineOnceAndTheRestOfTheWindowRunsItsOwn) {
+    const HWND window = Menu();
+    const RECT start = InkOf(window, kRed);
+    const RECT options = InkOf(window, kGreen);
+    const RECT quit = InkOf(window, kBlue);
+    ASSERT_TRUE(start.right > 0 && options.right > 0 && quit.right > 0);
+    ASSERT_LT(start.right, options.left);
+    const struct {
+        const wchar_t* what;
+        POINT point;
+        const wchar_t* link; // null: the window's own
+    } presses[] = {
+        {L"Start", CentreOf(start), L"Start"},
+        {L"Options", CentreOf(options), L"Options"},
+        {L"Quit", CentreOf(quit), L"Quit"},
+        {L"the bar between Start and Options",
+         {(start.right + options.left) / 2, CentreOf(start).y},
+         nullptr},
+        {L"below the line", {CentreOf(options).x, 80}, nullptr},
+        {L"Quit's first column", {quit.left, CentreOf(quit).y}, L"Quit"},
+    };
+    int expected = 0;
+    for (const auto& press : presses) {
+        ++expected;
+        const std::map<std::wstring, int> linksBefore = linkRuns;
+        const int windowBefore = runs;
+        PressAt(window, press.point, [&] { return Total() >= expected; });
+        EXPECT_EQ(Total(), expected) << press.what;
+        if (press.link != nullptr) {
+            EXPECT_EQ(linkRuns[press.link],
+                      linksBefore.count(press.link) != 0 ? linksBefore.at(press.link) + 1 : 1)
+                << press.what;
+            EXPECT_EQ(runs, windowBefore) << press.what;
+        } else {
+            EXPECT_EQ(runs, windowBefore + 1) << press.what;
+        }
+    }
+    EXPECT_EQ(host.ScriptLines().front(), L"GoSub \"Start\"");
+    // Held onto a link from outside: the poll sees the press, at the pointer's place.
+    HeldOnto(window, CentreOf(options).x, CentreOf(options).y, 0);
+    SettleUntil([&] { return linkRuns[L"Options"] >= 2; });
+    EXPECT_EQ(linkRuns[L"Options"], 2);
+    EXPECT_EQ(Total(), expected + 1);
+}
+
+// The press counts where the button went down, wherever the pointer is when the poll looks.
+TEST_F(LinkTest, APressCountsAtItsOwnPointNotAtThePointerOfTheNextTick) {
+    const HWND window = Menu();
+    const POINT start = CentreOf(InkOf(window, kRed));
+    const POINT quit = CentreOf(InkOf(window, kBlue));
+    MoveTo(window, start.x, start.y);
+    Settle();
+    Button(true);
+    MoveTo(window, quit.x, quit.y); // before any message of the press is handled
+    SettleUntil([&] { return Total() >= 1; });
+    EXPECT_EQ(linkRuns[L"Start"], 1);
+    EXPECT_EQ(linkRuns[L"Quit"], 0);
+    EXPECT_EQ(Total(), 1);
+}
+
+// Nested links: the inner one counts; "</link>" ends the link that is open, and a link never
+// ended runs to the end of the text.
+TEST_F(LinkTest, InnerLinksCountAndAnUnendedLinkRunsToTheEnd) {
+    const HWND window = Menu(L"<link=Outer><color=#FF0000>outer</color> "
+                             L"<link=Inner><color=#0000FF>inner</color></link> "
+                             L"<color=#00A000>plain</color></link> <link=Tail>tail "
+                             L"<color=#A000A0>end</color>");
+    const struct {
+        COLORREF colour;
+        const wchar_t* link;
+    } presses[] = {{kRed, L"Outer"}, {kBlue, L"Inner"}, {kGreen, nullptr}, {kPurple, L"Tail"}};
+    int expected = 0;
+    for (const auto& press : presses) {
+        const RECT ink = InkOf(window, press.colour);
+        ASSERT_GT(ink.right, 0);
+        ++expected;
+        PressAt(window, CentreOf(ink), [&] { return Total() >= expected; });
+        if (press.link != nullptr) {
+            EXPECT_EQ(linkRuns[press.link], 1) << std::wstring(press.link);
+        } else {
+            EXPECT_EQ(runs, 1);
+        }
+        EXPECT_EQ(Total(), expected);
+    }
+}
+
+bool HandShown() {
+    return GetCursor() == LoadCursorW(nullptr, IDC_HAND);
+}
+
+// The hand over a link's words, and only there; a link whose name could not run is no link.
+TEST_F(LinkTest, ThePointerIsTheHandOverLinksOnly) {
+    const HWND window = Menu(L"<link=Start><color=#FF0000>Start</color></link> plain "
+                             L"<link=a\"b><color=#0000FF>broken</color></link>");
+    const RECT start = InkOf(window, kRed);
+    const RECT broken = InkOf(window, kBlue);
+    ASSERT_TRUE(start.right > 0 && broken.right > 0);
+    const struct {
+        const char* what;
+        POINT point;
+        bool hand;
+    } places[] = {
+        {"over the link", CentreOf(start), true},
+        {"beside it", {(start.right + broken.left) / 2, CentreOf(start).y}, false},
+        {"below it", {CentreOf(start).x, 80}, false},
+        {"over the link again", {start.left + 1, CentreOf(start).y}, true},
+        {"over the refused link", CentreOf(broken), false},
+    };
+    for (const auto& place : places) {
+        MoveTo(window, place.point.x, place.point.y);
+        Settle(120);
+        EXPECT_EQ(HandShown(), place.hand) << place.what;
+    }
+    // The refused link's words are the window's: a press there runs its own subroutine.
+    PressAt(window, CentreOf(broken), [&] { return Total() >= 1; });
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(Total(), 1);
 }
 
 } // namespace

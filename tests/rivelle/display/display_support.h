@@ -205,6 +205,10 @@ protected:
         standin::ParamBlock parameters{handle, subroutine};
         return host.Exec(5, parameters);
     }
+    int32_t SetText(const std::wstring& handle, const std::wstring& text) {
+        standin::ParamBlock parameters{handle, text};
+        return host.Exec(6, parameters);
+    }
     // Paints `area` of the host window's client area in `colour` and leaves nothing of it to
     // repaint, so that only what a transparent display window draws over it changes.
     void FillHostArea(RECT area, COLORREF colour) {

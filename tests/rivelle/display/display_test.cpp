@@ -281,6 +281,154 @@ TEST_F(DisplayTest, TheWindowTextIsWhatTheWindowShows) {
     EXPECT_STREQ(ansi, "Caf\xE9 cr\xE8me");
 }
 
+VARIANT Child(LONG id) {
+    VARIANT child;
+    VariantInit(&child);
+    child.vt = VT_I4;
+    child.lVal = id;
+    return child;
+}
+
+// What a screen reader finds of one child of the client object.
+struct AccessibleChild {
+    std::wstring name;
+    LONG role = 0;
+    LONG state = 0;
+    RECT place{};
+};
+
+// The client object's children as a screen reader walks them (AccessibleChildren), each read.
+std::vector<AccessibleChild> AccessibleChildrenOf(HWND window) {
+    std::vector<AccessibleChild> found;
+    IAccessible* accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                          reinterpret_cast<void**>(&accessible)))) {
+        ADD_FAILURE() << "no accessible object";
+        return found;
+    }
+    long count = -1;
+    EXPECT_EQ(accessible->get_accChildCount(&count), S_OK);
+    std::vector<VARIANT> children(static_cast<size_t>(std::max(count, 0L)) + 1);
+    long obtained = 0;
+    if (count > 0) {
+        EXPECT_TRUE(
+            SUCCEEDED(AccessibleChildren(accessible, 0, count, children.data(), &obtained)));
+        EXPECT_EQ(obtained, count);
+    }
+    for (long k = 0; k < obtained; ++k) {
+        // Simple elements: child ids, not objects of their own.
+        EXPECT_EQ(children[k].vt, VT_I4);
+        const VARIANT child = Child(children[k].lVal);
+        AccessibleChild read;
+        BSTR name = nullptr;
+        EXPECT_EQ(accessible->get_accName(child, &name), S_OK);
+        read.name.assign(name != nullptr ? name : L"");
+        SysFreeString(name);
+        VARIANT value;
+        VariantInit(&value);
+        EXPECT_EQ(accessible->get_accRole(child, &value), S_OK);
+        read.role = value.vt == VT_I4 ? value.lVal : -1;
+        EXPECT_EQ(accessible->get_accState(child, &value), S_OK);
+        read.state = value.vt == VT_I4 ? value.lVal : -1;
+        long left = 0, top = 0, width = 0, height = 0;
+        EXPECT_EQ(accessible->accLocation(&left, &top, &width, &height, child), S_OK);
+        read.place = {left, top, left + width, top + height};
+        found.push_back(read);
+        VariantClear(&children[k]);
+    }
+    accessible->Release();
+    return found;
+}
+
+// Which child a screen reader finds at the point (screen coordinates): 0 for the client area
+// itself, -1 for nothing.
+LONG AccessibleChildAt(HWND window, POINT screen) {
+    IAccessible* accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                          reinterpret_cast<void**>(&accessible)))) {
+        return -1;
+    }
+    VARIANT found;
+    VariantInit(&found);
+    const HRESULT result = accessible->accHitTest(screen.x, screen.y, &found);
+    accessible->Release();
+    return result == S_OK && found.vt == VT_I4 ? found.lVal : -1;
+}
+
+// Each link is a child of the window's client object, with the role of a link and its words
+// as its name, where its words are on the screen; the window text still holds every word.
+TEST_F(DisplayTest, EachLinkIsAnAccessibleChildOfTheWindow) {
+    const HWND window =
+        Shown({.width = L"300",
+               .text = L"<link=Start>Start</link> | <link=Options><b>Options</b></link> | "
+                       L"<link=Quit> Quit </link> "
+                       L"<link=a\"b>refused</link><br><link=Help>two<br>lines</link>"});
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(WindowText(window), L"Start | Options |  Quit  refused two lines");
+    EXPECT_EQ(AccessibleName(window), L"Start | Options |  Quit  refused two lines");
+    const std::vector<AccessibleChild> children = AccessibleChildrenOf(window);
+    // A link whose name could not run is no link: its words are the window's.
+    const wchar_t* names[] = {L"Start", L"Options", L"Quit", L"two lines"};
+    ASSERT_EQ(children.size(), 4u);
+    RECT client{};
+    GetClientRect(window, &client);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    for (size_t k = 0; k < children.size(); ++k) {
+        const AccessibleChild& child = children[k];
+        EXPECT_EQ(child.name, names[k]);
+        EXPECT_EQ(child.role, ROLE_SYSTEM_LINK) << k;
+        EXPECT_TRUE(child.state & STATE_SYSTEM_LINKED) << k;
+        // On the window, and around something drawn.
+        EXPECT_TRUE(child.place.left >= client.left && child.place.right <= client.right &&
+                    child.place.top >= client.top && child.place.bottom <= client.bottom &&
+                    child.place.left < child.place.right && child.place.top < child.place.bottom)
+            << k;
+        POINT centre{(child.place.left + child.place.right) / 2,
+                     (child.place.top + child.place.bottom) / 2};
+        if (k < 3) {
+            EXPECT_EQ(AccessibleChildAt(window, centre), static_cast<LONG>(k + 1)) << k;
+        }
+    }
+    // Left to right on the first line; the two-line link reaches below it.
+    EXPECT_LT(children[0].place.right, children[1].place.left);
+    EXPECT_LT(children[1].place.right, children[2].place.left);
+    EXPECT_GT(children[3].place.bottom,
+              children[0].place.bottom + children[0].place.bottom - children[0].place.top);
+    // Between two links: the client area itself.
+    EXPECT_EQ(
+        AccessibleChildAt(window, POINT{(children[0].place.right + children[1].place.left) / 2,
+                                        (children[0].place.top + children[0].place.bottom) / 2}),
+        CHILDID_SELF);
+
+    // A new text: new children. Without links: the system's object, with none.
+    ASSERT_EQ(SetText(HandleText(window), L"<link=Only>only</link> link"), 1);
+    const std::vector<AccessibleChild> after = AccessibleChildrenOf(window);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].name, L"only");
+    ASSERT_EQ(SetText(HandleText(window), L"no links"), 1);
+    EXPECT_TRUE(AccessibleChildrenOf(window).empty());
+    EXPECT_EQ(AccessibleName(window), L"no links");
+}
+
+// On a page not shown yet, a window has its links before its first paint, nowhere yet.
+TEST_F(DisplayTest, AWindowNotPaintedYetHasItsLinksOffTheScreen) {
+    ::ShowWindow(host.MainWindow(), SW_HIDE);
+    const HWND window = Shown({.text = L"<link=Start>Start</link> or <link=Quit>Quit</link>"});
+    ASSERT_NE(window, nullptr);
+    std::vector<AccessibleChild> children = AccessibleChildrenOf(window);
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(children[1].name, L"Quit");
+    EXPECT_TRUE(children[1].state & STATE_SYSTEM_INVISIBLE);
+    EXPECT_TRUE(IsRectEmpty(&children[1].place));
+    ::ShowWindow(host.MainWindow(), SW_SHOW);
+    UpdateWindow(window);
+    host.PumpMessages();
+    children = AccessibleChildrenOf(window);
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_FALSE(children[1].state & STATE_SYSTEM_INVISIBLE);
+    EXPECT_FALSE(IsRectEmpty(&children[1].place));
+}
+
 // The control beneath draws nothing of the text it holds: a transparent window shows only its
 // markup's drawing, here green on green.
 TEST_F(DisplayTest, TheWindowTextLeavesNoMarkOfItsOwn) {

@@ -97,10 +97,11 @@ int WINAPI WatchedFillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     return result;
 }
 
-BOOL WINAPI WatchedTextOut(HDC dc, int x, int y, const wchar_t* text, int length) {
+BOOL WINAPI WatchedTextOut(HDC dc, int x, int y, UINT options, const RECT* clip,
+                           const wchar_t* text, UINT length, const INT* advances) {
     watch->Look();
-    const BOOL result =
-        reinterpret_cast<decltype(&TextOutW)>(originalTextOut)(dc, x, y, text, length);
+    const BOOL result = reinterpret_cast<decltype(&ExtTextOutW)>(originalTextOut)(
+        dc, x, y, options, clip, text, length, advances);
     watch->Look();
     return result;
 }
@@ -131,13 +132,7 @@ LRESULT CALLBACK CountMessages(HWND window, UINT message, WPARAM wParam, LPARAM 
     return DefSubclassProc(window, message, wParam, lParam);
 }
 
-class SetTextTest : public DisplayTest {
-protected:
-    int32_t SetText(const std::wstring& handle, const std::wstring& text) {
-        standin::ParamBlock parameters{handle, text};
-        return host.Exec(6, parameters);
-    }
-};
+using SetTextTest = DisplayTest;
 
 TEST_F(SetTextTest, TheWindowKeepsItsHandlePlaceLookAndSubroutine) {
     int runs = 0;
@@ -195,7 +190,7 @@ TEST_F(SetTextTest, OnePaintFromTheOldTextToTheNewAndNeverBlank) {
     const HMODULE rivelle = host.Module();
     const standin::ImportPatch fill(rivelle, "user32.dll", "FillRect",
                                     reinterpret_cast<void*>(&WatchedFillRect));
-    const standin::ImportPatch text(rivelle, "gdi32.dll", "TextOutW",
+    const standin::ImportPatch text(rivelle, "gdi32.dll", "ExtTextOutW",
                                     reinterpret_cast<void*>(&WatchedTextOut));
     const standin::ImportPatch copy(rivelle, "gdi32.dll", "BitBlt",
                                     reinterpret_cast<void*>(&WatchedBitBlt));

@@ -56,7 +56,7 @@ TEST_F(EditorTest, AnEmptyActionShowsTheDefaultsAndOkWritesThemAll) {
         const std::pair<int, LRESULT> counts[] = {{layout::kLineHeightBox, 8},
                                                   {layout::kFontBox, 29},
                                                   {layout::kSizeBox, 33},
-                                                  {layout::kRemoveTagBox, 9}};
+                                                  {layout::kRemoveTagBox, 10}};
         for (const auto& [id, count] : counts) {
             EXPECT_EQ(SendMessageW(dialog.Control(id), CB_GETCOUNT, 0, 0), count) << id;
         }

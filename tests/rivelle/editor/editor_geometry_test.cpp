@@ -99,6 +99,34 @@ TEST_F(EditorTest, EveryControlSitsWhereTheTableScaledPerAxisPutsIt) {
             EXPECT_LE(place.right, MulDiv(640, dpi.x, 96)) << item.id;
         }
 
+        // "Link..." beside "Char Map" on the toolbar's second row, over no other control.
+        const RECT link = PlaceOf(dialog.window, dialog.Control(layout::kLinkButton));
+        const RECT charMap = PlaceOf(dialog.window, dialog.Control(layout::kCharMapButton));
+        EXPECT_EQ(link.top, charMap.top);
+        EXPECT_GT(link.left, charMap.right);
+        for (const layout::ControlRow& item : layout::kControls) {
+            RECT overlap{};
+            const RECT place = PlaceOf(dialog.window, dialog.Control(item.id));
+            if (item.id != layout::kLinkButton) {
+                EXPECT_FALSE(IntersectRect(&overlap, &place, &link)) << item.id;
+            }
+        }
+
+        // The Remove Tag box's open list shows every entry without scrolling.
+        COMBOBOXINFO removeTag{};
+        removeTag.cbSize = sizeof(removeTag);
+        ASSERT_TRUE(GetComboBoxInfo(dialog.Control(layout::kRemoveTagBox), &removeTag));
+        SendMessageW(dialog.Control(layout::kRemoveTagBox), CB_SHOWDROPDOWN, TRUE, 0);
+        const LRESULT entries = SendMessageW(removeTag.hwndList, LB_GETCOUNT, 0, 0);
+        EXPECT_EQ(entries, 10);
+        RECT last{}, list{};
+        SendMessageW(removeTag.hwndList, LB_GETITEMRECT, static_cast<WPARAM>(entries - 1),
+                     reinterpret_cast<LPARAM>(&last));
+        GetClientRect(removeTag.hwndList, &list);
+        EXPECT_EQ(SendMessageW(removeTag.hwndList, LB_GETTOPINDEX, 0, 0), 0);
+        EXPECT_LE(last.bottom, list.bottom);
+        SendMessageW(dialog.Control(layout::kRemoveTagBox), CB_SHOWDROPDOWN, FALSE, 0);
+
         // Centred on the screen.
         RECT outer{};
         GetWindowRect(dialog.window, &outer);
@@ -140,6 +168,49 @@ TEST_F(EditorTest, EveryControlSitsWhereTheTableScaledPerAxisPutsIt) {
                   BS_AUTOCHECKBOX);
         EXPECT_EQ(GetWindowLongW(dialog.Control(layout::kColorGroup), GWL_STYLE) & 0xF,
                   BS_GROUPBOX);
+        dialog.Press(layout::kCancelButton);
+    });
+}
+
+// The prompt of "Link...": every control where its table puts it, inside the prompt, which
+// lies on the screen.
+TEST_F(EditorTest, TheLinkPromptSitsWhereItsTableScaledPerAxisPutsIt) {
+    const ScreenDpi dpi = ReadScreenDpi();
+    ParamBlock parameters = NineSlots({});
+    Edit(parameters, [&](Dialog dialog) {
+        const bool answered = AnswerLinkPrompt(dialog, [&](HWND prompt) {
+            RECT client{};
+            GetClientRect(prompt, &client);
+            EXPECT_EQ(client.right, MulDiv(layout::kLinkPromptWidth, dpi.x, 96));
+            EXPECT_EQ(client.bottom, MulDiv(layout::kLinkPromptHeight, dpi.y, 96));
+            HWND child = GetWindow(prompt, GW_CHILD);
+            for (const layout::ControlRow& item : layout::kLinkPromptControls) {
+                ASSERT_NE(child, nullptr) << item.id;
+                EXPECT_EQ(GetDlgCtrlID(child), item.id);
+                const RECT place = PlaceOf(prompt, child);
+                EXPECT_EQ(place.left, MulDiv(item.x, dpi.x, 96)) << item.id;
+                EXPECT_EQ(place.top, MulDiv(item.y, dpi.y, 96)) << item.id;
+                EXPECT_EQ(place.right - place.left, MulDiv(item.width, dpi.x, 96)) << item.id;
+                EXPECT_EQ(place.bottom - place.top, MulDiv(item.height, dpi.y, 96)) << item.id;
+                EXPECT_LE(place.right, client.right) << item.id;
+                EXPECT_LE(place.bottom, client.bottom) << item.id;
+                child = GetWindow(child, GW_HWNDNEXT);
+            }
+            EXPECT_EQ(child, nullptr) << "a control the table does not have";
+            // The field is a tab stop; OK is the default button.
+            EXPECT_NE(GetWindowLongW(GetDlgItem(prompt, layout::kLinkNameField), GWL_STYLE) &
+                          WS_TABSTOP,
+                      0);
+            EXPECT_EQ(GetWindowLongW(GetDlgItem(prompt, IDOK), GWL_STYLE) & 0xF, BS_DEFPUSHBUTTON);
+            RECT outer{};
+            GetWindowRect(prompt, &outer);
+            EXPECT_GE(outer.left, 0);
+            EXPECT_GE(outer.top, 0);
+            EXPECT_LE(outer.right, GetSystemMetrics(SM_CXSCREEN));
+            EXPECT_LE(outer.bottom, GetSystemMetrics(SM_CYSCREEN));
+            standin::Press(GetDlgItem(prompt, IDCANCEL));
+        });
+        EXPECT_TRUE(answered);
         dialog.Press(layout::kCancelButton);
     });
 }

@@ -240,6 +240,34 @@ TEST_F(PreviewTest, ShowsWhatTheDisplayWindowDraws) {
     DeleteFileW(stripes.c_str());
 }
 
+// A link takes no style of its own: the words "Link..." makes a link look as they did, and as
+// the display window draws them. (Text is measured piece by piece between tags, so a piece
+// that starts at a tag may sit a pixel from where it sits inside a longer piece: "Quit" starts
+// a piece before and after, at the empty bold pair.)
+TEST_F(PreviewTest, LinksAreDrawnAsTheTextAroundThem) {
+    const std::wstring styled = L"<u><color=#0000FF>Start</color></u>";
+    const Case plain{"plain", L"300", L"60", L"#FFFFFF", L"Go: " + styled + L" | <b></b>Quit",
+                     L"0",    L"0",   L"1.2"};
+    ParamBlock parameters = Parameters(plain);
+    Edit(parameters, [&](Dialog dialog) {
+        const Picture before = Preview(dialog);
+        dialog.Select(4, 4 + static_cast<int32_t>(styled.size()));
+        ASSERT_TRUE(NameLink(dialog, L"Start"));
+        ASSERT_TRUE(NameLink(dialog, L"Inner"));
+        dialog.Select(static_cast<int32_t>(dialog.EditorText().size()) - 4,
+                      static_cast<int32_t>(dialog.EditorText().size()));
+        ASSERT_TRUE(NameLink(dialog, L"Quit"));
+        const std::wstring linked = L"Go: <link=Start><link=Inner>" + styled +
+                                    L"</link></link> | <b></b><link=Quit>Quit</link>";
+        ASSERT_EQ(dialog.EditorText(), linked);
+        WaitForRender();
+        EXPECT_TRUE(SameArea(Preview(dialog), before));
+        ExpectSameAsWindow(dialog,
+                           {"linked", L"300", L"60", L"#FFFFFF", linked, L"0", L"0", L"1.2"});
+        dialog.Press(layout::kCancelButton);
+    });
+}
+
 TEST_F(PreviewTest, FollowsTheTextAndTheFields) {
     const Case opened{"opened", L"300", L"100", L"#FFFFFF", L"one", L"0", L"0", L"1.2"};
     ParamBlock parameters = Parameters(opened);

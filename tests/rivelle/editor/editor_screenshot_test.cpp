@@ -56,4 +56,24 @@ TEST_F(EditorTest, ThePictureOfTheOpenEditorIsSavedAsPng) {
     EXPECT_TRUE(StartsAsPng(path));
 }
 
+// The prompt of "Link..." after a refused name, to look at: beside the test program.
+TEST_F(EditorTest, ThePictureOfTheLinkPromptIsSavedAsPng) {
+    const std::wstring path = standin::Host::BesideExecutable(L"rivelle-link-prompt.png");
+    ParamBlock parameters = NineSlots({});
+    bool saved = false;
+    Edit(parameters, [&](Dialog dialog) {
+        dialog.Select(6, 18);
+        AnswerLinkPrompt(dialog, [&](HWND prompt) {
+            SetDlgItemTextW(prompt, layout::kLinkNameField, L"Say \"Hi\"");
+            standin::Press(GetDlgItem(prompt, layout::kLinkOkButton));
+            std::wstring problem;
+            saved = plughost::SaveWindowPicture(prompt, path, problem);
+            standin::Press(GetDlgItem(prompt, layout::kLinkCancelButton));
+        });
+        dialog.Press(layout::kCancelButton);
+    });
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(StartsAsPng(path));
+}
+
 } // namespace

@@ -155,6 +155,24 @@ protected:
     }
 };
 
+// The prompt of "Link...": a window of the editor's class with its own title.
+constexpr wchar_t kLinkPromptTitle[] = L"Link";
+
+// Presses "Link..." and runs `answer` on the prompt it opens; whether it opened.
+inline bool AnswerLinkPrompt(Dialog dialog, const std::function<void(HWND)>& answer) {
+    standin::DialogAnswerer answerer(kDialogClass, kLinkPromptTitle, answer);
+    dialog.Press(layout::kLinkButton);
+    return answerer.Answered();
+}
+
+// Names the link and presses "OK".
+inline bool NameLink(Dialog dialog, const std::wstring& name) {
+    return AnswerLinkPrompt(dialog, [&](HWND prompt) {
+        SetDlgItemTextW(prompt, layout::kLinkNameField, name.c_str());
+        standin::Press(GetDlgItem(prompt, layout::kLinkOkButton));
+    });
+}
+
 // Runs `answer` on the next common dialog with this title that opens while `action` runs.
 inline bool AnswerCommonDialog(const wchar_t* title, const std::function<void(HWND)>& answer,
                                const std::function<void()>& action) {

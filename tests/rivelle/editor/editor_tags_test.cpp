@@ -138,7 +138,7 @@ TEST_F(EditorTagsTest, TheFontBoxWrapsInTheEntryPickedFromItsList) {
         EXPECT_EQ(dialog.EditorText(), L"a <font=Times New Roman>word</font>");
         EXPECT_EQ(dialog.SelectedText(), L"word");
         const int clicked = dialog.ClickSecondShownEntry(layout::kFontBox);
-        const std::wstring name(layout::kFontNames[static_cast<size_t>(clicked)]);
+        const std::wstring name(layout::EntryAt(layout::kFontNames, static_cast<size_t>(clicked)));
         EXPECT_EQ(dialog.EditorText(),
                   L"a <font=Times New Roman><font=" + name + L">word</font></font>");
         // The picks are what the box holds now: leaving it adds nothing.
@@ -218,6 +218,7 @@ TEST_F(EditorTagsTest, RemoveTagStripsTheChosenTagsFromTheSelectionAndResetsTheB
         {6, L"<font=Arial>a</font><font=Tahoma b", L"a<font=Tahoma b"},
         {7, L"<size=8>s</size>", L"s"},
         {8, L"a<br>b<BR>c", L"ab<BR>c"},
+        {9, L"<link=Start>go</link> <LINK=X>up</LINK>", L"go <LINK=X>up</LINK>"},
     };
     for (const Case& c : cases) {
         WithEditor(kBefore + c.selected + L" end", [&](Dialog dialog) {
@@ -400,6 +401,7 @@ TEST_F(EditorTagsTest, MenuUndoTakesBackEachToolbarStep) {
         {"Font", [](Dialog d) { d.Pick(layout::kFontBox, 3); }},
         {"Remove Tag", [](Dialog d) { d.Choose(layout::kRemoveTagBox, 0); }},
         {"Line <br>", [](Dialog d) { d.Press(layout::kLineBreakButton); }},
+        {"Link...", [](Dialog d) { NameLink(d, L"Go"); }},
     };
     const std::wstring text = kBefore + L"<i>word</i> end";
     for (const Step& step : steps) {
@@ -411,6 +413,231 @@ TEST_F(EditorTagsTest, MenuUndoTakesBackEachToolbarStep) {
             EXPECT_EQ(dialog.EditorText(), text) << step.name;
         });
     }
+}
+
+// ---- Link... ---------------------------------------------------------------------------
+
+// The windows of the editor's class with the prompt's title that are still there.
+HWND LeftOverPrompt() {
+    return FindWindowW(kDialogClass, kLinkPromptTitle);
+}
+
+TEST_F(EditorTagsTest, LinkAsksForTheNameAndWrapsTheSelectionInTheLink) {
+    WithEditor(kBefore + L"word\r\nlast", [](Dialog dialog) {
+        dialog.Select(kBeforePositions, kBeforePositions + 4);
+        bool ownerDisabled = false;
+        bool fieldFocused = false;
+        HWND owner = nullptr;
+        std::wstring label, shown, refusal;
+        ASSERT_TRUE(AnswerLinkPrompt(dialog, [&](HWND prompt) {
+            ownerDisabled = !IsWindowEnabled(dialog.window);
+            owner = GetWindow(prompt, GW_OWNER);
+            fieldFocused = GetFocus() == GetDlgItem(prompt, layout::kLinkNameField);
+            label = TextOf(GetDlgItem(prompt, layout::kLinkNameLabel));
+            shown = TextOf(GetDlgItem(prompt, layout::kLinkNameField));
+            refusal = TextOf(GetDlgItem(prompt, layout::kLinkNameRefusal));
+            SetDlgItemTextW(prompt, layout::kLinkNameField, L"Show Help");
+            standin::Press(GetDlgItem(prompt, layout::kLinkOkButton));
+        }));
+        EXPECT_TRUE(ownerDisabled);
+        EXPECT_EQ(owner, dialog.window);
+        EXPECT_TRUE(fieldFocused);
+        EXPECT_EQ(label, L"Name of the subroutine the link runs:");
+        EXPECT_EQ(shown, L"");
+        EXPECT_EQ(refusal, L"");
+        EXPECT_TRUE(IsWindowEnabled(dialog.window));
+        EXPECT_EQ(LeftOverPrompt(), nullptr);
+        EXPECT_EQ(dialog.EditorText(), kBefore + L"<link=Show Help>word</link>\r\nlast");
+        EXPECT_EQ(dialog.SelectedText(), L"word");
+        EXPECT_EQ(GetFocus(), dialog.Editor());
+
+        // At the caret, the placeholder; Enter in the field is "OK".
+        dialog.Select(0, 0);
+        ASSERT_TRUE(AnswerLinkPrompt(dialog, [](HWND prompt) {
+            HWND field = GetDlgItem(prompt, layout::kLinkNameField);
+            SetWindowTextW(field, L"A");
+            PostMessageW(field, WM_KEYDOWN, VK_RETURN, 1);
+        }));
+        EXPECT_EQ(dialog.EditorText().substr(0, 23), L"<link=A>text</link>firs");
+        EXPECT_EQ(dialog.Selection(), std::make_pair(8, 12));
+    });
+}
+
+// A prompt activated only after it was shown (as a window manager may do it) still takes the
+// typing into its name field, not into its own window.
+TEST_F(EditorTagsTest, TheLinkPromptActivatedLateTypesIntoItsField) {
+    WithEditor(L"word", [](Dialog dialog) {
+        dialog.Select(0, 4);
+        bool fieldFocused = false;
+        ASSERT_TRUE(AnswerLinkPrompt(dialog, [&](HWND prompt) {
+            SetFocus(prompt);
+            SendMessageW(prompt, WM_ACTIVATE, WA_ACTIVE, 0);
+            fieldFocused = GetFocus() == GetDlgItem(prompt, layout::kLinkNameField);
+            standin::Press(GetDlgItem(prompt, layout::kLinkCancelButton));
+        }));
+        EXPECT_TRUE(fieldFocused);
+        EXPECT_EQ(dialog.EditorText(), L"word");
+    });
+}
+
+TEST_F(EditorTagsTest, LinkChangesNothingWhenTheAuthorDeclines) {
+    struct Way {
+        const char* name;
+        void (*answer)(HWND prompt);
+    };
+    const Way ways[] = {
+        {"Cancel",
+         [](HWND prompt) {
+             SetDlgItemTextW(prompt, layout::kLinkNameField, L"Start");
+             standin::Press(GetDlgItem(prompt, layout::kLinkCancelButton));
+         }},
+        {"Escape",
+         [](HWND prompt) {
+             SetDlgItemTextW(prompt, layout::kLinkNameField, L"Start");
+             PostMessageW(GetDlgItem(prompt, layout::kLinkNameField), WM_KEYDOWN, VK_ESCAPE, 1);
+         }},
+        {"Enter on Cancel",
+         [](HWND prompt) {
+             SetDlgItemTextW(prompt, layout::kLinkNameField, L"Start");
+             HWND cancel = GetDlgItem(prompt, layout::kLinkCancelButton);
+             SetFocus(cancel);
+             PostMessageW(cancel, WM_KEYDOWN, VK_RETURN, 1);
+         }},
+        {"the close box",
+         [](HWND prompt) {
+             SetDlgItemTextW(prompt, layout::kLinkNameField, L"Start");
+             SendMessageW(prompt, WM_SYSCOMMAND, SC_CLOSE, 0);
+         }},
+        {"OK on an empty name",
+         [](HWND prompt) { standin::Press(GetDlgItem(prompt, layout::kLinkOkButton)); }},
+    };
+    for (const Way& way : ways) {
+        WithEditor(L"a word b", [&](Dialog dialog) {
+            dialog.Select(2, 6);
+            EXPECT_TRUE(AnswerLinkPrompt(dialog, way.answer)) << way.name;
+            EXPECT_EQ(dialog.EditorText(), L"a word b") << way.name;
+            EXPECT_EQ(dialog.Selection(), std::make_pair(2, 6)) << way.name;
+            EXPECT_TRUE(IsWindowEnabled(dialog.window)) << way.name;
+            EXPECT_EQ(LeftOverPrompt(), nullptr) << way.name;
+            // Nothing was left to undo.
+            SendMessageW(dialog.Editor(), WM_UNDO, 0, 0);
+            EXPECT_EQ(dialog.EditorText(), L"a word b") << way.name;
+        });
+    }
+}
+
+// A name the window would not run, or whose tag would end inside it, is refused in the
+// prompt, which stays open and says why; another name then goes in.
+TEST_F(EditorTagsTest, LinkRefusesANameThatCouldNotWorkAndSaysWhy) {
+    std::vector<std::wstring> refused = {L"say \"hi\"", L"two\r\nlines", L"line\nfeed", L"cr\r",
+                                         L"a>b"};
+    // A character that the host's code page stores as a double quote, where it has one.
+    char stored[8] = {};
+    WideCharToMultiByte(CP_ACP, 0, L"\xFF02", 1, stored, 8, nullptr, nullptr);
+    if (std::string(stored) == "\"") {
+        refused.push_back(L"wide\xFF02quote");
+    }
+    for (const std::wstring& name : refused) {
+        WithEditor(L"a word b", [&](Dialog dialog) {
+            dialog.Select(2, 6);
+            bool stayedOpen = false;
+            std::wstring why;
+            ASSERT_TRUE(AnswerLinkPrompt(dialog, [&](HWND prompt) {
+                HWND field = GetDlgItem(prompt, layout::kLinkNameField);
+                SetWindowTextW(field, name.c_str());
+                standin::Press(GetDlgItem(prompt, layout::kLinkOkButton));
+                stayedOpen = IsWindowVisible(prompt) != FALSE;
+                why = TextOf(GetDlgItem(prompt, layout::kLinkNameRefusal));
+                SetWindowTextW(field, L"Fine");
+                standin::Press(GetDlgItem(prompt, layout::kLinkOkButton));
+            }));
+            EXPECT_TRUE(stayedOpen);
+            EXPECT_EQ(why, L"A link's name cannot hold a double quote, a line break or \">\".");
+            EXPECT_EQ(dialog.EditorText(), L"a <link=Fine>word</link> b");
+        });
+    }
+    // What the window runs as it is: spaces, "<", other punctuation, letters of the code page.
+    for (const std::wstring name : {L" Main Menu ", L"a<b", L"Sub_1 (x=2) 'q' {y}", L"Caf\xE9"}) {
+        WithEditor(L"a word b", [&](Dialog dialog) {
+            dialog.Select(2, 6);
+            ASSERT_TRUE(NameLink(dialog, name));
+            EXPECT_EQ(dialog.EditorText(), L"a <link=" + name + L">word</link> b");
+        });
+    }
+}
+
+// The host may call in again while the prompt is open: a second edit request then ends this
+// dialog, prompt and all, and both requests come back.
+TEST_F(EditorTagsTest, ASecondRequestWhileThePromptIsOpenEndsTheFirstCleanly) {
+    ParamBlock first = NineSlots({L"1"});
+    ParamBlock second = NineSlots({L"2"});
+    int32_t secondResult = -1;
+    HWND prompt = nullptr;
+    const int32_t firstResult = Edit(first, [&](Dialog dialog) {
+        AnswerLinkPrompt(dialog, [&](HWND opened) {
+            prompt = opened;
+            secondResult = Edit(second, [](Dialog inner) {
+                EXPECT_TRUE(IsWindowEnabled(inner.window));
+                inner.Press(layout::kOkButton);
+            });
+        });
+    });
+    EXPECT_NE(prompt, nullptr);
+    EXPECT_FALSE(IsWindow(prompt));
+    EXPECT_EQ(secondResult, 1);
+    EXPECT_EQ(firstResult, 0);
+    EXPECT_EQ(second.Slot(0), L"2");
+    EXPECT_FALSE(first.SlotReplaced(0));
+
+    // "Link..." works again in the next dialog.
+    WithEditor(L"a word b", [](Dialog dialog) {
+        dialog.Select(2, 6);
+        ASSERT_TRUE(NameLink(dialog, L"Again"));
+        EXPECT_EQ(dialog.EditorText(), L"a <link=Again>word</link> b");
+    });
+}
+
+// The dialog is disabled while the prompt is open; a click sent to its button all the same
+// opens no second prompt.
+TEST_F(EditorTagsTest, LinkOpensOnePromptAtATime) {
+    WithEditor(L"a word b", [](Dialog dialog) {
+        dialog.Select(2, 6);
+        int prompts = -1;
+        ASSERT_TRUE(AnswerLinkPrompt(dialog, [&](HWND prompt) {
+            dialog.Press(layout::kLinkButton);
+            prompts = 0;
+            for (HWND found = nullptr;
+                 (found = FindWindowExW(nullptr, found, kDialogClass, kLinkPromptTitle));) {
+                ++prompts;
+            }
+            SetDlgItemTextW(prompt, layout::kLinkNameField, L"Once");
+            standin::Press(GetDlgItem(prompt, layout::kLinkOkButton));
+        }));
+        EXPECT_EQ(prompts, 1);
+        EXPECT_EQ(dialog.EditorText(), L"a <link=Once>word</link> b");
+    });
+}
+
+// A WM_QUIT while the prompt is open ends the prompt and the editor as a cancel, and is posted
+// again for the host's own loop.
+TEST_F(EditorTagsTest, AQuitMessageWhileThePromptIsOpenEndsBothAsACancel) {
+    ParamBlock parameters = NineSlots({L"5", L"", L"", L"", L"", L"a word b"});
+    HWND prompt = nullptr;
+    const int32_t result = Edit(parameters, [&](Dialog dialog) {
+        dialog.Select(2, 6);
+        AnswerLinkPrompt(dialog, [&](HWND opened) {
+            prompt = opened;
+            SetDlgItemTextW(opened, layout::kLinkNameField, L"Start");
+            PostQuitMessage(7);
+        });
+    });
+    EXPECT_NE(prompt, nullptr);
+    EXPECT_FALSE(IsWindow(prompt));
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(parameters.SlotReplaced(5));
+    MSG message{};
+    ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(message.wParam, 7u);
 }
 
 // ---- Insert Image -----------------------------------------------------------------------

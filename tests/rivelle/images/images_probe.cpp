@@ -68,7 +68,7 @@ uint64_t __stdcall ProbeBytesInUse() {
 } // extern "C"
 
 const frame::PluginDescriptor frame::kPlugin{
-    .identity = {L"Images probe", L"Plugin Developer", L"Exercises the image cache"},
+    .identity = {u8"Images probe", u8"Plugin Developer", u8"Exercises the image cache"},
     .actions = {},
     .unknownActionResult = 1,
     .edits = {},

@@ -786,7 +786,6 @@ TEST_F(RenderMarkupTest, AKeptLayoutIsMadeAgainWhenItsInputsChange) {
 // Calls of the probe's measuring functions, counted through its import table.
 int measurements = 0;
 void* originalExtentEx = nullptr;
-void* originalExtent = nullptr;
 void* originalMetrics = nullptr;
 
 int metricsRead = 0;
@@ -796,11 +795,6 @@ BOOL WINAPI CountedExtentEx(HDC dc, LPCWSTR text, int length, int maxExtent, LPI
     return reinterpret_cast<decltype(&GetTextExtentExPointW)>(originalExtentEx)(
         dc, text, length, maxExtent, fit, extents, size);
 }
-BOOL WINAPI CountedExtent(HDC dc, LPCWSTR text, int length, LPSIZE size) {
-    ++measurements;
-    return reinterpret_cast<decltype(&GetTextExtentPoint32W)>(originalExtent)(dc, text, length,
-                                                                              size);
-}
 BOOL WINAPI CountedMetrics(HDC dc, LPTEXTMETRICW metrics) {
     ++metricsRead;
     return reinterpret_cast<decltype(&GetTextMetricsW)>(originalMetrics)(dc, metrics);
@@ -809,13 +803,10 @@ BOOL WINAPI CountedMetrics(HDC dc, LPTEXTMETRICW metrics) {
 TEST_F(RenderMarkupTest, ARepaintNeitherParsesNorMeasures) {
     const standin::ImportPatch extentEx(host_.Module(), "gdi32.dll", "GetTextExtentExPointW",
                                         reinterpret_cast<void*>(&CountedExtentEx));
-    const standin::ImportPatch extent(host_.Module(), "gdi32.dll", "GetTextExtentPoint32W",
-                                      reinterpret_cast<void*>(&CountedExtent));
     const standin::ImportPatch metrics(host_.Module(), "gdi32.dll", "GetTextMetricsW",
                                        reinterpret_cast<void*>(&CountedMetrics));
-    ASSERT_TRUE(extentEx.Active() && extent.Active() && metrics.Active());
+    ASSERT_TRUE(extentEx.Active() && metrics.Active());
     originalExtentEx = extentEx.Original();
-    originalExtent = extent.Original();
     originalMetrics = metrics.Original();
     const std::wstring text = TakingTurns(8, 2048);
     const RECT rect{0, 0, 400, 300};

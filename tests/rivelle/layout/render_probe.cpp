@@ -69,7 +69,7 @@ void __stdcall ProbeSetFontMaker(ProbeFontMaker maker) {
 } // extern "C"
 
 const frame::PluginDescriptor frame::kPlugin{
-    .identity = {L"Layout probe", L"Plugin Developer", L"Draws markup into a context"},
+    .identity = {u8"Layout probe", u8"Plugin Developer", u8"Draws markup into a context"},
     .actions = {},
     .unknownActionResult = 1,
     .edits = {},

@@ -179,6 +179,36 @@ TEST_F(RegistryTest, OnePressRunsTheSubroutineOnceUntilReleased) {
     EXPECT_EQ(env.lines.size(), 2u);
 }
 
+// A press on a link runs the link's subroutine in place of the window's, by the same latch; a
+// link whose name the window would refuse is no link.
+TEST_F(RegistryTest, APressOnALinkRunsTheLinkInPlaceOfTheWindow) {
+    Show(1);
+    Show(2);
+    ASSERT_TRUE(registry.SetOnClick(1, L"Own", env));
+    const struct {
+        WindowId window;
+        const wchar_t* link;
+        const wchar_t* runs; // null: nothing
+    } presses[] = {
+        {1, L"Start", L"GoSub \"Start\""}, {1, L"", L"GoSub \"Own\""},
+        {1, L"a\"b", L"GoSub \"Own\""},    {1, L"x\ny", L"GoSub \"Own\""},
+        {2, L"Quit", L"GoSub \"Quit\""},   {2, L"", nullptr},
+    };
+    for (const auto& press : presses) {
+        env.lines.clear();
+        registry.Press(press.window, true, env, press.link);
+        registry.Press(press.window, true, env, L"Other"); // held: nothing more
+        EXPECT_EQ(env.lines, press.runs != nullptr ? std::vector<std::wstring>{press.runs}
+                                                   : std::vector<std::wstring>{})
+            << testing::PrintToString(std::wstring(press.link));
+        registry.Release(press.window);
+    }
+    // A press that does not reach the window runs no link either.
+    env.lines.clear();
+    registry.Press(1, false, env, L"Start");
+    EXPECT_TRUE(env.lines.empty());
+}
+
 // "Next page": the subroutine destroys the clicked window and shows the next one in its place
 // while the button is still held. The new window starts latched, so the held press turns one
 // page; its release opens the latch for the next press.

@@ -1,6 +1,8 @@
 // The editor's text operations, checked against a model of the control: its text comes back
 // with CR LF while its positions count a line break as one character.
 #include "rivelle/editor/tag_ops.h"
+#include "rivelle/markup/markup.h"
+#include "rivelle/markup/plain_text.h"
 
 #include <gtest/gtest.h>
 
@@ -152,8 +154,8 @@ TEST(EditorRemoveTag, ChoicesAreTheBoxEntriesInOrder) {
         names.emplace_back(choice.name);
     }
     const std::vector<std::wstring> expected = {
-        L"Remove All Tags", L"Bold", L"Italic", L"Underline", L"Strike",
-        L"Color",           L"Font", L"Size",   L"Line Break"};
+        L"Remove All Tags", L"Bold", L"Italic", L"Underline",  L"Strike",
+        L"Color",           L"Font", L"Size",   L"Line Break", L"Link"};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(rivelle::FindRemoveChoice(L"bold"), nullptr);
 }
@@ -183,6 +185,39 @@ TEST(EditorTexts, ColourLineHeightAndImagePaths) {
     EXPECT_EQ(rivelle::FolderOfPath(L"C:\\pics\\a.bmp"), L"C:\\pics\\");
     EXPECT_EQ(rivelle::FolderOfPath(L"C:\\a/b\\c/d.bmp"), L"C:\\a/b\\c/");
     EXPECT_EQ(rivelle::FolderOfPath(L"a.bmp"), L"");
+}
+
+// "Link..." writes a link the window reads back with the very name, or refuses the name: a
+// double quote or a line break, which the window would not run, and a ">", which would end
+// the tag early.
+TEST(EditorLink, TheWrittenLinkCarriesTheNameOrTheNameIsRefused) {
+    struct Case {
+        const wchar_t* name;
+        bool refused;
+    };
+    for (const Case& c : {Case{L"Start", false},
+                          {L" Main Menu ", false},
+                          {L"a<b", false},
+                          {L"x=1 'q' {y} (z) /link", false},
+                          {L"</link>", true},
+                          {L"say \"hi\"", true},
+                          {L"\"", true},
+                          {L"two\r\nlines", true},
+                          {L"cr\r", true},
+                          {L"lf\n", true},
+                          {L"a>b", true}}) {
+        const bool refused = rivelle::LinkNameRefusal(c.name) != nullptr;
+        EXPECT_EQ(refused, c.refused) << testing::PrintToString(std::wstring(c.name));
+        if (!refused) {
+            const frame::Text markup = rivelle::LinkOpening(c.name) + L"words" +
+                                       frame::Text(rivelle::kLinkClosing) + L" after";
+            const rivelle::markup::ParsedMarkup parsed = rivelle::markup::ParseMarkup(markup);
+            ASSERT_EQ(parsed.links.size(), 1u) << testing::PrintToString(markup);
+            EXPECT_EQ(parsed.links[0], c.name);
+            EXPECT_EQ(rivelle::markup::PlainText(parsed), L"words after");
+        }
+    }
+    EXPECT_EQ(rivelle::LinkOpening(L"Go"), L"<link=Go>");
 }
 
 } // namespace

@@ -451,5 +451,51 @@ TEST(LayoutImages, ARightAlignedPictureKeepsTheTextBesideItShortOfIt) {
     EXPECT_EQ(Placements(centred), (std::vector<Placed>{{L"ab", (4 + 331) / 2 - 8, 4}}));
 }
 
+// A link is where its placed words and pictures are: their boxes, right column and bottom row
+// outside, and nothing between them that is not its own.
+TEST(LayoutLinks, APointIsOnALinkOnlyInsideTheBoxOfOneOfItsPieces) {
+    const markup::ParsedMarkup parsed =
+        markup::ParseMarkup(L"ab <link=A>cd</link> <link=B>{img}q.bmp{/img}</link><br><link=C>gh");
+    FakeCanvas canvas;
+    canvas.images = Pictures();
+    const Placement placed = LayOut(parsed, {0, 0, 400, 100}, kPlain, canvas);
+    // "ab " 4..28, "cd" 28..44, " " 44..52, the picture 52..112 (60 x 20), all from y 4 (text
+    // 18 high); "gh" at 4..20 on the next line, from y 32.
+    const struct {
+        int32_t x;
+        int32_t y;
+        markup::LinkNumber link;
+    } points[] = {
+        {28, 4, 1},  {43, 21, 1},  {44, 10, 0},  {27, 10, 0}, {30, 22, 0},
+        {52, 4, 2},  {111, 23, 2}, {112, 10, 0}, {60, 24, 0}, {4, 32, 3},
+        {19, 49, 3}, {20, 40, 0},  {10, 26, 0},  {-5, 40, 0}, {4, 50, 0},
+    };
+    for (const auto& p : points) {
+        EXPECT_EQ(LinkAt(parsed, placed, p.x, p.y), p.link) << p.x << "," << p.y;
+    }
+    const auto corners = [&](markup::LinkNumber link) {
+        const Rect r = LinkBounds(parsed, placed, link);
+        return std::vector<int32_t>{r.left, r.top, r.right, r.bottom};
+    };
+    EXPECT_EQ(corners(1), (std::vector<int32_t>{28, 4, 44, 22}));
+    EXPECT_EQ(corners(2), (std::vector<int32_t>{52, 4, 112, 24}));
+    EXPECT_EQ(corners(3), (std::vector<int32_t>{4, 32, 20, 50}));
+    EXPECT_EQ(corners(4), (std::vector<int32_t>{0, 0, 0, 0}));
+    EXPECT_EQ(corners(0), (std::vector<int32_t>{0, 0, 0, 0}));
+}
+
+// Text beside a right-aligned picture is a link only as far as it is drawn.
+TEST(LayoutLinks, ClippedWordsAreALinkOnlyWhereTheyShow) {
+    const markup::ParsedMarkup parsed =
+        markup::ParseMarkup(L"{img align=right}p.bmp{/img}<link=L>a long link beside it</link>");
+    FakeCanvas canvas;
+    canvas.images = Pictures();
+    const Placement placed = LayOut(parsed, {0, 0, 300, 100}, kPlain, canvas);
+    // The picture, 200 wide, stands at 96..296; the words are cut off at its left edge.
+    EXPECT_EQ(LinkAt(parsed, placed, 95, 10), 1u);
+    EXPECT_EQ(LinkAt(parsed, placed, 96, 10), 0u);
+    EXPECT_EQ(LinkBounds(parsed, placed, 1).right, 96);
+}
+
 } // namespace
 } // namespace rivelle::layout

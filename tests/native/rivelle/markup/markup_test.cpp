@@ -263,6 +263,54 @@ TEST(ParseMarkup, StaysLinearOnOpenersWithoutClosers) {
     }
 }
 
+// Each item as "text:link" or "[file]:link", a line break as "|".
+std::vector<std::wstring> LinkOfEachItem(const ParsedMarkup& parsed) {
+    std::vector<std::wstring> out;
+    for (const LayoutItem& item : parsed.items) {
+        if (const auto* run = std::get_if<TextRun>(&item)) {
+            out.push_back(run->text + L":" + std::to_wstring(run->link));
+        } else if (const auto* image = std::get_if<ImageItem>(&item)) {
+            out.push_back(L"[" + image->file + L"]:" + std::to_wstring(image->link));
+        } else {
+            out.push_back(L"|");
+        }
+    }
+    return out;
+}
+
+TEST(ParseMarkup, LinksNumberTheirWordsAndPicturesInTextOrder) {
+    const struct {
+        const wchar_t* markup;
+        std::vector<std::wstring> items;
+        std::vector<std::wstring> links;
+    } cases[] = {
+        {L"<link=Start>Start</link> | <link=Quit>Quit</link>",
+         {L"Start:1", L" | :0", L"Quit:2"},
+         {L"Start", L"Quit"}},
+        // Styles inside and around a link are its own business; a link changes no style.
+        {L"<b>a<link=Go>b</b>c</link>d", {L"a:0", L"b:1", L"c:1", L"d:0"}, {L"Go"}},
+        // The inner of two nested links counts; "</link>" ends whichever is open.
+        {L"<link=A>x<link=B>y</link>z</link>w", {L"x:1", L"y:2", L"z:0", L"w:0"}, {L"A", L"B"}},
+        // Unterminated: to the end of the text, across line breaks.
+        {L"<link=A>x<br>y", {L"x:1", L"|", L"y:1"}, {L"A"}},
+        // Pictures belong to the link they lie in.
+        {L"<link=P>{img}p.bmp{/img}</link>{img}q.bmp{/img}", {L"[p.bmp]:1", L"[q.bmp]:0"}, {L"P"}},
+        // A link with nothing in it is none, and takes no number.
+        {L"<link=A></link><link=B><br></link><link=C>c", {L"|", L"c:1"}, {L"C"}},
+        // The name as written, blanks and all; an empty one is kept for the window to refuse.
+        {L"<link= Go Now >x<link=>y", {L"x:1", L"y:2"}, {L" Go Now ", L""}},
+        // Lower case only, and a tag needs its ">".
+        {L"<Link=A>x</Link>", {L"<Link=A>x</Link>:0"}, {}},
+        {L"<link=A x", {L"<link=A x:0"}, {}},
+    };
+    for (const auto& c : cases) {
+        const ParsedMarkup parsed = ParseMarkup(c.markup);
+        EXPECT_EQ(LinkOfEachItem(parsed), c.items)
+            << testing::PrintToString(std::wstring(c.markup));
+        EXPECT_EQ(parsed.links, c.links) << testing::PrintToString(std::wstring(c.markup));
+    }
+}
+
 struct ColorCase {
     const wchar_t* text;
     ColorRef color;

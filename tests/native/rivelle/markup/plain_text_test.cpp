@@ -50,5 +50,20 @@ TEST(PlainText, KeepsWhatTheWindowShows) {
     }
 }
 
+// A link's name for screen readers: its words as the window text holds them.
+TEST(LinkWords, AreTheLinksTextWithoutBlanksAtItsEnds) {
+    const ParsedMarkup parsed =
+        ParseMarkup(L"Go <link=A> <b>Start</b> now </link>| <link=B>two<br>lines</link> "
+                    L"<link=C>{img}p.bmp{/img}</link><link=D>x{img}p.bmp{/img}y");
+    ASSERT_EQ(parsed.links.size(), 4u);
+    EXPECT_EQ(Narrow(LinkWords(parsed, 1)), "Start now");
+    EXPECT_EQ(Narrow(LinkWords(parsed, 2)), "two lines");
+    EXPECT_EQ(Narrow(LinkWords(parsed, 3)), ""); // only a picture
+    EXPECT_EQ(Narrow(LinkWords(parsed, 4)), "xy");
+    EXPECT_EQ(Narrow(LinkWords(parsed, 5)), "");
+    // The window text holds every link's words where they stand.
+    EXPECT_EQ(Narrow(PlainText(parsed)), "Go  Start now | two lines xy");
+}
+
 } // namespace
 } // namespace rivelle::markup
