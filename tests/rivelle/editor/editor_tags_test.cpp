@@ -422,17 +422,43 @@ HWND LeftOverPrompt() {
     return FindWindowW(kDialogClass, kLinkPromptTitle);
 }
 
+// Whether the focus reaches `window` within two seconds, messages handled meanwhile: under
+// Wine the window manager may activate a window shown a moment ago only later, on a busy
+// machine noticeably later.
+bool FocusReaches(HWND window) {
+    const DWORD start = GetTickCount();
+    while (GetFocus() != window && GetTickCount() - start < 2000) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    return GetFocus() == window;
+}
+
 TEST_F(EditorTagsTest, LinkAsksForTheNameAndWrapsTheSelectionInTheLink) {
     WithEditor(kBefore + L"word\r\nlast", [](Dialog dialog) {
         dialog.Select(kBeforePositions, kBeforePositions + 4);
         bool ownerDisabled = false;
         bool fieldFocused = false;
+        std::wstring focusedInstead; // what had the focus when the field did not
         HWND owner = nullptr;
         std::wstring label, shown, refusal;
         ASSERT_TRUE(AnswerLinkPrompt(dialog, [&](HWND prompt) {
             ownerDisabled = !IsWindowEnabled(dialog.window);
             owner = GetWindow(prompt, GW_OWNER);
-            fieldFocused = GetFocus() == GetDlgItem(prompt, layout::kLinkNameField);
+            fieldFocused = FocusReaches(GetDlgItem(prompt, layout::kLinkNameField));
+            if (!fieldFocused) {
+                wchar_t name[64] = L"(none)";
+                if (GetFocus() != nullptr) {
+                    GetClassNameW(GetFocus(), name, 64);
+                }
+                focusedInstead =
+                    std::wstring(name) + (GetFocus() == prompt ? L" (the prompt)" : L"") +
+                    (GetActiveWindow() == prompt ? L", prompt active" : L", prompt not active");
+            }
             label = TextOf(GetDlgItem(prompt, layout::kLinkNameLabel));
             shown = TextOf(GetDlgItem(prompt, layout::kLinkNameField));
             refusal = TextOf(GetDlgItem(prompt, layout::kLinkNameRefusal));
@@ -441,7 +467,7 @@ TEST_F(EditorTagsTest, LinkAsksForTheNameAndWrapsTheSelectionInTheLink) {
         }));
         EXPECT_TRUE(ownerDisabled);
         EXPECT_EQ(owner, dialog.window);
-        EXPECT_TRUE(fieldFocused);
+        EXPECT_TRUE(fieldFocused) << testing::PrintToString(focusedInstead);
         EXPECT_EQ(label, L"Name of the subroutine the link runs:");
         EXPECT_EQ(shown, L"");
         EXPECT_EQ(refusal, L"");
