@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include <oleacc.h>
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -136,6 +138,36 @@ private:
     int height_ = 0;
     std::vector<COLORREF> pixels_;
 };
+
+// The name a screen reader reads for the window: that of its client object, through the
+// system's accessibility layer. Empty when it has none.
+inline std::wstring AccessibleName(HWND window) {
+    IAccessible* accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                          reinterpret_cast<void**>(&accessible)))) {
+        ADD_FAILURE() << "no accessible object";
+        return L"<none>";
+    }
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    const HRESULT result = accessible->get_accName(self, &name);
+    accessible->Release();
+    std::wstring text;
+    if (result == S_OK && name != nullptr) {
+        text.assign(name, SysStringLen(name));
+    }
+    SysFreeString(name);
+    return text;
+}
+
+inline std::wstring WindowText(HWND window) {
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    return text;
+}
 
 // Every child of `parent` of the "Static" class, in z-order.
 inline std::vector<HWND> StaticChildren(HWND parent) {

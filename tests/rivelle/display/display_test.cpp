@@ -13,6 +13,7 @@
 
 namespace {
 
+using rivelle_test::AccessibleName;
 using rivelle_test::DisplayTest;
 using rivelle_test::HandleText;
 using rivelle_test::PaintedPixel;
@@ -21,6 +22,7 @@ using rivelle_test::PlaceInParent;
 using rivelle_test::SameColour;
 using rivelle_test::Show;
 using rivelle_test::Snapshot;
+using rivelle_test::WindowText;
 using standin::Host;
 using standin::ParamBlock;
 
@@ -217,36 +219,6 @@ TEST_F(DisplayTest, TransparentWindowsLeaveTheScreenAsItWas) {
             << std::hex << PixelNow(window, 50, 50);
         DestroyHandle(HandleText(window));
     }
-}
-
-// The name a screen reader reads for the window: that of its client object, through the
-// system's accessibility layer. Empty when it has none.
-std::wstring AccessibleName(HWND window) {
-    IAccessible* accessible = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
-                                          reinterpret_cast<void**>(&accessible)))) {
-        ADD_FAILURE() << "no accessible object";
-        return L"<none>";
-    }
-    VARIANT self;
-    VariantInit(&self);
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    BSTR name = nullptr;
-    const HRESULT result = accessible->get_accName(self, &name);
-    accessible->Release();
-    std::wstring text;
-    if (result == S_OK && name != nullptr) {
-        text.assign(name, SysStringLen(name));
-    }
-    SysFreeString(name);
-    return text;
-}
-
-std::wstring WindowText(HWND window) {
-    wchar_t text[256] = {};
-    GetWindowTextW(window, text, 256);
-    return text;
 }
 
 // Screen readers read a display window's text: what it shows, without the markup. It is set

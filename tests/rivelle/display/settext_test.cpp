@@ -15,42 +15,17 @@
 
 namespace {
 
+using rivelle_test::AccessibleName;
 using rivelle_test::DisplayTest;
 using rivelle_test::HandleText;
 using rivelle_test::PlaceInParent;
 using rivelle_test::Show;
 using rivelle_test::Snapshot;
+using rivelle_test::WindowText;
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kGreen = RGB(0, 200, 0);
-
-std::wstring WindowText(HWND window) {
-    wchar_t text[256] = {};
-    GetWindowTextW(window, text, 256);
-    return text;
-}
-
-std::wstring AccessibleName(HWND window) {
-    IAccessible* accessible = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
-                                          reinterpret_cast<void**>(&accessible)))) {
-        return L"<none>";
-    }
-    VARIANT self;
-    VariantInit(&self);
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    BSTR name = nullptr;
-    const HRESULT result = accessible->get_accName(self, &name);
-    accessible->Release();
-    std::wstring text;
-    if (result == S_OK && name != nullptr) {
-        text.assign(name, SysStringLen(name));
-    }
-    SysFreeString(name);
-    return text;
-}
 
 // The client area's pixels, copied at once (the test's own BitBlt, not rivelle's).
 std::vector<COLORREF> Pixels(HWND window) {
