@@ -4,6 +4,7 @@
 // measured in the same run. 8 KB of markup in 8 styles, and 64 KB.
 #include "common/bench_timer.h"
 #include "host/standin_host.h"
+#include "bench/rivelle/display/sample_markup.h"
 #include "host/thread_ticker.h"
 #include "rivelle/editor/editor_layout.h"
 
@@ -16,35 +17,6 @@
 #include <vector>
 
 namespace {
-
-// The display bench's kind of text: twelve plain words, then two words in one of the styles,
-// round and round, as an author's styled page has them.
-std::wstring MakeSample(size_t size, int styles) {
-    static const wchar_t* const kWords[] = {L"window", L"paint", L"display", L"click", L"timer",
-                                            L"record", L"host",  L"script",  L"text",  L"font"};
-    static const wchar_t* const kStyles[][2] = {
-        {L"<b>", L"</b>"},
-        {L"<i>", L"</i>"},
-        {L"<color=red>", L"</color>"},
-        {L"<u>", L"</u>"},
-        {L"<size=20>", L"</size>"},
-        {L"<s>", L"</s>"},
-        {L"<font=Courier New>", L"</font>"},
-        {L"<color=#336699>", L"</color>"},
-    };
-    std::wstring markup;
-    for (int i = 0; markup.size() < size; ++i) {
-        for (int w = 0; w < 12; ++w) {
-            markup += kWords[(i * 7 + w) % 10];
-            markup += L' ';
-        }
-        markup += kStyles[i % styles][0];
-        markup += std::wstring(kWords[i % 10]) + L" " + kWords[(i + 7) % 10];
-        markup += kStyles[i % styles][1];
-        markup += L' ';
-    }
-    return markup;
-}
 
 // The dialog's timer message that an edit schedules, sent at once: the update itself, without
 // the wait that coalesces edits.
@@ -129,7 +101,8 @@ int main() {
          {Sample{"8 KB, 8 styles, 400x300", 8192, 400, 300, 20},
           Sample{"64 KB, 8 styles, 400x300", 65536, 400, 300, 4},
           Sample{"8 KB, 8 styles, 1920x1080 (shown at 20%)", 8192, 1920, 1080, 4}}) {
-        const std::wstring text = MakeSample(s.size, 8);
+        // The display bench's kind of text, as an author's styled page has it.
+        const std::wstring text = bench::MakeSample(s.size, 8).markup;
         const Figures figures = Measure(host, render, text, s.width, s.height, s.iterations);
         if (figures.ratios.empty()) {
             std::printf("  the editor did not open\n");

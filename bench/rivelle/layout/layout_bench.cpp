@@ -2,6 +2,7 @@
 // about forty styled runs, and DrawTextW with DT_WORDBREAK of the same text without its tags
 // in one font, same rectangle, same context, measured in the same run.
 #include "common/bench_timer.h"
+#include "bench/rivelle/display/sample_markup.h"
 #include "host/standin_host.h"
 
 #include "render_probe.h"
@@ -50,43 +51,16 @@ Sample MakeSample(size_t size) {
 
 using rivelle_test::Surface;
 
-// The display bench's sample of `styles` styles (bench/rivelle/display/display_bench.cpp):
-// twelve plain words, then two words in one of the styles, round and round.
-Sample MakeDisplaySample(size_t size, int styles) {
-    static const wchar_t* const kWords[] = {L"window", L"paint", L"display", L"click", L"timer",
-                                            L"record", L"host",  L"script",  L"text",  L"font"};
-    static const wchar_t* const kStyles[][2] = {
-        {L"<b>", L"</b>"},
-        {L"<i>", L"</i>"},
-        {L"<color=red>", L"</color>"},
-        {L"<u>", L"</u>"},
-        {L"<size=20>", L"</size>"},
-        {L"<s>", L"</s>"},
-        {L"<font=Courier New>", L"</font>"},
-        {L"<color=#336699>", L"</color>"},
-    };
-    Sample sample;
-    for (int i = 0; sample.markup.size() < size; ++i) {
-        std::wstring plain;
-        for (int w = 0; w < 12; ++w) {
-            plain += kWords[(i * 7 + w) % 10];
-            plain += L' ';
-        }
-        const std::wstring styled = std::wstring(kWords[i % 10]) + L" " + kWords[(i + 7) % 10];
-        sample.markup += plain + kStyles[i % styles][0] + styled + kStyles[i % styles][1] + L" ";
-        sample.plain += plain + styled + L" ";
-        sample.runs += 2;
-    }
-    return sample;
-}
-
 // What a changed text costs: a fresh layout and paint (RenderMarkup) after a fill, against a
 // fill and DrawTextW with DT_WORDBREAK of the same text without tags in one font, in a 600 by
 // 400 rectangle of the same context.
 ProbeRenderKeptFn renderKeptForBench = nullptr;
 
 void CompareFreshPaint(HDC dc, ProbeRenderFn render) {
-    const Sample sample = MakeDisplaySample(2048, 8);
+    // The display bench's sample of 8 styles: twelve plain words, then two words in one of the
+    // styles, round and round.
+    const bench::Sample displaySample = bench::MakeSample(2048, 8);
+    const Sample sample{displaySample.markup, displaySample.plain, displaySample.runs};
     const RECT rect{0, 0, 600, 400};
     HFONT arial = CreateFontW(16, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, L"Arial");
     const HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
