@@ -79,7 +79,10 @@ frame::Text AskLinkName(HWND owner, HFONT font, LinkPrompt& prompt, void* state)
     }
     frame::EnableWindow(owner, FALSE);
     frame::ShowWindow(window.get(), SW_SHOW);
-    frame::SetFocus(GetDlgItem(window.get(), kLinkNameField));
+    // Active at once, as a dialog is: where the window manager activates a new window only
+    // later (or, with its owner disabled, not at all), the typing would go nowhere meanwhile.
+    // Its activation puts the focus into the name (HandleLinkPrompt).
+    frame::SetActiveWindow(window.get());
 
     // Until OK, Cancel or the close box; a WM_QUIT is handed on to the host's own loop.
     frame::RunModalLoop(window.get(), prompt.done);
