@@ -372,8 +372,7 @@ TextView LinkNameAt(HWND window, POINT point) {
 // A press at the point (client coordinates) where the press itself happened: over a link it
 // runs the link's subroutine in place of the window's.
 void Press(HWND window, bool reaches, POINT point) {
-    const DisplayRecord* record = FindRecord(window);
-    if (record != nullptr && !record->pressed) {
+    if (registry != nullptr) {
         registry->Press(IdOf(window), reaches, environment, LinkNameAt(window, point));
     }
 }

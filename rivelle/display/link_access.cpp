@@ -192,14 +192,11 @@ public:
         return Property(child, role, &IAccessible::get_accRole, ROLE_SYSTEM_LINK);
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
-        const HRESULT result =
-            Property(child, state, &IAccessible::get_accState, STATE_SYSTEM_LINKED);
         // Not on the screen (yet): a window not painted, a link of only pictures not found.
         const long k = ChildOf(child);
-        if (k > 0 && links_[k - 1].bounds.left >= links_[k - 1].bounds.right) {
-            state->lVal |= STATE_SYSTEM_INVISIBLE;
-        }
-        return result;
+        const bool placed = k <= 0 || links_[k - 1].bounds.left < links_[k - 1].bounds.right;
+        return Property(child, state, &IAccessible::get_accState,
+                        STATE_SYSTEM_LINKED | (placed ? 0 : STATE_SYSTEM_INVISIBLE));
     }
     HRESULT STDMETHODCALLTYPE accSelect(long flags, VARIANT child) override {
         const long k = ChildOf(child);
