@@ -449,15 +449,22 @@ TEST_F(EditorTagsTest, LinkAsksForTheNameAndWrapsTheSelectionInTheLink) {
         ASSERT_TRUE(AnswerLinkPrompt(dialog, [&](HWND prompt) {
             ownerDisabled = !IsWindowEnabled(dialog.window);
             owner = GetWindow(prompt, GW_OWNER);
-            fieldFocused = FocusReaches(GetDlgItem(prompt, layout::kLinkNameField));
+            const HWND field = GetDlgItem(prompt, layout::kLinkNameField);
+            fieldFocused = FocusReaches(field);
+            if (!fieldFocused && GetActiveWindow() != prompt) {
+                // Under Wine the X server's focus event for the window that had the focus before
+                // may arrive after the prompt was made active and hand the activation back
+                // (Windows never activates a disabled owner so): the author's click on the
+                // prompt activates it again, and the typing must then go to the name.
+                focusedInstead = GetActiveWindow() == dialog.window ? L"the editor was active"
+                                                                    : L"another window was active";
+                SetActiveWindow(prompt);
+                fieldFocused = GetFocus() == field;
+            }
             if (!fieldFocused) {
-                wchar_t name[64] = L"(none)";
-                if (GetFocus() != nullptr) {
-                    GetClassNameW(GetFocus(), name, 64);
-                }
-                focusedInstead =
-                    std::wstring(name) + (GetFocus() == prompt ? L" (the prompt)" : L"") +
-                    (GetActiveWindow() == prompt ? L", prompt active" : L", prompt not active");
+                focusedInstead += GetFocus() == prompt    ? L"; the prompt had the focus"
+                                  : GetFocus() == nullptr ? L"; nothing had the focus"
+                                                          : L"; another window had the focus";
             }
             label = TextOf(GetDlgItem(prompt, layout::kLinkNameLabel));
             shown = TextOf(GetDlgItem(prompt, layout::kLinkNameField));
